@@ -1,0 +1,263 @@
+#include "BatchMain.h"
+
+#include <algorithm>
+
+#include "CommandLine.h"
+#include "engine/Errors.h"
+#include "engine/OperationTable.h"
+#include "engine/ParamBlock.h"
+#include "engine/Queue.h"
+#include "platform/BackupArchive.h"
+#include "platform/SafeFile.h"
+
+namespace tavrik {
+
+namespace {
+
+std::string_view KeyTypeName(KeyType type) {
+    switch (type) {
+        case KeyType::Text:
+            return "text";
+        case KeyType::Flag:
+            return "flag 0/1";
+        case KeyType::Integer:
+            return "whole number";
+        case KeyType::Choice:
+            return "choice";
+        case KeyType::Colour:
+            return "colour (clWhite, $00BBGGRR)";
+        case KeyType::PackedLines:
+            return "lines (give a file with KEY@=PATH)";
+        case KeyType::Path:
+            return "path";
+    }
+    return "";
+}
+
+// Reports a run on the terminal: status lines on standard output, a progress line on
+// standard error, skipped files as notes.
+class BatchObserver : public IQueueObserver {
+public:
+    BatchObserver(std::ostream& out, std::ostream& err, bool quiet, bool progress)
+        : out_(out), err_(err), quiet_(quiet), progress_(progress) {}
+
+    void SetProgress(int position, int maximum) override {
+        position_ = position;
+        if (progress_ && maximum > 0 && position > 0) {
+            err_ << "\r" << position << "/" << maximum << " files" << std::flush;
+            drewProgress_ = true;
+        }
+    }
+    void SetStatus(const std::string& text) override {
+        if (quiet_ || text.empty()) return;
+        ClearProgress();
+        out_ << text << '\n';
+    }
+    void FileSkipped(const std::string& path, const std::string& reason) override {
+        ClearProgress();
+        err_ << "tavrik-batch: " << path << ": left unchanged (" << reason << ")\n";
+    }
+    void Done() override { ClearProgress(); }
+    int Position() const { return position_; }
+    void ClearProgress() {
+        if (!drewProgress_) return;
+        err_ << "\r\033[K" << std::flush;
+        drewProgress_ = false;
+    }
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+    bool quiet_, progress_;
+    bool drewProgress_ = false;
+    int position_ = 0;
+};
+
+// Writes the snapshot of an undoable run to the file named on the command line.
+class ArchiveFileSnapshot : public ISnapshotTaker {
+public:
+    ArchiveFileSnapshot(const TQueue& queue, std::string path)
+        : queue_(queue), path_(std::move(path)) {}
+    void Snapshot(const std::string& /*description*/) override {
+        try {
+            WriteBackupArchive(path_, queue_.Files(), kUndoCompressionLevel);
+        } catch (const BackupError& e) {
+            // Nothing has been touched yet: without its undo archive the run does not start.
+            throw TavrikError(std::string(e.what()) + ": " + e.Path() + " (no file was changed)");
+        }
+    }
+
+private:
+    const TQueue& queue_;
+    std::string path_;
+};
+
+void PrintList(std::ostream& out) {
+    for (const Operation& op : Operations().Rows()) {
+        out << op.command << "  [" << FileModeName(op.mode) << "] " << op.title;
+        if (!op.Available()) out << "  (not yet available)";
+        out << '\n';
+        if (!op.keys.empty()) {
+            out << "    keys:";
+            for (const auto& k : op.keys) out << ' ' << k.name;
+            out << '\n';
+        }
+    }
+}
+
+int PrintHelp(const std::string& name, std::ostream& out, std::ostream& err) {
+    const Operation* op = Operations().Find(name);
+    if (!op) {
+        err << "tavrik-batch: there is no operation named '" << name << "' (see --list)\n";
+        return kBatchUsage;
+    }
+    out << op->command << ": " << op->title << " (" << FileModeName(op->mode) << " mode)\n";
+    if (!op->help.empty()) out << "  " << op->help << '\n';
+    if (!op->Available()) out << "  Not yet available in this build.\n";
+    out << (op->Undoable() ? "  Undoable: with --undo-archive FILE the files can be restored.\n"
+                           : "  Not undoable.\n");
+    if (op->keys.empty()) out << "  Takes no keys.\n";
+    for (const auto& k : op->keys) {
+        out << "  " << k.name << "  (" << KeyTypeName(k.type);
+        if (!k.defaultValue.empty()) out << ", default " << k.defaultValue;
+        out << ")  " << k.help << '\n';
+        for (size_t i = 0; i < k.choices.size(); ++i) {
+            out << "      " << i << " = " << k.choices[i] << '\n';
+        }
+    }
+    return kBatchCompleted;
+}
+
+// The caller's KEY=VALUE and KEY@=PATH lines, or a usage error.
+bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
+               std::string& error) {
+    auto known = [&](const std::string& key) {
+        return (!key.empty() && key[0] == '_') || op.FindKey(key) != nullptr;
+    };
+    for (const auto& [key, value] : r.values) {
+        if (!known(key)) {
+            error = "'" + op.command + "' has no key " + key + " (see: tavrik-batch help " +
+                    op.command + ")";
+            return false;
+        }
+        AppendParam(lines, key, value);
+    }
+    for (const auto& [key, path] : r.valueFiles) {
+        const OperationKey* k = op.FindKey(key);
+        if (!k) {
+            error = "'" + op.command + "' has no key " + key;
+            return false;
+        }
+        if (k->type == KeyType::Path) {
+            AppendParam(lines, key, AbsolutePath(path));
+            continue;
+        }
+        std::string content;
+        try {
+            content = ReadFileBytes(path);
+        } catch (const TavrikError& e) {
+            error = e.what();
+            return false;
+        }
+        if (k->type == KeyType::PackedLines) {
+            AppendParam(lines, key, PackLines(content));
+        } else {
+            // A one-line value: the file's first line.
+            size_t end = content.find_first_of("\r\n");
+            AppendParam(lines, key, content.substr(0, end));
+        }
+    }
+    return true;
+}
+
+int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& err,
+                        bool progress) {
+    const Operation* op = Operations().Find(r.operation);
+    if (!op) {
+        err << "tavrik-batch: there is no operation named '" << r.operation << "' (see --list)\n";
+        return kBatchUsage;
+    }
+    if (!op->Available()) {
+        err << "tavrik-batch: '" << op->command
+            << "' is not available yet in this build; nothing was changed.\n";
+        return kBatchUsage;
+    }
+    if (r.files.empty()) {
+        err << "tavrik-batch: no files given for '" << op->command << "'\n";
+        return kBatchUsage;
+    }
+    if (!r.undoArchive.empty() && !op->Undoable()) {
+        err << "tavrik-batch: '" << op->command << "' cannot be undone; --undo-archive "
+            << "is refused so that nobody relies on an archive that would stay empty.\n";
+        return kBatchUsage;
+    }
+    std::string lines, error;
+    if (!UserLines(r, *op, lines, error)) {
+        err << "tavrik-batch: " << error << '\n';
+        return kBatchUsage;
+    }
+    std::string block = BuildBlock(*op, lines);
+    try {
+        if (op->prepare) block = op->prepare(block);
+        if (op->check) {
+            std::string reason = op->check(block);
+            if (!reason.empty()) {
+                err << "tavrik-batch: " << reason << '\n';
+                return kBatchUsage;
+            }
+        }
+    } catch (const TavrikError& e) {
+        err << "tavrik-batch: " << e.what() << '\n';
+        return kBatchUsage;
+    }
+
+    TQueue queue;
+    for (const auto& f : r.files) queue.Add(AbsolutePath(f));
+    BatchObserver observer(out, err, r.quiet, progress);
+    queue.SetObserver(&observer);
+    ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
+    if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
+    try {
+        RunOperation(*op, queue, block);
+    } catch (const std::exception& e) {
+        observer.ClearProgress();
+        int position = std::min(observer.Position(), queue.Count() - 1);
+        err << "tavrik-batch: stopped at " << queue[std::max(position, 0)] << ": " << e.what()
+            << '\n';
+        return kBatchStopped;
+    }
+    out.flush();
+    return kBatchCompleted;
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool progressToTerminal) {
+    BatchRequest r = ParseBatchArguments(args);
+    switch (r.kind) {
+        case BatchRequest::Kind::Usage:
+            if (!r.error.empty()) err << "tavrik-batch: " << r.error << '\n';
+            (r.error.empty() ? out : err) << BatchUsage();
+            return r.error.empty() ? kBatchCompleted : kBatchUsage;
+        case BatchRequest::Kind::List:
+            PrintList(out);
+            return kBatchCompleted;
+        case BatchRequest::Kind::Help:
+            return PrintHelp(r.operation, out, err);
+        case BatchRequest::Kind::Undo:
+            try {
+                RestoreBackupArchive(AbsolutePath(r.undoArchive));
+            } catch (const BackupError& e) {
+                err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
+                return kBatchStopped;
+            }
+            if (!r.quiet) out << "Restored the files of " << r.undoArchive << '\n';
+            return kBatchCompleted;
+        case BatchRequest::Kind::Run:
+            return RunOperationRequest(r, out, err, progressToTerminal && !r.quiet);
+    }
+    return kBatchUsage;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,96 @@
+#include "CommandLine.h"
+
+namespace tavrik {
+
+namespace {
+
+// "KEY=VALUE" or "KEY@=PATH" where KEY is upper-case letters, digits and underscores.
+bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value, bool& fromFile) {
+    size_t eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    size_t keyEnd = eq;
+    fromFile = arg[eq - 1] == '@';
+    if (fromFile) --keyEnd;
+    if (keyEnd == 0) return false;
+    for (size_t i = 0; i < keyEnd; ++i) {
+        char c = arg[i];
+        bool ok = (c >= 'A' && c <= 'Z') || c == '_' || (i > 0 && c >= '0' && c <= '9');
+        if (!ok) return false;
+    }
+    key = arg.substr(0, keyEnd);
+    value = arg.substr(eq + 1);
+    return true;
+}
+
+}  // namespace
+
+std::string BatchUsage() {
+    return "usage: tavrik-batch [--undo-archive FILE] [--quiet] OPERATION [KEY=VALUE ...] "
+           "[KEY@=PATH ...] [--] FILE ...\n"
+           "       tavrik-batch undo FILE\n"
+           "       tavrik-batch --list\n"
+           "       tavrik-batch help OPERATION\n";
+}
+
+BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
+    BatchRequest r;
+    size_t i = 0;
+    auto usage = [&](std::string message) {
+        r.kind = BatchRequest::Kind::Usage;
+        r.error = std::move(message);
+        return r;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--quiet" || a == "-q") {
+            r.quiet = true;
+        } else if (a == "--undo-archive") {
+            if (i + 1 >= args.size()) return usage("--undo-archive needs a file name");
+            r.undoArchive = args[++i];
+        } else if (a.rfind("--undo-archive=", 0) == 0) {
+            r.undoArchive = a.substr(15);
+        } else if (a == "--list") {
+            r.kind = BatchRequest::Kind::List;
+            return r;
+        } else if (a == "--help" || a == "-h") {
+            r.kind = BatchRequest::Kind::Usage;
+            return r;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            return usage("unknown option " + a);
+        } else {
+            break;
+        }
+    }
+    if (i >= args.size()) return usage("no operation given");
+    const std::string& word = args[i++];
+    if (word == "help") {
+        if (i >= args.size()) return usage("help needs an operation name");
+        r.kind = BatchRequest::Kind::Help;
+        r.operation = args[i];
+        return r;
+    }
+    if (word == "undo") {
+        if (i + 1 != args.size()) return usage("undo needs exactly one archive file");
+        r.kind = BatchRequest::Kind::Undo;
+        r.undoArchive = args[i];
+        return r;
+    }
+    r.kind = BatchRequest::Kind::Run;
+    r.operation = word;
+    bool filesOnly = false;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string key, value;
+        bool fromFile = false;
+        if (!filesOnly && a == "--") {
+            filesOnly = true;
+        } else if (!filesOnly && SplitKeyValue(a, key, value, fromFile)) {
+            (fromFile ? r.valueFiles : r.values).emplace_back(key, value);
+        } else {
+            r.files.push_back(a);
+        }
+    }
+    return r;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavrik {
+
+// What tavrik-batch was asked to do.
+struct BatchRequest {
+    enum class Kind { Run, Undo, List, Help, Usage } kind = Kind::Usage;
+    std::string operation;     // Run, Help
+    std::string undoArchive;   // --undo-archive FILE (Run), the archive to restore (Undo)
+    bool quiet = false;
+    std::vector<std::pair<std::string, std::string>> values;  // KEY=VALUE, in order
+    std::vector<std::pair<std::string, std::string>> valueFiles;  // KEY@=PATH, in order
+    std::vector<std::string> files;
+    std::string error;  // a usage error; empty when the line made sense
+};
+
+// Parses the arguments after the program name.
+BatchRequest ParseBatchArguments(const std::vector<std::string>& args);
+
+// The usage text printed for a usage error.
+std::string BatchUsage();
+
+}  // namespace tavrik

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/QueueObserver.h"
+
+namespace tavrik {
+
+// Text-pass operation: (file text, block with _FILENAME) -> new file text.
+using TextCallback = std::function<std::string(const std::string& text, const std::string& block)>;
+// File-pass operation: (full path, block) -> the path under which the file exists afterwards.
+using FileCallback = std::function<std::string(const std::string& path, const std::string& block)>;
+
+// The ticked files, in the order they were ticked, and the passes that run an operation over
+// them. Paths compare exactly, as the file system does.
+class TQueue {
+public:
+    // Appends the path unless it is already queued.
+    void Add(const std::string& path);
+    // Removes the path if it is queued.
+    void Remove(const std::string& path);
+    bool Contains(const std::string& path) const;
+    void Clear();
+    int Count() const { return static_cast<int>(files_.size()); }
+    const std::string& operator[](int position) const { return files_[position]; }
+    const std::vector<std::string>& Files() const { return files_; }
+
+    // Where passes report progress and status; none by default.
+    void SetObserver(IQueueObserver* observer) { observer_ = observer; }
+    // The undo store asked for a snapshot when a block has a _DESCRIPTION; none by default.
+    void SetSnapshotTaker(ISnapshotTaker* taker) { snapshots_ = taker; }
+
+    // Runs `callback` over every queued file's text; files are written back with CR LF lines.
+    void TextPass(const TextCallback& callback, const std::string& block);
+    // Runs `callback` over every queued path; the queue takes the path it returns.
+    void FilePass(const FileCallback& callback, const std::string& block);
+    // Swaps the two halves of every queued file name around SEPARATOR.
+    void SwopComponentsPass(const std::string& block);
+    // Gives every queued file matching `mask` the extension `extension`.
+    void ChangeExtensionPass(const std::string& mask, const std::string& extension);
+    // Re-cases every queued file's name, lower or upper.
+    void FileNameCasePass(bool lower);
+
+    // The text of the queued file at `position` as CR LF lines; false when it does not exist.
+    bool ReadQueuedFile(int position, std::string& text) const;
+    // Writes the text as CR LF lines over the queued file at `position`, if it exists.
+    void WriteQueuedFile(int position, std::string_view text) const;
+
+private:
+    void Replace(int position, const std::string& path);
+    void BeginPass(bool busy);
+    void EndPass(const std::string& doneText, bool raiseDone);
+    void ResetAfterError(bool busy);
+    void ShowStatus(const std::string& text);
+
+    std::vector<std::string> files_;
+    std::unordered_set<std::string> index_;
+    IQueueObserver* observer_ = nullptr;
+    ISnapshotTaker* snapshots_ = nullptr;
+};
+
+}  // namespace tavrik

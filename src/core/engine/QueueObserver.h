@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace tavrik {
+
+// What a pass reports while it runs. The desktop program binds it to its progress bar, status
+// panel, busy cursor and event loop; tavrik-batch to its output. Every method may be ignored.
+class IQueueObserver {
+public:
+    virtual ~IQueueObserver() = default;
+    // The progress bar's position and maximum.
+    virtual void SetProgress(int /*position*/, int /*maximum*/) {}
+    // The status line's text.
+    virtual void SetStatus(const std::string& /*text*/) {}
+    // Busy cursor on or off.
+    virtual void SetBusy(bool /*busy*/) {}
+    // Lets the user interface handle pending events (repaint, input that is held off).
+    virtual void ProcessEvents() {}
+    // A file the pass left alone on purpose (a file with NUL bytes in the text pass).
+    virtual void FileSkipped(const std::string& /*path*/, const std::string& /*reason*/) {}
+    // Raised at the end of the text, file, extension and case passes (the "OnDone" notification).
+    virtual void Done() {}
+};
+
+// The undo store as the passes see it.
+class ISnapshotTaker {
+public:
+    virtual ~ISnapshotTaker() = default;
+    // Archives every queued file under the description, before a pass touches the first one.
+    virtual void Snapshot(const std::string& description) = 0;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrik {
+
+// Calls `visit(line)` for each line of `text`; CR, LF and CR LF each end a line. A final line
+// without an ending counts; an empty text has no lines. `visit` returns false to stop.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+    size_t start = 0;
+    const size_t n = text.size();
+    while (start < n) {
+        size_t end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        if (!visit(text.substr(start, end - start))) return;
+        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+}
+
+// The text as lines each followed by CR LF (the form every text-pass file is written in).
+std::string ToCrLfLines(std::string_view text);
+
+// True when the text is already in that form, so it can be written without a copy.
+bool IsCrLfLines(std::string_view text);
+
+}  // namespace tavrik

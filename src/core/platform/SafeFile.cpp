@@ -1,0 +1,101 @@
+#include "platform/SafeFile.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/Errors.h"
+#include "platform/SafeFileWriter.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace tavrik {
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct FdGuard {
+    int fd = -1;
+    ~FdGuard() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+bool RegularFileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    FdGuard f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) Fail("Cannot open file %s", {path});
+    struct stat st;
+    if (::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) Fail("Cannot open file %s", {path});
+    std::string data;
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (true) {
+        if (got == data.size()) data.resize(data.size() + 65536);  // the file may have grown
+        ssize_t n = ::read(f.fd, data.data() + got, data.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("Cannot open file %s", {path});
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    data.resize(got);
+    return data;
+}
+
+void WriteFileSafely(const std::string& path, std::string_view content) {
+    SafeFileWriter writer(path);
+    if (!writer.Append(content.data(), content.size()) || !writer.Commit()) {
+        Fail("Cannot create file %s", {path});
+    }
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without renameat2 support: a hard link fails when the target exists.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char buf[PATH_MAX];
+    if (::getcwd(buf, sizeof buf) == nullptr) return path;
+    std::string cwd(buf);
+    if (path.empty() || path == ".") return cwd;
+    std::string rel = path;
+    while (rel.rfind("./", 0) == 0) rel.erase(0, 2);
+    return cwd == "/" ? "/" + rel : cwd + "/" + rel;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrik {
+
+// True when `path` names an existing file that is not a folder (links are followed).
+bool RegularFileExists(const std::string& path);
+
+// Reads the whole file; throws "Cannot open file %s" when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// Replaces the file's content without ever leaving it half-written: the new content goes to a
+// temporary file in the same folder which is renamed over the original, keeping its permission
+// bits (and owner and group where allowed). A symbolic link is followed and stays a link; a file
+// with several hard links is rewritten in place so the links stay shared. A file that does not
+// exist yet is created. Throws "Cannot create file %s" on failure, leaving the original as it was.
+void WriteFileSafely(const std::string& path, std::string_view content);
+
+// Renames without ever replacing an existing file. False when the target exists or the rename
+// fails for any other reason; nothing is changed then.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Folder part of a path ("/a/b" for "/a/b/c.txt"; "/" for "/c.txt"; "." for a bare name).
+std::string FolderOf(const std::string& path);
+
+// The path made absolute against the working folder, without resolving links.
+std::string AbsolutePath(const std::string& path);
+
+}  // namespace tavrik

@@ -1,0 +1,138 @@
+#include "platform/SafeFileWriter.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/SafeFile.h"
+
+namespace tavrik {
+
+namespace {
+
+bool WriteAll(int fd, const char* p, size_t left) {
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Follows symbolic links to the file that really holds the content.
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink(current.c_str(), buf, sizeof buf - 1);
+        if (n < 0) return current;
+        std::string target(buf, static_cast<size_t>(n));
+        current = (!target.empty() && target[0] == '/') ? target : FolderOf(current) + "/" + target;
+    }
+    return current;
+}
+
+std::string TempNameBeside(const std::string& path) {
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".tvk%012llx.tmp",
+                  static_cast<unsigned long long>(rng() & 0xffffffffffffULL));
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "/." + name + suffix;
+}
+
+void MakeFolders(const std::string& folder) {
+    if (folder.empty() || folder == "/" || folder == ".") return;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) return;
+    MakeFolders(FolderOf(folder));
+    ::mkdir(folder.c_str(), 0777);
+}
+
+}  // namespace
+
+SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders)
+    : target_(ResolveLinks(path)) {
+    exists_ = ::stat(target_.c_str(), &original_) == 0;
+    if (exists_) {
+        if (S_ISDIR(original_.st_mode)) return;
+        // No write bit at all means read-only, for root too.
+        if (::access(target_.c_str(), W_OK) != 0 || (original_.st_mode & 0222) == 0) return;
+        if (original_.st_nlink > 1) {
+            inPlace_ = ok_ = true;
+            return;
+        }
+    } else if (createFolders) {
+        MakeFolders(FolderOf(target_));
+    }
+    temp_ = TempNameBeside(target_);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+        ok_ = true;
+    } else if (exists_) {
+        // No right to create files in the folder: the file itself can still be rewritten in
+        // place once the whole new content is in memory.
+        inPlace_ = ok_ = true;
+    }
+}
+
+SafeFileWriter::~SafeFileWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temp_.c_str());
+    }
+}
+
+bool SafeFileWriter::Append(const char* data, size_t size) {
+    if (!ok_) return false;
+    if (inPlace_) {
+        inMemory_.append(data, size);
+        return true;
+    }
+    ok_ = WriteAll(fd_, data, size);
+    return ok_;
+}
+
+bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
+    if (!ok_) return false;
+    ok_ = false;  // one commit only
+    if (inPlace_) {
+        int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool good = WriteAll(fd, inMemory_.data(), inMemory_.size());
+        if (good && mode) good = ::fchmod(fd, *mode & 07777) == 0;
+        if (good && times) good = ::futimens(fd, times) == 0;
+        return ::close(fd) == 0 && good;
+    }
+    bool good = true;
+    if (mode) {
+        good = ::fchmod(fd_, *mode & 07777) == 0;
+    } else if (exists_) {
+        good = ::fchmod(fd_, original_.st_mode & 07777) == 0;
+    }
+    if (good && exists_ && (original_.st_uid != ::geteuid() || original_.st_gid != ::getegid())) {
+        (void)!::fchown(fd_, original_.st_uid, original_.st_gid);  // only owner or root may
+    }
+    if (good && times) good = ::futimens(fd_, times) == 0;
+    good = ::close(fd_) == 0 && good;
+    fd_ = -1;
+    if (!good || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        ::unlink(temp_.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavrik

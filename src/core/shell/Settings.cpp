@@ -1,0 +1,69 @@
+#include "shell/Settings.h"
+
+#include "engine/Errors.h"
+#include "engine/TextLines.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SafeFile.h"
+
+namespace tavrik {
+
+namespace {
+
+IniFile Settings() { return IniFile(SettingsFilePath()); }
+
+std::string ListFilePath(const std::string& name) { return ProgramFolder() + "/" + name + ".txt"; }
+
+}  // namespace
+
+std::string SettingsFilePath() { return UserConfigFolder() + "/tavrik6.ini"; }
+
+std::string PlacementFilePath() { return UserConfigFolder() + "/tavrik55.ini"; }
+
+std::string ReadSetting(const std::string& section, const std::string& key) {
+    return Settings().Read(section, key);
+}
+
+void WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
+    Settings().Write(section, key, value);
+}
+
+char ReadSettingChar(const std::string& section, const std::string& key) {
+    std::string value = ReadSetting(section, key);
+    return value.empty() ? ' ' : value[0];
+}
+
+bool ReadSettingFlag(const std::string& section, const std::string& key) {
+    return ReadSetting(section, key) == "1";
+}
+
+void WriteSettingFlag(const std::string& section, const std::string& key, bool value) {
+    WriteSetting(section, key, value ? "1" : "0");
+}
+
+void LoadListFile(const std::string& name, std::vector<std::string>& list) {
+    const std::string path = ListFilePath(name);
+    if (!RegularFileExists(path)) return;
+    std::string text;
+    try {
+        text = ReadFileBytes(path);
+    } catch (const TavrikError&) {
+        return;  // unreadable counts as absent: the list keeps its items
+    }
+    list.clear();
+    ForEachLine(text, [&](std::string_view line) {
+        list.emplace_back(line);
+        return true;
+    });
+}
+
+void SaveListFile(const std::string& name, const std::vector<std::string>& list) {
+    std::string text;
+    for (const auto& line : list) {
+        text += line;
+        text += "\r\n";
+    }
+    WriteFileSafely(ListFilePath(name), text);
+}
+
+}  // namespace tavrik
