@@ -1,5 +1,6 @@
 #include "audio/AudioOperations.h"
 #include "engine/OperationTable.h"
+#include "html/DirectiveFindOperations.h"
 #include "html/HtmlOperations.h"
 #include "image/ImageOperations.h"
 
@@ -10,6 +11,7 @@ const OperationTable& Operations() {
     static const OperationTable table = [] {
         OperationTable t = OperationTable::WithAllRows();
         RegisterHtmlOperations(t);
+        RegisterDirectiveFindOperations(t);
         RegisterImageOperations(t);
         RegisterAudioOperations(t);
         return t;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace tavrik {
+
+// Pixel width of an image file read from its header alone (JPEG, PNG, GIF, BMP, TIFF, TGA, PCX,
+// PNM, JP2, J2K); 0 when the file cannot be read or is not an image.
+int ReadImageWidth(const std::string& path);
+
+// Pixel height, as ReadImageWidth.
+int ReadImageHeight(const std::string& path);
+
+}  // namespace tavrik
