@@ -1,0 +1,111 @@
+#include "html/StringRoutines.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrik {
+namespace {
+
+constexpr auto npos = std::string::npos;
+
+TEST(StringRoutines, UpperTableFoldsOnlyAsciiLetters) {
+    for (int i = 0; i < 256; ++i) {
+        const int expected = (i >= 'a' && i <= 'z') ? i - 32 : i;
+        EXPECT_EQ(kUpperTable[i], expected) << i;
+    }
+    // A UTF-8 text survives both foldings byte for byte apart from its ASCII letters.
+    EXPECT_EQ(UpperCaseText("\xC3\xA9t\xC3\xA9"), "\xC3\xA9T\xC3\xA9");
+    EXPECT_EQ(LowerCaseText("\xC3\x89T\xC3\x89"), "\xC3\x89t\xC3\x89");
+}
+
+TEST(StringRoutines, TrimAndEnclose) {
+    struct Row {
+        const char* name;
+        std::string text, trimmed, enclosed;
+    };
+    const Row rows[] = {
+        {"empty", "", "", "\"\""},
+        {"quote alone", "\"", "", "\"\""},
+        {"two quotes", "\"\"", "", "\"\""},
+        {"quoted", "\"a b\"", "a b", "\"a b\""},
+        {"opening only", "\"abc", "abc", "\"abc\""},
+        {"closing only", "abc\"", "abc", "\"abc\""},
+        {"bare", "abc", "abc", "\"abc\""},
+        {"double pair loses one", "\"\"x\"\"", "\"x\"", "\"\"x\"\""},
+        {"single quotes kept", "'x'", "'x'", "\"'x'\""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(TrimChar(r.text, '"'), r.trimmed) << r.name;
+        EXPECT_EQ(EncloseChar(r.text, '"'), r.enclosed) << r.name;
+    }
+}
+
+TEST(StringRoutines, FindTextExactAndNoCase) {
+    struct Row {
+        const char* name;
+        std::string source, pattern;
+        std::size_t start, exact, nocase;
+    };
+    const Row rows[] = {
+        {"first match", "abcABCabc", "abc", 0, 0, 0},
+        {"from start", "abcABCabc", "abc", 1, 6, 3},
+        {"at very end", "xxab", "AB", 0, npos, 2},
+        {"pattern longer than rest", "abc", "bcd", 1, npos, npos},
+        {"empty pattern", "abc", "", 0, npos, npos},
+        {"empty source", "", "a", 0, npos, npos},
+        {"start past end", "abc", "c", 5, npos, npos},
+        {"non-letters exact", "a<B>b<b>", "<b>", 0, 5, 1},
+        {"utf8 bytes not folded", "\xC3\xA9\xC3\x89", "\xC3\x89", 0, 2, 2},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(FindText(r.source, r.pattern, r.start), r.exact) << r.name;
+        EXPECT_EQ(FindTextNoCase(r.source, r.pattern, r.start), r.nocase) << r.name;
+    }
+}
+
+TEST(StringRoutines, ReplaceAllText) {
+    struct Row {
+        const char* name;
+        std::string source, pattern, replacement;
+        bool caseSensitive;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"empty source", "", "a", "b", true, ""},
+        {"empty pattern", "abc", "", "x", true, "abc"},
+        {"every occurrence", "a-a-a", "a", "bb", true, "bb-bb-bb"},
+        {"case sensitive skips", "aAa", "a", "x", true, "xAx"},
+        {"no case folds", "aAa", "a", "x", false, "xxx"},
+        {"replacement holds pattern", "abab", "ab", "abab", true, "abababab"},
+        {"no overlap", "aaaa", "aa", "b", true, "bb"},
+        {"no overlap odd", "aaa", "aa", "b", true, "ba"},
+        {"empty replacement deletes", "<p>x<P>", "<p>", "", false, "x"},
+        {"crlf", "a\r\nb\r\n", "\r\n", "<p>", false, "a<p>b<p>"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(ReplaceAllText(r.source, r.pattern, r.replacement, r.caseSensitive), r.expected)
+            << r.name;
+    }
+}
+
+TEST(StringRoutines, BracketSearches) {
+    const std::string text = "ab<cd>ef>";
+    EXPECT_EQ(FindOpenBracketBack(text, 5), 2u);
+    EXPECT_EQ(FindOpenBracketBack(text, 2), 2u);
+    EXPECT_EQ(FindOpenBracketBack(text, 1), npos);
+    EXPECT_EQ(FindOpenBracketBack(text, 100), 2u);
+    EXPECT_EQ(FindOpenBracketBack("", 0), npos);
+
+    EXPECT_EQ(FindCloseBracket(text, 0), 5u);
+    EXPECT_EQ(FindCloseBracket(text, 5), 5u);
+    EXPECT_EQ(FindCloseBracket(text, 6), 8u);
+    EXPECT_EQ(FindCloseBracket("abc", 0), npos);
+
+    // The byte at the start position itself is never the end found.
+    EXPECT_EQ(PosAfterTagEnd(text, 5), 9u);
+    EXPECT_EQ(PosAfterTagEnd(text, 4), 6u);
+    EXPECT_EQ(PosAfterTagEnd("<abc", 0), 4u);
+    EXPECT_EQ(PosAfterTagEnd(text, 8), text.size());
+}
+
+}  // namespace
+}  // namespace tavrik
