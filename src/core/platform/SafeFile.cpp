@@ -33,7 +33,7 @@ struct FdGuard {
 
 bool RegularFileExists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -5,7 +5,8 @@
 
 namespace tavrik {
 
-// True when `path` names an existing file that is not a folder (links are followed).
+// True when `path` names an existing regular file (links are followed). Folders, pipes and
+// devices are not files a pass may read or rewrite.
 bool RegularFileExists(const std::string& path);
 
 // Reads the whole file; throws "Cannot open file %s" when it cannot be read.

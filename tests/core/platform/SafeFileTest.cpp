@@ -1,0 +1,96 @@
+#include "platform/SafeFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestFiles.h"
+#include "engine/Errors.h"
+#include "platform/IniFile.h"
+
+namespace tavrik {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(SafeFileTest, RewriteLeavesNoTemporaryFilesBehind) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "old");
+    WriteFileSafely(dir / "a.txt", "new content");
+    WriteFileSafely(dir / "b.txt", "created");
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "new content");
+    EXPECT_EQ(ReadFile(dir / "b.txt"), "created");
+    std::string out;
+    test::RunCommand("ls -A " + test::ShellQuote(dir.Path()), &out);
+    EXPECT_EQ(out, "a.txt\nb.txt\n");
+}
+
+TEST(SafeFileTest, FailureNamesTheFileAndKeepsTheOriginal) {
+    TempDir dir;
+    try {
+        WriteFileSafely(dir / "no/such/folder/x.txt", "x");
+        FAIL();
+    } catch (const TavrikError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir / "no/such/folder/x.txt");
+    }
+    EXPECT_THROW(ReadFileBytes(dir / "missing"), TavrikError);
+}
+
+TEST(SafeFileTest, RenameNeverReplaces) {
+    TempDir dir;
+    WriteFile(dir / "a", "A");
+    WriteFile(dir / "b", "B");
+    EXPECT_FALSE(RenameNoReplace(dir / "a", dir / "b"));
+    EXPECT_EQ(ReadFile(dir / "a"), "A");
+    EXPECT_EQ(ReadFile(dir / "b"), "B");
+    EXPECT_TRUE(RenameNoReplace(dir / "a", dir / "c"));
+    EXPECT_FALSE(Exists(dir / "a"));
+    EXPECT_EQ(ReadFile(dir / "c"), "A");
+    EXPECT_FALSE(RenameNoReplace(dir / "missing", dir / "d"));
+}
+
+TEST(SafeFileTest, PathHelpers) {
+    EXPECT_EQ(FolderOf("/a/b/c.txt"), "/a/b");
+    EXPECT_EQ(FolderOf("/c.txt"), "/");
+    EXPECT_EQ(FolderOf("c.txt"), ".");
+    EXPECT_EQ(AbsolutePath("/x/./y"), "/x/./y");  // absolute paths are kept as given
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(AbsolutePath("./f.txt"), std::string(cwd) + "/f.txt");
+}
+
+TEST(IniFileTest, SectionsAndKeysIgnoreCaseAndWritesKeepOtherLines) {
+    TempDir dir;
+    IniFile ini(dir / "conf/t.ini");
+    EXPECT_EQ(ini.Read("GENERAL", "X"), "");  // no file: empty
+    ini.Write("GENERAL", "LASTFOLDER", "/home/me");
+    ini.Write("OPTIONS", "UNDO", "5");
+    ini.Write("general", "filemode", "W");
+    ini.Write("General", "LastFolder", "/srv/site = main");
+    EXPECT_EQ(ini.Read("GENERAL", "LASTFOLDER"), "/srv/site = main");
+    EXPECT_EQ(ini.Read("general", "FILEMODE"), "W");
+    EXPECT_EQ(ini.Read("OPTIONS", "undo"), "5");
+    EXPECT_EQ(ini.Read("OPTIONS", "FILEMODE"), "");
+    EXPECT_EQ(ReadFile(dir / "conf/t.ini"),
+              "[GENERAL]\nLastFolder=/srv/site = main\nfilemode=W\n\n[OPTIONS]\nUNDO=5\n");
+}
+
+TEST(IniFileTest, ReadOnlyFileRaisesUnableToWrite) {
+    TempDir dir;
+    IniFile ini(dir / "t.ini");
+    ini.Write("A", "B", "1");
+    chmod((dir / "t.ini").c_str(), 0444);
+    try {
+        ini.Write("A", "B", "2");
+        FAIL();
+    } catch (const TavrikError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir / "t.ini");
+    }
+    EXPECT_EQ(ini.Read("A", "B"), "1");
+}
+
+}  // namespace
+}  // namespace tavrik
