@@ -1,0 +1,148 @@
+#include "html/ConversionOperations.h"
+
+#include <charconv>
+#include <utility>
+#include <vector>
+
+#include "engine/Errors.h"
+#include "engine/ParamBlock.h"
+#include "html/HtmlParser.h"
+#include "html/ReferencePaths.h"
+#include "html/StringRoutines.h"
+#include "html/TagOperations.h"
+#include "imaging/ImageHeader.h"
+#include "platform/SafeFile.h"
+#include "shell/Settings.h"
+
+namespace tavrik {
+
+namespace {
+
+// The entity list as (entity, symbol) pairs in file order. A line is split at its first "=", so
+// a symbol may itself be "="; lines without "=" carry no pair and are passed over.
+std::vector<std::pair<std::string, std::string>> EntityPairs() {
+    std::vector<std::string> lines;
+    LoadListFile("CHARS", lines);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& line : lines) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        pairs.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return pairs;
+}
+
+}  // namespace
+
+int IntegerParam(const std::string& block, const std::string& key) {
+    const std::string value = ParamValue(block, key);
+    std::string_view digits = value;
+    // Surrounding blanks are allowed, as in a typed number; anything else is refused.
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    int result = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), result);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+        Fail("'%s' is not a valid integer value", {value});
+    }
+    return result;
+}
+
+std::string AsciiToHtmlCallback(const std::string& text, const std::string& /*block*/) {
+    std::string out = ReplaceAllText(text, "\r\n", "<p>", false);
+    for (const auto& [entity, symbol] : EntityPairs()) {
+        out = ReplaceAllText(out, symbol, entity, false);
+    }
+    return out;
+}
+
+std::string HtmlToAsciiCallback(const std::string& text, const std::string& /*block*/) {
+    std::string out = ReplaceAllText(text, "<hr>", std::string(35, '-'), false);
+    out = ReplaceAllText(out, "<br>", "\r\n", false);
+    out = StripAllTagsCallback(out, {});
+    out = RemoveCommentsCallback(out, "REMOVEDIRECTIVES=1\r\n");
+    for (const auto& [entity, symbol] : EntityPairs()) {
+        out = ReplaceAllText(out, entity, symbol, false);
+    }
+    return out;
+}
+
+std::string DecreaseLevelCallback(const std::string& text, const std::string& block) {
+    const int levels = IntegerParam(block, "LEVELS");
+    std::string prefix;
+    for (int i = 0; i < levels; ++i) prefix += "../";
+
+    THtmlParser parser;
+    parser.SetText(text);
+    while (parser.NextTag()) {
+        TTag& tag = *parser.CurrentTag();
+        for (std::size_t i = 0; i < tag.Params.Count(); ++i) {
+            const std::string name = tag.Params.Names(i);
+            const std::string upper = UpperCaseText(name);
+            if (upper != "HREF" && upper != "SRC") continue;
+            const std::string& entry = tag.Params.Strings(i);
+            const std::string value =
+                TrimChar(std::string_view(entry).substr(name.size() + 1), '"');
+            if (value.empty() || IsAbsoluteReference(value)) continue;
+            // The entry at this index is rewritten, so a repeated attribute is changed once
+            // each rather than the first one twice.
+            tag.Params.SetStrings(i, name + "=\"" + prefix + value + "\"");
+        }
+    }
+    return parser.TakeText();
+}
+
+std::string AddImageSizesCallback(const std::string& text, const std::string& block) {
+    const bool wantWidth = ParamFlag(block, "WIDTH");
+    const bool wantHeight = ParamFlag(block, "HEIGHT");
+    if (!wantWidth && !wantHeight) return text;
+    const std::string page = ParamValue(block, "_FILENAME");
+
+    THtmlParser parser;
+    parser.SetText(text);
+    while (parser.NextTag()) {
+        TTag& tag = *parser.CurrentTag();
+        if (tag.UpperName() != "IMG") continue;
+        std::string reference = tag.GetParam("SRC");
+        std::erase(reference, '"');
+        if (reference.empty()) continue;
+        // Looked up from the page's folder only; an absolute file path is taken as it is.
+        std::string file = ResolveImagePath(page, reference);
+        if (!RegularFileExists(file)) {
+            if (reference.front() != '/' || !RegularFileExists(reference)) continue;
+            file = reference;
+        }
+        const int width = wantWidth ? ReadImageWidth(file) : 0;
+        const int height = wantHeight ? ReadImageHeight(file) : 0;
+        // A file whose size cannot be read leaves its tag alone rather than collapsing the
+        // image to zero pixels.
+        if ((wantWidth && width <= 0) || (wantHeight && height <= 0)) continue;
+
+        bool hasWidth = false, hasHeight = false;
+        for (std::size_t i = 0; i < tag.Params.Count(); ++i) {
+            const std::string upper = UpperCaseText(tag.Params.Names(i));
+            hasWidth = hasWidth || upper == "WIDTH";
+            hasHeight = hasHeight || upper == "HEIGHT";
+        }
+        if (wantWidth) {
+            const std::string w = std::to_string(width);
+            if (hasWidth) {
+                tag.SetParam("WIDTH", w, true);
+            } else {
+                tag.Params.Add("width=\"" + w + "\"");
+            }
+        }
+        if (wantHeight) {
+            const std::string h = std::to_string(height);
+            if (hasHeight) {
+                tag.Params.SetValue("HEIGHT", "\"" + h + "\"");
+            } else {
+                tag.Params.Add("height=\"" + h + "\"");
+            }
+        }
+    }
+    return parser.TakeText();
+}
+
+}  // namespace tavrik
