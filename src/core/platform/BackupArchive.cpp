@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"
@@ -107,57 +110,150 @@ ssize_t ReadFull(int fd, void* data, size_t n) {
     return static_cast<ssize_t>(got);
 }
 
-// Whether deflate is worth it: audio, JPEG and other compressed data hardly shrink, and
-// compressing them would only cost time.
-bool WorthCompressing(const std::string& sample, int level) {
-    if (sample.size() < 512) return true;
-    uLongf bound = compressBound(sample.size());
-    std::unique_ptr<Bytef[]> out(new Bytef[bound]);
-    if (compress2(out.get(), &bound, reinterpret_cast<const Bytef*>(sample.data()), sample.size(),
-                  level) != Z_OK) {
-        return true;
+// A byte buffer that grows without filling new space with zeros: the archive writer resizes its
+// buffers for every file, and zero-filling a megabyte per small page would cost more than
+// compressing the page.
+class RawBuffer {
+public:
+    char* data() { return data_.get(); }
+    size_t size() const { return size_; }
+    void resize(size_t n) {
+        if (n > capacity_) {
+            std::unique_ptr<char[]> bigger(new char[n]);
+            if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+            data_ = std::move(bigger);
+            capacity_ = n;
+        }
+        size_ = n;
     }
-    return bound < sample.size() * 0.92;
-}
+    void swap(RawBuffer& other) {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
 
-// Appends one file to the archive at its end; throws BackupError.
-void AppendEntry(int archive, const std::string& path, int level) {
-    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st;
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw BackupError(kCannotReadFile, path);
-    std::string first(kChunk, '\0');
-    ssize_t got = ReadFull(in.fd, first.data(), kChunk);
-    if (got < 0) throw BackupError(kCannotReadFile, path);
-    first.resize(static_cast<size_t>(got));
-    const bool compress = level != 0 && WorthCompressing(first.substr(0, 65536), level);
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
 
+// The header of one entry, with its own checksum at the end.
+std::string EntryHeader(const std::string& path, const struct stat& st, uint64_t size,
+                        bool compressed, uint64_t stored, uint32_t crc) {
     std::string header;
+    header.reserve(path.size() + 64);
     header += 'F';
     PutU32(header, static_cast<uint32_t>(path.size()));
     header += path;
     PutU64(header, static_cast<uint64_t>(st.st_mtim.tv_sec));
     PutU64(header, static_cast<uint64_t>(st.st_mtim.tv_nsec));
     PutU32(header, static_cast<uint32_t>(st.st_mode & 07777));
-    const size_t sizeAt = header.size();
-    PutU64(header, 0);  // content size, patched below
-    header += static_cast<char>(compress ? 1 : 0);
-    const size_t storedAt = header.size();
-    PutU64(header, 0);  // stored length, patched below
-    PutU32(header, 0);  // content CRC, patched below
-    const off_t headerPos = ::lseek(archive, 0, SEEK_END);
-    if (headerPos < 0 || !WriteAll(archive, header.data(), header.size()) ||
-        !WriteAll(archive, "\0\0\0\0", 4)) {
-        throw BackupError(kCannotWrite, path);
+    PutU64(header, size);
+    header += static_cast<char>(compressed ? 1 : 0);
+    PutU64(header, stored);
+    PutU32(header, crc);
+    PutU32(header, Crc(header.data(), header.size()));
+    return header;
+}
+
+// One file made ready for the archive: small files as their whole record in memory, larger ones
+// are streamed when their turn comes.
+struct PreparedEntry {
+    enum { Missing, Ready, Large, Unreadable } state = Missing;
+    std::string record;
+};
+
+// Makes small files ready: reads each whole and compresses it with libdeflate, which writes the
+// zlib format about twice as fast as zlib itself. Content that does not shrink by a sixteenth
+// (audio, JPEG and other compressed data) is stored as it is, without a second attempt.
+class EntryPreparer {
+public:
+    explicit EntryPreparer(int level)
+        : compressor_(level > 0 ? libdeflate_alloc_compressor(level) : nullptr) {}
+    ~EntryPreparer() {
+        if (compressor_) libdeflate_free_compressor(compressor_);
+    }
+    EntryPreparer(const EntryPreparer&) = delete;
+    EntryPreparer& operator=(const EntryPreparer&) = delete;
+
+    PreparedEntry Prepare(const std::string& path) {
+        PreparedEntry e;
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return e;  // left out
+        if (static_cast<uint64_t>(st.st_size) >= kChunk) {
+            e.state = PreparedEntry::Large;
+            return e;
+        }
+        Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
+            e.state = PreparedEntry::Unreadable;
+            return e;
+        }
+        in_.resize(kChunk);
+        ssize_t got = ReadFull(in.fd, in_.data(), kChunk);
+        if (got < 0) {
+            e.state = PreparedEntry::Unreadable;
+            return e;
+        }
+        if (static_cast<size_t>(got) == kChunk) {  // it grew since the stat: stream it
+            e.state = PreparedEntry::Large;
+            return e;
+        }
+        const size_t size = static_cast<size_t>(got);
+        size_t packed = 0;
+        if (compressor_ && size > 0) {
+            out_.resize(size - size / 16);
+            packed = libdeflate_zlib_compress(compressor_, in_.data(), size, out_.data(),
+                                              out_.size());
+        }
+        const bool compressed = packed > 0;
+        const uint32_t crc = Crc(in_.data(), size);
+        e.record = EntryHeader(path, st, size, compressed, compressed ? packed : size, crc);
+        e.record.append(compressed ? out_.data() : in_.data(), compressed ? packed : size);
+        e.state = PreparedEntry::Ready;
+        return e;
     }
 
-    uint64_t size = 0, stored = 0;
-    uint32_t crc = 0;
+private:
+    libdeflate_compressor* compressor_;
+    RawBuffer in_, out_;
+};
+
+// Streams a large file into the archive at its end through zlib; throws BackupError.
+void AppendLargeEntry(int archive, const std::string& path, int level) {
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw BackupError(kCannotReadFile, path);
+    RawBuffer chunk, out;
+    chunk.resize(kChunk);
+    ssize_t got = ReadFull(in.fd, chunk.data(), kChunk);
+    if (got < 0) throw BackupError(kCannotReadFile, path);
+    chunk.resize(static_cast<size_t>(got));
+
+    // Decide on a sample whether deflate pays for this file.
+    bool compress = false;
+    if (level > 0) {
+        const size_t sample = std::min<size_t>(chunk.size(), 65536);
+        libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+        if (!c) throw BackupError(kCompression, path);
+        out.resize(sample - sample / 16);
+        compress = sample > 0 &&
+                   libdeflate_zlib_compress(c, chunk.data(), sample, out.data(), out.size()) > 0;
+        libdeflate_free_compressor(c);
+    }
     z_stream z{};
     if (compress && deflateInit(&z, level) != Z_OK) throw BackupError(kCompression, path);
-    std::unique_ptr<z_stream, void (*)(z_stream*)> zGuard(compress ? &z : nullptr,
-                                                         [](z_stream* s) { deflateEnd(s); });
-    std::string outBuf(compress ? kChunk : 0, '\0');
-    std::string chunk = std::move(first);
+    std::unique_ptr<z_stream, int (*)(z_stream*)> guard(compress ? &z : nullptr, deflateEnd);
+
+    // The header goes first with zero sizes and is rewritten once they are known.
+    const off_t headerPos = ::lseek(archive, 0, SEEK_END);
+    const std::string blank = EntryHeader(path, st, 0, compress, 0, 0);
+    if (headerPos < 0 || !WriteAll(archive, blank.data(), blank.size())) {
+        throw BackupError(kCannotWrite, path);
+    }
+    uint64_t size = 0, stored = 0;
+    uint32_t crc = 0;
+    out.resize(kChunk);
     while (true) {
         const bool last = chunk.size() < kChunk;
         size += chunk.size();
@@ -170,14 +266,12 @@ void AppendEntry(int archive, const std::string& path, int level) {
             z.avail_in = static_cast<uInt>(chunk.size());
             int rc;
             do {
-                z.next_out = reinterpret_cast<Bytef*>(outBuf.data());
-                z.avail_out = static_cast<uInt>(outBuf.size());
+                z.next_out = reinterpret_cast<Bytef*>(out.data());
+                z.avail_out = static_cast<uInt>(out.size());
                 rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
                 if (rc == Z_STREAM_ERROR) throw BackupError(kCompression, path);
-                size_t produced = outBuf.size() - z.avail_out;
-                if (!WriteAll(archive, outBuf.data(), produced)) {
-                    throw BackupError(kCannotWrite, path);
-                }
+                const size_t produced = out.size() - z.avail_out;
+                if (!WriteAll(archive, out.data(), produced)) throw BackupError(kCannotWrite, path);
                 stored += produced;
             } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
         }
@@ -187,20 +281,8 @@ void AppendEntry(int archive, const std::string& path, int level) {
         if (got < 0) throw BackupError(kCannotReadFile, path);
         chunk.resize(static_cast<size_t>(got));
     }
-
-    // Patch the sizes and checksums into the header now that they are known.
-    std::string patched = header;
-    std::string tmp;
-    PutU64(tmp, size);
-    patched.replace(sizeAt, 8, tmp);
-    tmp.clear();
-    PutU64(tmp, stored);
-    PutU32(tmp, crc);
-    patched.replace(storedAt, 12, tmp);
-    tmp.clear();
-    PutU32(tmp, Crc(patched.data(), patched.size()));
-    patched += tmp;
-    if (!PWriteAll(archive, patched.data(), patched.size(), headerPos)) {
+    const std::string header = EntryHeader(path, st, size, compress, stored, crc);
+    if (!PWriteAll(archive, header.data(), header.size(), headerPos)) {
         throw BackupError(kCannotWrite, path);
     }
 }
@@ -340,17 +422,47 @@ void WriteBackupArchive(const std::string& archivePath, const std::vector<std::s
         PutU32(end, Crc(end.data(), end.size()));
         return ::lseek(out.fd, 0, SEEK_END) >= 0 && WriteAll(out.fd, end.data(), end.size());
     };
-    for (const auto& path : files) {
-        if (!RegularFileExists(path)) continue;  // files that do not exist are left out
-        const off_t before = ::lseek(out.fd, 0, SEEK_END);
-        try {
-            AppendEntry(out.fd, path, compressionLevel);
-        } catch (const BackupError&) {
-            // Keep what was archived before this file restorable.
-            if (before >= 0 && ::ftruncate(out.fd, before) == 0) writeEnd();
-            throw;
+    // On a failure the archive keeps what was written before the failing file, restorable.
+    auto fail = [&](const char* text, const std::string& path) {
+        writeEnd();
+        throw BackupError(text, path);
+    };
+
+    // Files are made ready in batches, on two threads (the machine's cores), and written in
+    // queue order: compressing is most of a snapshot's time and the run waits for it.
+    constexpr size_t kBatch = 128;
+    EntryPreparer mine(compressionLevel), helper(compressionLevel);
+    std::vector<PreparedEntry> batch;
+    for (size_t first = 0; first < files.size(); first += kBatch) {
+        const size_t n = std::min(kBatch, files.size() - first);
+        batch.assign(n, PreparedEntry{});
+        std::thread other([&] {
+            for (size_t i = 1; i < n; i += 2) batch[i] = helper.Prepare(files[first + i]);
+        });
+        for (size_t i = 0; i < n; i += 2) batch[i] = mine.Prepare(files[first + i]);
+        other.join();
+        for (size_t i = 0; i < n; ++i) {
+            const std::string& path = files[first + i];
+            PreparedEntry& e = batch[i];
+            if (e.state == PreparedEntry::Missing) continue;  // files that do not exist are left out
+            if (e.state == PreparedEntry::Unreadable) fail(kCannotReadFile, path);
+            const off_t before = ::lseek(out.fd, 0, SEEK_END);
+            if (before < 0) fail(kCannotWrite, archivePath);
+            if (e.state == PreparedEntry::Ready) {
+                if (!WriteAll(out.fd, e.record.data(), e.record.size())) {
+                    (void)!::ftruncate(out.fd, before);
+                    fail(kCannotWrite, path);
+                }
+            } else {
+                try {
+                    AppendLargeEntry(out.fd, path, compressionLevel);
+                } catch (const BackupError& error) {
+                    (void)!::ftruncate(out.fd, before);
+                    fail(error.what(), path);
+                }
+            }
+            ++count;
         }
-        ++count;
     }
     if (!writeEnd()) throw BackupError(kCannotWrite, archivePath);
     if (::close(out.fd) != 0) {

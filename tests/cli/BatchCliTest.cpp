@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "TestFiles.h"
+#include "engine/OperationTable.h"
+#include "platform/BackupArchive.h"
+
+namespace tavrik {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::ShellQuote;
+using test::TempDir;
+using test::WriteFile;
+
+// Runs tavrik-batch in `folder` with the given argument text; returns the exit status.
+int Batch(const std::string& folder, const std::string& args, std::string* output = nullptr) {
+    return test::RunCommand("cd " + ShellQuote(folder) + " && " + TAVRIK_BATCH_PATH + " " + args,
+                            output);
+}
+
+TEST(BatchCliTest, ListsEveryOperationOfTheTable) {
+    std::string out;
+    ASSERT_EQ(Batch("/", "--list", &out), 0);
+    int rows = 0;
+    for (const Operation& op : Operations().Rows()) {
+        EXPECT_NE(out.find(op.command + "  ["), std::string::npos) << op.command;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 37);
+}
+
+TEST(BatchCliTest, HelpDescribesKeysWithDefaults) {
+    std::string out;
+    ASSERT_EQ(Batch("/", "help change-file-extensions", &out), 0);
+    EXPECT_NE(out.find("MASK  (text, default *.*)"), std::string::npos) << out;
+    EXPECT_NE(out.find("EXTENSION"), std::string::npos);
+    EXPECT_EQ(Batch("/", "help no-such-operation", &out), 2);
+}
+
+TEST(BatchCliTest, RenamingOperationsEndToEnd) {
+    TempDir dir;
+    for (const char* n : {"Band - Song.mp3", "notes.txt", "Old.TXT", "keep.htm", "notes.md"}) {
+        WriteFile(dir / n, n);
+    }
+    std::string out;
+    ASSERT_EQ(Batch(dir.Path(), "swop-filename-components -- 'Band - Song.mp3'", &out), 0) << out;
+    EXPECT_TRUE(Exists(dir / "Song - Band.mp3"));
+    EXPECT_NE(out.find("[1,1]Swopping filename components..."), std::string::npos) << out;
+
+    // notes.md exists already: notes.txt stays, Old.TXT is renamed, keep.htm is not selected.
+    ASSERT_EQ(Batch(dir.Path(),
+                    "change-file-extensions MASK='*.txt' EXTENSION=md notes.txt Old.TXT keep.htm",
+                    &out),
+              0)
+        << out;
+    EXPECT_EQ(ReadFile(dir / "notes.txt"), "notes.txt");
+    EXPECT_EQ(ReadFile(dir / "notes.md"), "notes.md");
+    EXPECT_EQ(ReadFile(dir / "Old.md"), "Old.TXT");
+    EXPECT_TRUE(Exists(dir / "keep.htm"));
+
+    ASSERT_EQ(Batch(dir.Path(), "--quiet uppercase-filenames -- Old.md ./keep.htm Old.md", &out),
+              0);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(Exists(dir / "OLD.MD"));
+    EXPECT_TRUE(Exists(dir / "KEEP.HTM"));
+    ASSERT_EQ(Batch(dir.Path(), "lowercase-filenames KEEP.HTM"), 0);
+    EXPECT_TRUE(Exists(dir / "keep.htm"));
+}
+
+TEST(BatchCliTest, UsageErrorsExitWithTwoAndChangeNothing) {
+    TempDir dir;
+    WriteFile(dir / "a - b.txt", "x");
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"EmptyExtension", "change-file-extensions EXTENSION= -- 'a - b.txt'",
+         "The new extension is empty"},
+        {"EmptySeparator", "swop-filename-components SEPARATOR= -- 'a - b.txt'",
+         "The separator character is empty"},
+        {"UnknownKey", "swop-filename-components SEPERATOR=x -- 'a - b.txt'", "has no key"},
+        {"UnknownOperation", "frobnicate -- 'a - b.txt'", "no operation named 'frobnicate'"},
+        {"NoFiles", "lowercase-filenames", "no files given"},
+        {"NoOperation", "--quiet", "no operation given"},
+        {"UnknownOption", "--fast lowercase-filenames x", "unknown option --fast"},
+        {"InvalidMask", "change-file-extensions MASK='[a' EXTENSION=x -- 'a - b.txt'",
+         "'[a' is an invalid mask at (1)"},
+        {"ArchiveForRename", "--undo-archive u.dat lowercase-filenames 'a - b.txt'",
+         "cannot be undone"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(Batch(dir.Path(), c.args, &out), 2) << c.name << ": " << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
+        EXPECT_EQ(ReadFile(dir / "a - b.txt"), "x") << c.name;
+    }
+    EXPECT_FALSE(Exists(dir / "u.dat"));
+}
+
+TEST(BatchCliTest, UndoRestoresAnArchiveAndRefusesADamagedOne) {
+    TempDir dir;
+    WriteFile(dir / "page.htm", "<b>original</b>\n");
+    chmod((dir / "page.htm").c_str(), 0640);
+    WriteBackupArchive(dir / "run.dat", {dir / "page.htm"}, kUndoCompressionLevel);
+    struct stat before;
+    ASSERT_EQ(stat((dir / "page.htm").c_str(), &before), 0);
+    WriteFile(dir / "page.htm", "changed\r\n");
+
+    std::string damaged = ReadFile(dir / "run.dat");
+    damaged.resize(damaged.size() - 4);
+    WriteFile(dir / "cut.dat", damaged);
+    std::string out;
+    EXPECT_EQ(Batch(dir.Path(), "undo cut.dat", &out), 1);
+    EXPECT_NE(out.find("Cannot read archive"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(dir / "page.htm"), "changed\r\n");
+
+    ASSERT_EQ(Batch(dir.Path(), "undo run.dat", &out), 0) << out;
+    EXPECT_EQ(ReadFile(dir / "page.htm"), "<b>original</b>\n");
+    struct stat after;
+    ASSERT_EQ(stat((dir / "page.htm").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace tavrik
