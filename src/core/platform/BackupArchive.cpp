@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/FdIo.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"
 
@@ -33,16 +34,6 @@ constexpr const char* kCompression = "Compression error";
 constexpr const char* kCannotReadArchive = "Cannot read archive";
 constexpr const char* kOverwriteFailed = "Overwriting file failed";
 
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
-
 void PutU32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
 }
@@ -63,51 +54,6 @@ uint32_t Crc(const void* data, size_t n, uint32_t crc = 0) {
         n -= part;
     }
     return crc;
-}
-
-bool WriteAll(int fd, const void* data, size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-bool PWriteAll(int fd, const void* data, size_t n, off_t at) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd, p, n, at);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        at += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-// Reads up to n bytes; fewer only at the end of the file.
-ssize_t ReadFull(int fd, void* data, size_t n) {
-    char* p = static_cast<char*>(data);
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::read(fd, p + got, n - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return static_cast<ssize_t>(got);
 }
 
 // A byte buffer that grows without filling new space with zeros: the archive writer resizes its

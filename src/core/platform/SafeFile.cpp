@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/Errors.h"
+#include "platform/FdIo.h"
 #include "platform/SafeFileWriter.h"
 
 #ifndef RENAME_NOREPLACE
@@ -19,25 +20,13 @@
 
 namespace tavrik {
 
-namespace {
-
-// Closes a descriptor when it goes out of scope.
-struct FdGuard {
-    int fd = -1;
-    ~FdGuard() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-}  // namespace
-
 bool RegularFileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    FdGuard f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (f.fd < 0) Fail("Cannot open file %s", {path});
     struct stat st;
     if (::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) Fail("Cannot open file %s", {path});

@@ -8,24 +8,12 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/FdIo.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {
 
 namespace {
-
-bool WriteAll(int fd, const char* p, size_t left) {
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Follows symbolic links to the file that really holds the content.
 std::string ResolveLinks(const std::string& path) {
