@@ -31,10 +31,11 @@ std::string ReadFileBytes(const std::string& path) {
     struct stat st;
     if (::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) Fail("Cannot open file %s", {path});
     std::string data;
-    data.resize(static_cast<size_t>(st.st_size));
+    // One byte of room past the known size, so the end shows without another buffer.
+    data.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
     while (true) {
-        if (got == data.size()) data.resize(data.size() + 65536);  // the file may have grown
+        if (got == data.size()) data.resize(data.size() * 2);  // the file has grown
         ssize_t n = ::read(f.fd, data.data() + got, data.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
