@@ -37,6 +37,7 @@ struct SaveParams {
     std::optional<double> rate;                // JPEG 2000, (0, 1]; 1 = no compression
     std::optional<int> progression;            // JPEG 2000: 0 LRCP, 1 RLCP
     std::optional<int> tiffCompression;        // TIFF compression tag value
+    std::optional<bool> os2Bitmap;             // BMP with the OS/2 header
 };
 
 // The format a file's first bytes announce; Unknown when none of the thirteen matches. The

@@ -94,6 +94,9 @@ struct ImageParams {
     // TIFF compression tag value (1 none, 5 LZW, 7 JPEG, 8 deflate, 32773 PackBits, 4 G4 ...)
     int tiffCompression = 1;
 
+    // BMP written with the OS/2 (core) header instead of the Windows one
+    bool bmpOs2 = false;
+
     // TGA and PCX run-length encoding
     bool tgaRle = false;
     bool pcxRle = true;

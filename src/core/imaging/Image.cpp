@@ -1,0 +1,118 @@
+#include "imaging/Image.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace tavrik {
+
+namespace {
+
+constexpr unsigned kJpgSettings = kSetProgressive | kSetSmoothing | kSetQuality;
+constexpr unsigned kGifSettings = kSetTransparent | kSetInterlaced;
+constexpr unsigned kPngSettings = kSetInterlaced | kSetRowFilter | kSetDeflateLevel;
+
+constexpr std::array<FormatInfo, 13> kFormats = {{
+    {ImageFormat::Jpg, "JPG", "JPEG Bitmap (JPG)", ".jpg", kJpgSettings},
+    {ImageFormat::Gif, "GIF", "Compuserve GIF (GIF)", ".gif", kGifSettings},
+    {ImageFormat::Png, "PNG", "Portable Network Graphics (PNG)", ".png", kPngSettings},
+    {ImageFormat::Bmp, "BMP", "Windows Bitmap (BMP)", ".bmp", kSetNone},
+    {ImageFormat::Tif, "TIF", "TIFF Bitmap (TIF)", ".tif", kSetNone},
+    {ImageFormat::Tga, "TGA", "Targa Bitmap (TGA)", ".tga", kSetRle},
+    {ImageFormat::Pcx, "PCX", "PaintBrush (PCX)", ".pcx", kSetRle},
+    {ImageFormat::Pxm, "PXM", "Portable PixMap (PXM)", ".pxm", kSetNone},
+    {ImageFormat::Ppm, "PPM", "Portable PixMap (PPM)", ".ppm", kSetNone},
+    {ImageFormat::Pgm, "PGM", "Portable GreyMap (PGM)", ".pgm", kSetNone},
+    {ImageFormat::Pbm, "PBM", "Portable Bitmap (PBM)", ".pbm", kSetNone},
+    {ImageFormat::Jp2, "JP2", "JPEG2000 (JP2)", ".jp2", kSetRate | kSetProgression},
+    {ImageFormat::J2k, "J2K", "JPEG2000 Code Stream (J2K)", ".j2k", kSetNone},
+}};
+
+// Extensions beyond the table's own that select a writer.
+struct ExtraExtension {
+    const char* extension;
+    ImageFormat format;
+};
+constexpr std::array<ExtraExtension, 8> kExtraExtensions = {{
+    {"jpeg", ImageFormat::Jpg},
+    {"jpe", ImageFormat::Jpg},
+    {"jfif", ImageFormat::Jpg},
+    {"tiff", ImageFormat::Tif},
+    {"pnm", ImageFormat::Pxm},
+    {"jpc", ImageFormat::J2k},
+    {"j2c", ImageFormat::J2k},
+    {"dib", ImageFormat::Bmp},
+}};
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::span<const FormatInfo> ImageFormats() {
+    return kFormats;
+}
+
+const FormatInfo* FindFormat(ImageFormat format) {
+    auto index = static_cast<size_t>(format);
+    return index < kFormats.size() ? &kFormats[index] : nullptr;
+}
+
+ImageFormat FormatFromCode(std::string_view code) {
+    for (const FormatInfo& info : kFormats) {
+        if (code == info.code) return info.id;
+    }
+    return ImageFormat::Unknown;
+}
+
+ImageFormat FormatFromExtension(std::string_view extension) {
+    if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+    for (const FormatInfo& info : kFormats) {
+        if (EqualNoCase(extension, info.extension + 1)) return info.id;
+    }
+    for (const ExtraExtension& extra : kExtraExtensions) {
+        if (EqualNoCase(extension, extra.extension)) return extra.format;
+    }
+    return ImageFormat::Unknown;
+}
+
+Image::Image(int width, int height, PixelKind kind, bool withAlpha)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), kind_(kind) {
+    pixels_.assign(Stride() * height_, 0);
+    if (withAlpha) alpha_.assign(static_cast<size_t>(width_) * height_, 255);
+    params_.samplesPerPixel = Channels() + (withAlpha ? 1 : 0);
+}
+
+void Image::AddAlpha(uint8_t value) {
+    if (alpha_.empty()) alpha_.assign(static_cast<size_t>(width_) * height_, value);
+}
+
+void Image::ConvertTo(PixelKind kind) {
+    if (kind == kind_) return;
+    const size_t count = static_cast<size_t>(width_) * height_;
+    std::vector<uint8_t> converted;
+    if (kind == PixelKind::Grey8) {
+        converted.resize(count);
+        const uint8_t* src = pixels_.data();
+        // Rec. 601 luma in fixed point, as most image libraries make grey from colour.
+        for (size_t i = 0; i < count; ++i, src += 3) {
+            converted[i] = static_cast<uint8_t>(
+                (src[0] * 19595u + src[1] * 38470u + src[2] * 7471u + 32768u) >> 16);
+        }
+        params_.samplesPerPixel = HasAlpha() ? 2 : 1;
+    } else {
+        converted.resize(count * 3);
+        uint8_t* dst = converted.data();
+        for (size_t i = 0; i < count; ++i, dst += 3) dst[0] = dst[1] = dst[2] = pixels_[i];
+        params_.samplesPerPixel = HasAlpha() ? 4 : 3;
+        params_.bitsPerSample = 8;
+    }
+    pixels_ = std::move(converted);
+    kind_ = kind;
+}
+
+}  // namespace tavrik

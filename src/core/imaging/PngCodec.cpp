@@ -1,0 +1,321 @@
+// PNG reading and writing on libpng.
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "imaging/CodecSupport.h"
+
+namespace tavrik::codec {
+
+namespace {
+
+struct PngState {
+    std::string_view input;
+    size_t position = 0;
+    std::string* output = nullptr;
+    char message[200] = {0};
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<PngState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message ? message : "error");
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<PngState*>(png_get_io_ptr(png));
+    if (length > state->input.size() - state->position) png_error(png, "truncated file");
+    std::memcpy(data, state->input.data() + state->position, length);
+    state->position += length;
+}
+
+void WriteToMemory(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<PngState*>(png_get_io_ptr(png));
+    state->output->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushMemory(png_structp) {}
+
+uint32_t BigEndian32(const char* p) {
+    auto u = reinterpret_cast<const uint8_t*>(p);
+    return (static_cast<uint32_t>(u[0]) << 24) | (u[1] << 16) | (u[2] << 8) | u[3];
+}
+
+// Looks at the start of the compressed rows to learn how the file was written: the deflate
+// level from the zlib header's level hint and the row filter from the first rows' filter bytes.
+void ReadWriterHints(std::string_view bytes, size_t rowBytes, bool interlaced,
+                     ImageParams& params) {
+    std::string idat;
+    for (size_t pos = 8; pos + 12 <= bytes.size() && idat.size() < 65536;) {
+        const uint32_t length = BigEndian32(bytes.data() + pos);
+        if (length > bytes.size() - pos - 12) break;
+        if (std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0) {
+            idat.append(bytes.data() + pos + 8, length);
+        } else if (!idat.empty()) {
+            break;
+        }
+        pos += 12 + static_cast<size_t>(length);
+    }
+    if (idat.size() < 2) return;
+    static constexpr int kLevels[4] = {1, 4, 6, 9};
+    params.pngDeflateLevel = kLevels[(static_cast<uint8_t>(idat[1]) >> 6) & 3];
+    if (interlaced) return;
+
+    // Inflate a few rows and read their filter bytes.
+    const size_t rows = 16;
+    std::vector<uint8_t> out((rowBytes + 1) * rows);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return;
+    z.next_in = reinterpret_cast<Bytef*>(idat.data());
+    z.avail_in = static_cast<uInt>(idat.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    inflate(&z, Z_SYNC_FLUSH);
+    const size_t produced = out.size() - z.avail_out;
+    inflateEnd(&z);
+    bool seen[5] = {false, false, false, false, false};
+    int kinds = 0;
+    for (size_t row = 0; (row + 1) * (rowBytes + 1) <= produced; ++row) {
+        const uint8_t f = out[row * (rowBytes + 1)];
+        if (f > 4) return;
+        if (!seen[f]) ++kinds;
+        seen[f] = true;
+    }
+    if (kinds == 0) return;
+    if (kinds > 1 || seen[2] || seen[3]) {
+        params.pngFilter = PngFilter::Adaptive;
+    } else {
+        params.pngFilter = seen[0] ? PngFilter::None : seen[1] ? PngFilter::Sub : PngFilter::Paeth;
+    }
+}
+
+// Reads the whole picture; longjmp-safe (no C++ objects are created after setjmp other than
+// through the caller's references).
+bool ReadPng(png_structp png, png_infop info, PngState& state, Image& image,
+             std::vector<uint8_t>& buffer, std::vector<png_bytep>& rows, const std::string& name) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, &state, ReadFromMemory);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
+    CheckDimensions(width, height, name);
+
+    const bool palette = colourType == PNG_COLOR_TYPE_PALETTE;
+    const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool grey = (colourType & PNG_COLOR_MASK_COLOR) == 0;
+    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
+    if (depth == 16) png_set_strip_16(png);
+    if (palette) png_set_palette_to_rgb(png);
+    if (grey && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (hasTrns) png_set_tRNS_to_alpha(png);
+    const int passes = png_set_interlace_handling(png);
+    (void)passes;
+    png_read_update_info(png, info);
+
+    const int channels = png_get_channels(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != static_cast<size_t>(width) * channels) png_error(png, "unexpected row layout");
+
+    image = Image(static_cast<int>(width), static_cast<int>(height),
+                  grey ? PixelKind::Grey8 : PixelKind::Rgb8, alpha);
+    ImageParams& params = image.Params();
+    params.format = ImageFormat::Png;
+    params.bitsPerSample = depth == 1 && grey && !alpha ? 1 : 8;
+    params.samplesPerPixel = channels;
+    params.indexed = palette;
+    params.pngInterlaced = interlace != PNG_INTERLACE_NONE;
+    png_uint_32 resX = 0, resY = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER) {
+        params.dpiX = resX * 0.0254;
+        params.dpiY = resY * 0.0254;
+    }
+
+    rows.resize(height);
+    if (!alpha) {
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.Row(static_cast<int>(y));
+        png_read_image(png, rows.data());
+    } else {
+        buffer.resize(rowBytes * height);
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = buffer.data() + rowBytes * y;
+        png_read_image(png, rows.data());
+        // Split the interleaved alpha into its own plane.
+        const int colour = channels - 1;
+        for (png_uint_32 y = 0; y < height; ++y) {
+            const uint8_t* src = rows[y];
+            uint8_t* dst = image.Row(static_cast<int>(y));
+            uint8_t* a = image.AlphaRow(static_cast<int>(y));
+            for (png_uint_32 x = 0; x < width; ++x, src += channels) {
+                for (int c = 0; c < colour; ++c) *dst++ = src[c];
+                a[x] = src[colour];
+            }
+        }
+    }
+    png_read_end(png, nullptr);
+    return true;
+}
+
+struct PngLayout {
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int depth = 8;
+    IndexedImage indexed;
+    std::vector<png_color> colours;
+};
+
+bool WritePng(png_structp png, png_infop info, PngState& state, const Image& image,
+              const ImageParams& s, const PngLayout& layout, std::vector<uint8_t>& buffer,
+              std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const int width = image.Width(), height = image.Height();
+    png_set_write_fn(png, &state, WriteToMemory, FlushMemory);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 layout.depth, layout.colourType,
+                 s.pngInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (layout.colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, layout.colours.data(), static_cast<int>(layout.colours.size()));
+    }
+    png_set_compression_level(png, s.pngDeflateLevel >= 0 ? s.pngDeflateLevel : 6);
+    png_set_compression_buffer_size(png, 1 << 17);
+    int filter = PNG_FILTER_NONE;
+    switch (s.pngFilter) {
+        case PngFilter::Sub:
+            filter = PNG_FILTER_SUB;
+            break;
+        case PngFilter::Paeth:
+            filter = PNG_FILTER_PAETH;
+            break;
+        case PngFilter::Adaptive:
+            filter = PNG_ALL_FILTERS;
+            break;
+        default:
+            break;
+    }
+    // Palette and one-bit rows do not gain from filtering.
+    if (layout.colourType == PNG_COLOR_TYPE_PALETTE || layout.depth < 8) filter = PNG_FILTER_NONE;
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
+    if (s.dpiX > 0 && s.dpiY > 0) {
+        png_set_pHYs(png, info, static_cast<png_uint_32>(s.dpiX / 0.0254 + 0.5),
+                     static_cast<png_uint_32>(s.dpiY / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+    }
+    png_write_info(png, info);
+    if (s.pngInterlaced) png_set_interlace_handling(png);
+
+    rows.resize(static_cast<size_t>(height));
+    if (layout.colourType == PNG_COLOR_TYPE_PALETTE) {
+        for (int y = 0; y < height; ++y) {
+            rows[y] = const_cast<uint8_t*>(layout.indexed.indices.data()) +
+                      static_cast<size_t>(y) * width;
+        }
+    } else if (layout.depth == 1) {
+        // Pack one bit a pixel, white is 1.
+        const size_t packed = (static_cast<size_t>(width) + 7) / 8;
+        buffer.assign(packed * height, 0);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* src = image.Row(y);
+            uint8_t* dst = buffer.data() + packed * y;
+            for (int x = 0; x < width; ++x) {
+                if (src[x] >= 128) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            }
+            rows[y] = dst;
+        }
+    } else if (!image.HasAlpha()) {
+        for (int y = 0; y < height; ++y) rows[y] = const_cast<uint8_t*>(image.Row(y));
+    } else {
+        const int colour = image.Channels();
+        const size_t rowBytes = static_cast<size_t>(width) * (colour + 1);
+        buffer.resize(rowBytes * height);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* src = image.Row(y);
+            const uint8_t* a = image.AlphaRow(y);
+            uint8_t* dst = buffer.data() + rowBytes * y;
+            rows[y] = dst;
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < colour; ++c) *dst++ = *src++;
+                *dst++ = a[x];
+            }
+        }
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+Image DecodePng(std::string_view bytes, const std::string& name) {
+    PngState state;
+    state.input = bytes;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+    if (!png) Corrupt(name, "out of memory");
+    png_infop info = png_create_info_struct(png);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);
+    Image image;
+    std::vector<uint8_t> buffer;
+    std::vector<png_bytep> rows;
+    bool ok = false;
+    try {
+        ok = ReadPng(png, info, state, image, buffer, rows, name);
+    } catch (...) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) Corrupt(name, state.message);
+    const size_t rowBytes = static_cast<size_t>(image.Width()) * image.Params().samplesPerPixel;
+    ReadWriterHints(bytes, image.Params().bitsPerSample == 1 ? (image.Width() + 7) / 8 : rowBytes,
+                    image.Params().pngInterlaced, image.Params());
+    return image;
+}
+
+std::string EncodePng(const Image& image, const ImageParams& s, const std::string& name) {
+    PngLayout layout;
+    const bool grey = image.Kind() == PixelKind::Grey8;
+    if (grey && s.bitsPerSample == 1 && !image.HasAlpha()) {
+        layout.colourType = PNG_COLOR_TYPE_GRAY;
+        layout.depth = 1;
+    } else if (grey) {
+        layout.colourType = image.HasAlpha() ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY;
+    } else {
+        layout.colourType = image.HasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+        if (s.indexed && !image.HasAlpha()) {
+            // A palette picture stays one while its colours fit; more colours than a palette
+            // holds are written as full colour rather than reduced.
+            IndexedImage indexed = Quantise(image, 256, -1, /*exactOnly=*/true);
+            if (!indexed.palette.empty()) {
+                layout.colourType = PNG_COLOR_TYPE_PALETTE;
+                layout.indexed = std::move(indexed);
+            }
+        }
+    }
+
+    std::string out;
+    PngState state;
+    state.output = &out;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+    if (!png) WriteFailed(name, "out of memory");
+    png_infop info = png_create_info_struct(png);
+    for (uint32_t c : layout.indexed.palette) {
+        layout.colours.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
+                                  static_cast<png_byte>(c)});
+    }
+    std::vector<uint8_t> buffer;
+    std::vector<png_bytep> rows;
+    const bool ok = WritePng(png, info, state, image, s, layout, buffer, rows);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) WriteFailed(name, state.message);
+    return out;
+}
+
+}  // namespace tavrik::codec

@@ -1,0 +1,222 @@
+#include "imaging/Transforms.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Errors.h"
+#include "imaging/CodecSupport.h"
+#include "imaging/Codecs.h"
+#include "platform/SafeFile.h"
+#include "platform/SafeFileWriter.h"
+
+namespace tavrik {
+
+namespace {
+
+// Copies one pixel of `bytes` bytes (1 or 3).
+inline void CopyPixel(uint8_t* dst, const uint8_t* src, int bytes) {
+    dst[0] = src[0];
+    if (bytes == 3) dst[1] = src[1], dst[2] = src[2];
+}
+
+// Turns a plane of `bytes`-byte pixels by a right angle, in cache-sized tiles.
+void RotatePlane(const uint8_t* src, int width, int height, int bytes, bool clockwise,
+                 uint8_t* dst) {
+    // The result is height wide and width high.
+    const size_t dstStride = static_cast<size_t>(height) * bytes;
+    const size_t srcStride = static_cast<size_t>(width) * bytes;
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < height; ty += kTile) {
+        const int yEnd = std::min(height, ty + kTile);
+        for (int tx = 0; tx < width; tx += kTile) {
+            const int xEnd = std::min(width, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                const uint8_t* s = src + y * srcStride;
+                // Clockwise: source (x, y) goes to (height-1-y, x); else to (y, width-1-x).
+                if (clockwise) {
+                    uint8_t* d = dst + static_cast<size_t>(height - 1 - y) * bytes;
+                    for (int x = tx; x < xEnd; ++x)
+                        CopyPixel(d + x * dstStride, s + x * bytes, bytes);
+                } else {
+                    uint8_t* d = dst + static_cast<size_t>(y) * bytes;
+                    for (int x = tx; x < xEnd; ++x) {
+                        CopyPixel(d + static_cast<size_t>(width - 1 - x) * dstStride, s + x * bytes,
+                                  bytes);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void FlipRows(uint8_t* data, size_t stride, int height) {
+    std::vector<uint8_t> temp(stride);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = data + top * stride;
+        uint8_t* b = data + bottom * stride;
+        std::memcpy(temp.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, temp.data(), stride);
+    }
+}
+
+void MirrorRow(uint8_t* row, int width, int bytes) {
+    for (int l = 0, r = width - 1; l < r; ++l, --r) {
+        for (int c = 0; c < bytes; ++c) std::swap(row[l * bytes + c], row[r * bytes + c]);
+    }
+}
+
+void MirrorPlane(uint8_t* data, int width, int height, int bytes) {
+    for (int y = 0; y < height; ++y)
+        MirrorRow(data + static_cast<size_t>(y) * width * bytes, width, bytes);
+}
+
+std::string ExtensionOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
+
+// True when the JPEG's frame header says progressive (SOF2).
+bool IsProgressiveJpeg(std::string_view bytes) {
+    size_t pos = 2;
+    while (pos + 4 <= bytes.size()) {
+        if (static_cast<uint8_t>(bytes[pos]) != 0xFF) return false;
+        const uint8_t marker = static_cast<uint8_t>(bytes[pos + 1]);
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE) return true;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
+            return false;
+        }
+        const size_t length =
+            (static_cast<uint8_t>(bytes[pos + 2]) << 8) | static_cast<uint8_t>(bytes[pos + 3]);
+        pos += 2 + length;
+    }
+    return false;
+}
+
+// Flips or turns a JPEG in the compressed domain when the transform is perfect for its size,
+// copying every marker. Empty when it is not (or TurboJPEG refuses the file).
+std::string LosslessJpegTransform(const std::string& bytes, Transform transform) {
+    int op;
+    switch (transform) {
+        case Transform::FlipVertical:
+            op = TJXOP_VFLIP;
+            break;
+        case Transform::FlipHorizontal:
+            op = TJXOP_HFLIP;
+            break;
+        case Transform::Rotate90Cw:
+            op = TJXOP_ROT90;
+            break;
+        case Transform::Rotate90Ccw:
+            op = TJXOP_ROT270;
+            break;
+        case Transform::Rotate180:
+            op = TJXOP_ROT180;
+            break;
+        default:
+            return {};
+    }
+    tjhandle handle = tjInitTransform();
+    if (!handle) return {};
+    tjtransform xform;
+    std::memset(&xform, 0, sizeof xform);
+    xform.op = op;
+    xform.options = TJXOPT_PERFECT | (IsProgressiveJpeg(bytes) ? TJXOPT_PROGRESSIVE : 0);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    const int rc = tjTransform(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                               bytes.size(), 1, &out, &outSize, &xform, TJFLAG_STOPONWARNING);
+    std::string result;
+    if (rc == 0 && out) result.assign(reinterpret_cast<const char*>(out), outSize);
+    if (out) tjFree(out);
+    tjDestroy(handle);
+    return result;
+}
+
+void CommitBytes(const std::string& path, const std::string& bytes) {
+    SafeFileWriter writer(path);
+    if (!writer.Ok() || !writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) {
+        Fail("Cannot create file %s", {path});
+    }
+}
+
+}  // namespace
+
+void ApplyTransform(Image& image, Transform transform) {
+    if (image.Empty()) return;
+    const int w = image.Width(), h = image.Height(), bytes = image.Channels();
+    switch (transform) {
+        case Transform::FlipVertical:
+            FlipRows(image.Data(), image.Stride(), h);
+            if (image.HasAlpha()) FlipRows(image.Alpha().data(), static_cast<size_t>(w), h);
+            break;
+        case Transform::FlipHorizontal:
+            MirrorPlane(image.Data(), w, h, bytes);
+            if (image.HasAlpha()) MirrorPlane(image.Alpha().data(), w, h, 1);
+            break;
+        case Transform::Rotate180:
+            FlipRows(image.Data(), image.Stride(), h);
+            MirrorPlane(image.Data(), w, h, bytes);
+            if (image.HasAlpha()) {
+                FlipRows(image.Alpha().data(), static_cast<size_t>(w), h);
+                MirrorPlane(image.Alpha().data(), w, h, 1);
+            }
+            break;
+        case Transform::Rotate90Cw:
+        case Transform::Rotate90Ccw:
+            image = Transformed(image, transform);
+            break;
+        case Transform::Invert:
+            for (uint8_t& v : image.Pixels()) v = static_cast<uint8_t>(255 - v);
+            break;
+    }
+}
+
+Image Transformed(const Image& image, Transform transform) {
+    if (transform != Transform::Rotate90Cw && transform != Transform::Rotate90Ccw) {
+        Image copy = image;
+        ApplyTransform(copy, transform);
+        return copy;
+    }
+    const bool clockwise = transform == Transform::Rotate90Cw;
+    Image turned(image.Height(), image.Width(), image.Kind(), image.HasAlpha());
+    RotatePlane(image.Data(), image.Width(), image.Height(), image.Channels(), clockwise,
+                turned.Data());
+    if (image.HasAlpha()) {
+        RotatePlane(image.Alpha().data(), image.Width(), image.Height(), 1, clockwise,
+                    turned.Alpha().data());
+    }
+    turned.Params() = image.Params();
+    std::swap(turned.Params().dpiX, turned.Params().dpiY);
+    return turned;
+}
+
+void TransformImageFile(const std::string& path, Transform transform) {
+    ImageFormat target = FormatFromExtension(ExtensionOf(path));
+    const std::string bytes = ReadFileBytes(path);
+    const bool jpeg = bytes.size() > 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
+                      static_cast<uint8_t>(bytes[1]) == 0xD8;
+    if (jpeg && (target == ImageFormat::Jpg || target == ImageFormat::Unknown)) {
+        std::string lossless = LosslessJpegTransform(bytes, transform);
+        if (!lossless.empty()) {
+            CommitBytes(path, lossless);
+            return;
+        }
+    }
+    Image image = DecodeImage(bytes, path);
+    ApplyTransform(image, transform);
+    SaveParams params;
+    params.format = target != ImageFormat::Unknown ? target : image.Params().format;
+    CommitBytes(path, codec::EncodeImageNamed(image, params.format, params, path));
+}
+
+}  // namespace tavrik
