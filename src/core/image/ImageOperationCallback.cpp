@@ -1,0 +1,223 @@
+#include "image/ImageOperationCallback.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "engine/Errors.h"
+#include "engine/ParamBlock.h"
+#include "image/ImageClip.h"
+#include "image/NumberText.h"
+#include "image/ResizeImage.h"
+#include "image/SoftShadow.h"
+#include "imaging/Codecs.h"
+#include "imaging/Colour.h"
+#include "imaging/Transforms.h"
+
+namespace tavrik {
+
+void ConversionOutputs::Check(const std::string& output, const std::string& source) const {
+    auto it = outputs_.find(output);
+    if (it != outputs_.end() && it->second != source) {
+        Fail("%s and %s would both be converted to %s; %s was left as it is.",
+             {it->second, source, output, source});
+    }
+}
+
+std::string ConvertedPath(const std::string& path, const std::string& code, bool copy,
+                          const std::string& targetDir) {
+    std::string ext = "." + code;
+    for (char& c : ext) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = path.substr(nameStart);
+    const size_t dot = name.rfind('.');
+    // A leading dot marks a hidden file on this platform, not an extension.
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    name += ext;
+    if (!copy) return path.substr(0, nameStart) + name;
+    std::string folder = targetDir;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + name;
+}
+
+namespace {
+
+// The writer settings of a CONVERT block, read before the file is touched.
+struct ConvertRequest {
+    const FormatInfo* format = nullptr;
+    bool copy = false;
+    std::string targetDir;
+    SaveParams save;
+};
+
+uint32_t ToRgb(TColor colour) {
+    return ColorToRgb(colour);
+}
+
+ConvertRequest ReadConvertRequest(const std::string& block) {
+    ConvertRequest r;
+    const std::string code = ParamValue(block, "FORMAT");
+    r.format = FindFormat(FormatFromCode(code));
+    if (!r.format) Fail("'%s' is not an image format code (JPG, GIF, PNG, BMP, ...).", {code});
+    r.copy = ParamValue(block, "TARGET_TYPE") == "COPY";
+    r.targetDir = ParamValue(block, "TARGET_DIR");
+    if (r.copy && r.targetDir.empty()) {
+        Fail("No folder is given for the converted copies (TARGET_DIR); nothing was converted.");
+    }
+    SaveParams& s = r.save;
+    s.format = r.format->id;
+    // A key left out keeps the writer's own default; a key given must be a number.
+    auto integer = [&](const char* key) -> std::optional<int> {
+        const std::string v = ParamValue(block, key);
+        if (v.empty()) return std::nullopt;
+        return ParseInteger(v);
+    };
+    switch (r.format->id) {
+        case ImageFormat::Jpg: {
+            s.progressive = ParamFlag(block, "PROGRESSIVE");
+            if (auto v = integer("SMOOTHING")) {
+                if (*v < 0 || *v > 100)
+                    Fail("SMOOTHING must lie between 0 and 100, not %d.", {std::to_string(*v)});
+                s.smoothing = *v;
+            }
+            if (auto v = integer("QUALITY")) {
+                if (*v < 1 || *v > 100)
+                    Fail("QUALITY must lie between 1 and 100, not %d.", {std::to_string(*v)});
+                s.quality = *v;
+            }
+            break;
+        }
+        case ImageFormat::Gif:
+            s.transparent = ParamFlag(block, "TRANSPARENT");
+            if (*s.transparent) {
+                s.transparentColor = ToRgb(StringToColor(ParamValue(block, "TRANSPARENT_COLOR")));
+            }
+            s.interlaced = ParamFlag(block, "INTERLACED");
+            break;
+        case ImageFormat::Png: {
+            s.interlaced = ParamFlag(block, "INTERLACED");
+            if (auto v = integer("FILTER")) {
+                // Other values leave the writer's row filter as it is.
+                if (*v >= 0 && *v <= 2) s.pngFilter = static_cast<PngFilter>(*v);
+            }
+            if (auto v = integer("COMPRESSION")) {
+                if (*v < 0 || *v > 9)
+                    Fail("COMPRESSION must lie between 0 and 9, not %d.", {std::to_string(*v)});
+                s.deflateLevel = *v;
+            }
+            break;
+        }
+        case ImageFormat::Tga:
+            s.rle = ParamValue(block, "COMPRESSION") == "1";
+            break;
+        case ImageFormat::Pcx:
+            s.rle =
+                ParamValue(block, "COMPRESSION") == "0" || ParamValue(block, "COMPRESSION").empty();
+            break;
+        case ImageFormat::Jp2: {
+            const std::string rate = ParamValue(block, "COMPRESSION");
+            if (!rate.empty()) {
+                const double v = ParseDecimal(rate);
+                if (!(v > 0.0 && v <= 1.0)) {
+                    Fail("The JPEG 2000 compression rate must lie above 0 and at most 1, not %s.",
+                         {rate});
+                }
+                s.rate = v;
+            }
+            if (auto v = integer("SCALABLE_BY")) {
+                if (*v == 0 || *v == 1) s.progression = *v;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return r;
+}
+
+std::string Convert(const std::string& path, const std::string& block, ConversionOutputs* outputs) {
+    const ConvertRequest r = ReadConvertRequest(block);
+    const std::string out = ConvertedPath(path, r.format->code, r.copy, r.targetDir);
+    if (outputs) outputs->Check(out, path);
+    const Image image = LoadImage(path);
+    SaveImage(image, out, r.save);
+    if (outputs) outputs->Record(out, path);
+    if (r.copy) return path;
+    // The converted file takes the source's place. Names that differ only in letter case are
+    // two files here, so any other name than the source's own means the source goes.
+    if (out != path && std::remove(path.c_str()) != 0) {
+        Fail("%s was converted to %s, but could not be deleted.", {path, out});
+    }
+    return out;
+}
+
+std::optional<Transform> TransformOf(const std::string& operation) {
+    if (operation == "FLIP_VERTICAL") return Transform::FlipVertical;
+    if (operation == "FLIP_HORIZONTAL") return Transform::FlipHorizontal;
+    if (operation == "ROTATE90CW") return Transform::Rotate90Cw;
+    if (operation == "ROTATE90CCW") return Transform::Rotate90Ccw;
+    if (operation == "ROTATE180") return Transform::Rotate180;
+    if (operation == "INVERT") return Transform::Invert;
+    return std::nullopt;
+}
+
+void SoftShadowFile(const std::string& path, const std::string& block) {
+    const TColor background = StringToColor(ParamValue(block, "COLOR"));
+    const double radius = ParseDecimal(ParamValue(block, "RADIUS"));
+    const int yOffset = ParseInteger(ParamValue(block, "Y_OFFSET"));
+    const int xOffset = ParseInteger(ParamValue(block, "X_OFFSET"));
+    Image image = LoadImage(path);
+    SoftShadowOnImage(image, background, radius, xOffset, yOffset);
+    WriteImageBack(image, path);
+}
+
+void ClipFile(const std::string& path, const std::string& block) {
+    const ClipEdge edge = ClipEdgeFromText(ParamValue(block, "CLIP_FROM"));
+    const int pixels = ParseInteger(ParamValue(block, "PIXELS"));
+    Image image = LoadImage(path);
+    try {
+        ClipImage(image, edge, pixels);
+    } catch (const TavrikError& e) {
+        Fail("%s: %s", {path, e.what()});
+    }
+    WriteImageBack(image, path);
+}
+
+}  // namespace
+
+void CheckImageOperationBlock(const std::string& block) {
+    const std::string operation = ParamValue(block, "OPERATION");
+    if (operation == "CONVERT") {
+        ReadConvertRequest(block);
+    } else if (operation == "SOFT_SHADOW") {
+        StringToColor(ParamValue(block, "COLOR"));
+        ParseDecimal(ParamValue(block, "RADIUS"));
+        ParseInteger(ParamValue(block, "Y_OFFSET"));
+        ParseInteger(ParamValue(block, "X_OFFSET"));
+    } else if (operation == "IMAGE_CLIP") {
+        ClipEdgeFromText(ParamValue(block, "CLIP_FROM"));
+        ParseInteger(ParamValue(block, "PIXELS"));
+    } else if (!TransformOf(operation)) {
+        Fail("'%s' is not an image operation.", {operation});
+    }
+}
+
+std::string ImageOperationCallback(const std::string& path, const std::string& block,
+                                   ConversionOutputs* outputs) {
+    const std::string operation = ParamValue(block, "OPERATION");
+    if (operation == "CONVERT") return Convert(path, block, outputs);
+    if (auto transform = TransformOf(operation)) {
+        TransformImageFile(path, *transform);
+    } else if (operation == "SOFT_SHADOW") {
+        SoftShadowFile(path, block);
+    } else if (operation == "IMAGE_CLIP") {
+        ClipFile(path, block);
+    } else {
+        Fail("'%s' is not an image operation.", {operation});
+    }
+    return path;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace tavrik {
+
+// The output names one conversion run has written so far, so that two queued files that map
+// to the same name (a.bmp and a.gif to PNG) cannot overwrite each other's result.
+class ConversionOutputs {
+public:
+    // Forgets every name: called when a run starts.
+    void Clear() { outputs_.clear(); }
+    // Throws TavrikError naming both sources when `output` was already written from another
+    // source in this run.
+    void Check(const std::string& output, const std::string& source) const;
+    // Records that `output` was written from `source`.
+    void Record(const std::string& output, const std::string& source) { outputs_[output] = source; }
+
+private:
+    std::map<std::string, std::string> outputs_;
+};
+
+// The path a conversion to the format code writes for `path`: with `copy`, into `targetDir`
+// (a "/" is added unless it ends in one) under the file's name, else beside the file; the
+// extension (from the name's last "." on, a leading dot of a hidden file's name excepted)
+// becomes "." + the code in lower case, or is appended to a name without one.
+std::string ConvertedPath(const std::string& path, const std::string& code, bool copy,
+                          const std::string& targetDir);
+
+// Reads every value of the block that the operation needs, as the callback does before it
+// touches a file; throws TavrikError for the first bad one (the same for every file of a run).
+void CheckImageOperationBlock(const std::string& block);
+
+// File-pass callback of the image operations: applies the block's OPERATION (CONVERT,
+// FLIP_VERTICAL, FLIP_HORIZONTAL, ROTATE90CW, ROTATE90CCW, ROTATE180, INVERT, SOFT_SHADOW,
+// IMAGE_CLIP) to the image file and returns the path the queue entry holds afterwards (the
+// converted file when a conversion replaces the source). Every number in the block is read
+// before the file is touched; a file that cannot be decoded is left untouched and the error
+// names it. `outputs`, when given, guards a conversion run against name collisions.
+std::string ImageOperationCallback(const std::string& path, const std::string& block,
+                                   ConversionOutputs* outputs = nullptr);
+
+}  // namespace tavrik

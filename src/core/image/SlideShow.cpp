@@ -1,0 +1,395 @@
+#include "image/SlideShow.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "engine/Errors.h"
+#include "engine/ParamBlock.h"
+#include "engine/StatusText.h"
+#include "files/Renaming.h"
+#include "image/NumberText.h"
+#include "image/ResizeImage.h"
+#include "imaging/Image.h"
+#include "imaging/ImageHeader.h"
+#include "imaging/ResampleFilter.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SafeFile.h"
+#include "platform/SafeFileWriter.h"
+
+namespace tavrik {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNavigationImages[] = {"index.png", "first.png", "previous.png", "next.png",
+                                             "last.png"};
+constexpr const char* kViewerName = "slideshow.exe";
+
+std::vector<std::string> FilterNames() {
+    std::vector<std::string> names;
+    for (const auto& f : ResampleFilters()) names.emplace_back(f.name);
+    return names;
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Copies a file byte for byte, creating or replacing the destination without ever leaving it
+// half-written. `mode` sets the destination's permission bits when given.
+void CopyFileBytes(const std::string& from, const std::string& to,
+                   std::optional<mode_t> mode = std::nullopt) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) Fail("Cannot open file %s", {from});
+    SafeFileWriter writer(to);
+    bool ok = writer.Ok();
+    char buffer[1 << 16];
+    size_t n = 0;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = writer.Append(buffer, n);
+    const bool readError = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readError) Fail("Cannot read file %s", {from});
+    if (!ok || !writer.Commit(mode)) Fail("Cannot create file %s", {to});
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    WriteFileSafely(path, text);
+}
+
+std::string ResizeBlock(int width, int height, int filter) {
+    std::string block;
+    AppendParam(block, "WIDTH", std::to_string(width));
+    AppendParam(block, "HEIGHT", std::to_string(height));
+    AppendParam(block, "USE_FILTER", "1");
+    AppendParam(block, "FILTER", std::to_string(filter));
+    AppendParam(block, "WIDTH_UNIT", "0");
+    AppendParam(block, "HEIGHT_UNIT", "0");
+    AppendParam(block, "BOUNDING_RECT", "1");
+    return block;
+}
+
+uint64_t FileSize(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) Fail("Cannot open file %s", {path});
+    return static_cast<uint64_t>(st.st_size);
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
+}
+
+// Refuses a show that would overwrite the user's pictures or its own copies.
+void CheckTarget(const std::string& target, const std::vector<std::string>& pictures) {
+    std::set<std::string> names;
+    for (const auto& p : pictures) {
+        if (SameFolder(target, FolderOf(p))) {
+            Fail(
+                "The target folder %s holds the picture %s; choose another folder so the "
+                "pictures are not overwritten. Nothing was written.",
+                {target, p});
+        }
+        if (!names.insert(NameOf(p)).second) {
+            Fail(
+                "Two pictures are named %s; their copies would overwrite each other in %s. "
+                "Nothing was written.",
+                {NameOf(p), target});
+        }
+    }
+}
+
+void MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) Fail("Cannot create folder %s", {folder});
+}
+
+// A file shipped beside the program: in its own subfolder when there is one, else directly.
+std::string ProgramFile(const std::string& subfolder, const std::string& name) {
+    const std::string folder = ProgramFolder();
+    if (!subfolder.empty()) {
+        const std::string inSub = folder + "/" + subfolder + "/" + name;
+        if (RegularFileExists(inSub)) return inSub;
+    }
+    return folder + "/" + name;
+}
+
+class Progress {
+public:
+    explicit Progress(IQueueObserver* observer) : o_(observer) {}
+    void Set(int position, int maximum) {
+        if (o_) o_->SetProgress(position, maximum);
+    }
+    void Status(const std::string& text) {
+        if (o_) o_->SetStatus(text);
+    }
+    void Events() {
+        if (o_) o_->ProcessEvents();
+    }
+
+private:
+    IQueueObserver* o_;
+};
+
+void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
+                     const std::vector<std::string>& pictures, Progress& progress) {
+    const int n = static_cast<int>(pictures.size());
+    const std::string count = std::to_string(n);
+    if (s.createIndex) {
+        progress.Set(0, n);
+        std::string index =
+            "<html>\r\n<head>\r\n<title>" + s.title + "</title>\r\n</head>\r\n" + "<body>\r\n" +
+            "<h1>" + s.title + "</h1>" +
+            "<table bgcolor=\"black\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>" +
+            "<table cellspacing=\"2\" cellpadding=\"3\">";
+        int column = 0;
+        const std::string thumbBlock = ResizeBlock(100, 100, 1);
+        for (int i = 0; i < n; ++i) {
+            const std::string name = NameOf(pictures[i]);
+            progress.Status(
+                FormatMessage("Creating index: image %d of %d", {std::to_string(i + 1), count}));
+            if (column == 0) index += "<tr>";
+            index +=
+                "<td valign=\"middle\" align=\"center\" bgcolor=\"white\" width=\"100\" "
+                "height=\"100\">";
+            index += "<a href=\"" + std::to_string(i) + ".html\"><img src=\"small_" + name +
+                     "\" alt=\"\" border=\"0\"></a>";
+            index += "</td>";
+            const std::string thumb = t + "small_" + name;
+            CopyFileBytes(pictures[i], thumb);
+            ResizeImageCallback(thumb, thumbBlock);
+            ++column;
+            if (column == ParseInteger(s.columns)) {
+                index += "</tr>";
+                column = 0;
+            }
+            progress.Set(i + 1, n);
+            progress.Events();
+        }
+        index += "</table></td></tr>";
+        index += "</table>";
+        index += "</body>\r\n</html>\r\n";
+        progress.Set(0, n);
+        WriteText(t + "index.html", index);
+    }
+
+    MakeFolder(t + "navpics");
+    for (const char* nav : kNavigationImages) {
+        CopyFileBytes(ProgramFile("navpics", nav), t + "navpics/" + nav);
+    }
+
+    progress.Set(0, n);
+    const std::string pictureBlock = ResizeBlock(s.boxWidth, s.boxHeight, s.filter);
+    for (int i = 0; i < n; ++i) {
+        const std::string name = NameOf(pictures[i]);
+        const std::string nav = SlideShowNavigation(i, n, s.createIndex);
+        progress.Status(
+            FormatMessage("Creating slideshow page %d of %d", {std::to_string(i + 1), count}));
+        std::string page =
+            "<html>\r\n<head>\r\n<title>" + s.title + ": " + name + "</title>\r\n</head>\r\n\r\n";
+        page += "<body>\r\n";
+        page += "<table width=\"100%\" height=\"100%\" border=\"1\">\r\n";
+        page += nav;
+        page += "<tr>\r\n";
+        page += "<td align=\"center\"><img src=\"" + name + "\"></td></tr>\r\n";
+
+        const std::string copy = t + name;
+        CopyFileBytes(pictures[i], copy);
+        const int width = ReadImageWidth(pictures[i]);
+        const int height = ReadImageHeight(pictures[i]);
+        const bool fits = width > 0 && height > 0 && width <= s.boxWidth && height <= s.boxHeight;
+        if (s.stretchSmall || !fits) ResizeImageCallback(copy, pictureBlock);
+
+        if (s.showName || s.showSize || s.showDimensions) {
+            page += "<tr><td align=\"center\">\r\n";
+            if (s.showName) page += name + "\r\n";
+            if (s.showSize) {
+                page += '(';
+                page += SlideShowSizeText(FileSize(copy));
+                page += ")\r\n";
+            }
+            if (s.showDimensions) {
+                page += "<br>" + std::to_string(width) + "x" + std::to_string(height) + "\r\n";
+            }
+            page += "</td></tr>\r\n";
+        }
+        page += nav;
+        page += "</table>\r\n";
+        page += "</body>\r\n</html>\r\n";
+        WriteText(t + std::to_string(i) + ".html", page);
+        progress.Set(i + 1, n);
+        progress.Events();
+    }
+    progress.Set(0, n);
+    progress.Status("Slideshow complete");
+}
+
+void GenerateStandalone(const SlideShowSettings& s, const std::string& t,
+                        const std::vector<std::string>& pictures, Progress& progress) {
+    const int n = static_cast<int>(pictures.size());
+    progress.Set(0, n);
+    std::string list;
+    for (int i = 0; i < n; ++i) {
+        progress.Status(FileCounter(i + 1, n) + " Creating standalone slideshow...");
+        const std::string name = NameOf(pictures[i]);
+        CopyFileBytes(pictures[i], t + name);
+        list += name + "\r\n";
+        progress.Set(i + 1, n);
+        progress.Events();
+    }
+    // The viewer must stay runnable after the copy.
+    CopyFileBytes(ProgramFile("", kViewerName), t + kViewerName, mode_t{0755});
+    WriteText(t + "piclist.txt", list);
+    const IniFile ini(t + "settings.ini");
+    ini.Write("GENERAL", "TITLE", s.title);
+    ini.Write("GENERAL", "AUTOADVANCE", s.autoAdvance ? "1" : "0");
+    if (s.autoAdvance) ini.Write("GENERAL", "ADV_SECONDS", std::to_string(s.advanceSeconds));
+    progress.Set(0, n);
+}
+
+}  // namespace
+
+std::vector<OperationKey> SlideShowKeys() {
+    return {
+        {"KIND",
+         KeyType::Text,
+         "",
+         "WEBSITE (a page per picture) or STANDALONE (copies for the slide show viewer)",
+         {}},
+        {"TITLE", KeyType::Text, "", "the show's title", {}},
+        {"TARGET_DIR", KeyType::Path, "", "the folder the show is written to (required)", {}},
+        {"CREATE_INDEX", KeyType::Flag, "0", "website: 1 adds index.html with thumbnails", {}},
+        {"COLUMNS", KeyType::Integer, "4", "website: thumbnails in a row of the index", {}},
+        {"WIDTH",
+         KeyType::Integer,
+         "760",
+         "website: width of the box pictures are fitted into",
+         {}},
+        {"HEIGHT", KeyType::Integer, "420", "website: height of the box", {}},
+        {"FILTER", KeyType::Choice, "1", "website: resampling filter of the pictures",
+         FilterNames()},
+        {"SHOW_NAME", KeyType::Flag, "1", "website: show each picture's file name", {}},
+        {"SHOW_SIZE", KeyType::Flag, "1", "website: show each picture's file size", {}},
+        {"SHOW_DIMENSIONS", KeyType::Flag, "1", "website: show each picture's width x height", {}},
+        {"STRETCH_SMALL",
+         KeyType::Flag,
+         "1",
+         "website: 1 enlarges pictures smaller than the box, 0 keeps them at their size",
+         {}},
+        {"AUTOADVANCE",
+         KeyType::Flag,
+         "0",
+         "standalone: advance through the pictures by itself",
+         {}},
+        {"ADV_SECONDS", KeyType::Integer, "5", "standalone: seconds between pictures", {}},
+    };
+}
+
+SlideShowSettings ReadSlideShowSettings(const std::string& block) {
+    SlideShowSettings s;
+    const std::string kind = ParamValue(block, "KIND");
+    if (kind == "WEBSITE") {
+        s.kind = SlideShowKind::Website;
+    } else if (kind == "STANDALONE") {
+        s.kind = SlideShowKind::Standalone;
+    } else {
+        Fail("KIND must be WEBSITE or STANDALONE, not '%s'.", {kind});
+    }
+    s.title = ParamValue(block, "TITLE");
+    s.targetDir = ParamValue(block, "TARGET_DIR");
+    if (s.targetDir.empty())
+        Fail("No target folder is given for the slide show; nothing was written.");
+    auto text = [&](const char* key, const std::string& fallback) {
+        std::string v = ParamValue(block, key);
+        return v.empty() ? fallback : v;
+    };
+    auto flag = [&](const char* key, bool fallback) {
+        std::string v = ParamValue(block, key);
+        return v.empty() ? fallback : v == "1";
+    };
+    s.createIndex = flag("CREATE_INDEX", false);
+    s.columns = text("COLUMNS", "4");
+    s.showName = flag("SHOW_NAME", true);
+    s.showSize = flag("SHOW_SIZE", true);
+    s.showDimensions = flag("SHOW_DIMENSIONS", true);
+    s.stretchSmall = flag("STRETCH_SMALL", true);
+    s.autoAdvance = flag("AUTOADVANCE", false);
+    if (s.kind == SlideShowKind::Website) {
+        s.boxWidth = ParseInteger(text("WIDTH", "760"));
+        s.boxHeight = ParseInteger(text("HEIGHT", "420"));
+        s.filter = ParseInteger(text("FILTER", "1"));
+        if (!FindResampleFilter(s.filter)) {
+            Fail("There is no resampling filter %d (0 to 11).", {std::to_string(s.filter)});
+        }
+        if (s.createIndex) ParseInteger(s.columns);  // fail before anything is written
+    } else if (s.autoAdvance) {
+        s.advanceSeconds = ParseInteger(text("ADV_SECONDS", "5"));
+    }
+    return s;
+}
+
+std::vector<std::string> SlideShowPictures(const std::vector<std::string>& files) {
+    std::vector<std::string> pictures;
+    for (const auto& f : files) {
+        if (FormatFromExtension(SplitPath(f).extension) != ImageFormat::Unknown) {
+            pictures.push_back(f);
+        }
+    }
+    return pictures;
+}
+
+std::string SlideShowSizeText(uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + "Bytes";
+    if (bytes < 1048576) return std::to_string(bytes / 1024) + "KB";
+    return std::to_string(bytes / 1048576) + "MB";
+}
+
+std::string SlideShowNavigation(int i, int n, bool withIndex) {
+    std::string nav = "<tr><td align=\"center\">\r\n";
+    if (withIndex) {
+        nav += "<a href=\"index.html\"><img src=\"navpics/index.png\" border=\"0\"></a>\r\n";
+    }
+    nav += "<a href=\"0.html\"><img src=\"navpics/first.png\" border=\"0\"></a>\r\n";
+    if (i > 0) {
+        nav += "<a href=\"" + std::to_string(i - 1) +
+               ".html\"><img src=\"navpics/previous.png\" border=\"0\"></a>\r\n";
+    } else {
+        nav += "<img src=\"navpics/previous.png\" border=\"0\">\r\n";
+    }
+    if (i == n - 1) {
+        nav += "<img src=\"navpics/next.png\" border=\"0\">\r\n";
+    } else {
+        nav += "<a href=\"" + std::to_string(i + 1) +
+               ".html\"><img src=\"navpics/next.png\" border=\"0\"></a>\r\n";
+    }
+    nav += "<a href=\"" + std::to_string(n - 1) +
+           ".html\"><img src=\"navpics/last.png\" border=\"0\"></a>\r\n";
+    nav += "</td></tr>\r\n";
+    return nav;
+}
+
+void GenerateSlideShow(const std::string& block, const std::vector<std::string>& files,
+                       IQueueObserver* observer) {
+    const SlideShowSettings s = ReadSlideShowSettings(block);
+    std::vector<std::string> pictures = SlideShowPictures(files);
+    for (auto& p : pictures) p = AbsolutePath(p);
+    std::string target = AbsolutePath(s.targetDir);
+    CheckTarget(target, pictures);
+    if (target.back() != '/') target += '/';
+    MakeFolder(target);
+    Progress progress(observer);
+    if (s.kind == SlideShowKind::Website) {
+        GenerateWebsite(s, target, pictures, progress);
+    } else {
+        GenerateStandalone(s, target, pictures, progress);
+    }
+}
+
+}  // namespace tavrik

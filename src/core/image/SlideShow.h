@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/OperationTable.h"
+#include "engine/QueueObserver.h"
+
+namespace tavrik {
+
+// The two kinds of slide show.
+enum class SlideShowKind { Website, Standalone };
+
+// The settings of one slide show, as its block carries them.
+struct SlideShowSettings {
+    SlideShowKind kind = SlideShowKind::Website;
+    std::string title;           // TITLE, inserted as typed
+    std::string targetDir;       // TARGET_DIR
+    bool createIndex = false;    // CREATE_INDEX
+    std::string columns = "4";   // COLUMNS, read as a whole number at the first thumbnail
+    int boxWidth = 760;          // WIDTH
+    int boxHeight = 420;         // HEIGHT
+    int filter = 1;              // FILTER, position in the resampling filter table
+    bool showName = true;        // SHOW_NAME
+    bool showSize = true;        // SHOW_SIZE
+    bool showDimensions = true;  // SHOW_DIMENSIONS
+    bool stretchSmall = true;    // STRETCH_SMALL: off keeps pictures that fit the box at their size
+    bool autoAdvance = false;    // AUTOADVANCE
+    int advanceSeconds = 5;      // ADV_SECONDS
+};
+
+// The keys of a slide show block, with type, default, help and choices.
+std::vector<OperationKey> SlideShowKeys();
+
+// Reads a slide show block. Throws TavrikError for an unknown KIND, an empty TARGET_DIR, or a
+// WIDTH, HEIGHT, FILTER or (with AUTOADVANCE) ADV_SECONDS that is not a whole number.
+SlideShowSettings ReadSlideShowSettings(const std::string& block);
+
+// The pictures of a show: the paths whose extension names a readable image format, in order.
+std::vector<std::string> SlideShowPictures(const std::vector<std::string>& files);
+
+// The size text of a file of n bytes on a picture page: "500Bytes", "1KB", "1MB".
+std::string SlideShowSizeText(uint64_t bytes);
+
+// The navigation rows of page `index` of a show of `count` pages.
+std::string SlideShowNavigation(int index, int count, bool withIndex);
+
+// Builds the slide show of the block from the pictures (files of other types are left out) in
+// the target folder, reporting progress and status through the observer (may be null). A
+// website gets one page per picture with the picture scaled to fit the box, the navigation
+// images and optionally an index page of thumbnails; a standalone show gets byte copies of the
+// pictures, "piclist.txt", "settings.ini" and the viewer "slideshow.exe" from the program's
+// folder. The target folder is created when missing. An empty target folder, one that holds
+// any of the pictures themselves, or two pictures with the same name are refused before
+// anything is written. Other errors stop the generation where they happen, naming the file.
+void GenerateSlideShow(const std::string& block, const std::vector<std::string>& pictures,
+                       IQueueObserver* observer);
+
+}  // namespace tavrik
