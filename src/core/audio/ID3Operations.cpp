@@ -1,0 +1,29 @@
+#include "audio/ID3Operations.h"
+
+#include "audio/IntegerValue.h"
+#include "audio/MP3Tag.h"
+#include "engine/ParamBlock.h"
+
+namespace tavrik {
+
+std::string EditID3TagsCallback(const std::string& path, const std::string& block) {
+    TMP3Tag tag;
+    // Reading fills the fields that stay; a missing or untagged file is no error here.
+    tag.SetFileName(path);
+    if (ParamFlag(block, "ARTIST")) tag.SetArtist(ParamValue(block, "ARTIST_VALUE"));
+    if (ParamFlag(block, "ALBUM")) tag.SetAlbum(ParamValue(block, "ALBUM_VALUE"));
+    if (ParamFlag(block, "YEAR")) tag.SetYear(ParamValue(block, "YEAR_VALUE"));
+    if (ParamFlag(block, "GENRE")) tag.SetGenre(IntegerValue(ParamValue(block, "GENRE_VALUE")));
+    if (ParamFlag(block, "COMMENT")) tag.SetComment(ParamValue(block, "COMMENT_VALUE"));
+    tag.WriteTag();
+    return path;
+}
+
+std::string RemoveID3TagsCallback(const std::string& path, const std::string& /*block*/) {
+    TMP3Tag tag;
+    tag.SetFileName(path);
+    tag.RemoveTag();
+    return path;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,358 @@
+#include "audio/OggComments.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/IntegerValue.h"
+#include "engine/Errors.h"
+#include "engine/ParamBlock.h"
+#include "platform/SafeFile.h"
+#include "platform/ogg/OggVorbisEditor.h"
+
+namespace tavrik {
+
+namespace {
+
+constexpr std::array<OggStandardField, 7> kStandardFields{{
+    {"Title:", "TITLE", "TITLE"},
+    {"Artist:", "ARTIST", "ARTIST"},
+    {"Album:", "ALBUM", "ALBUM"},
+    {"Track:", "TRACK", "TRACKNUMBER"},
+    {"Date:", "DATE", "DATE"},
+    {"Genre:", "GENRE", "GENRE"},
+    {"Comment:", "COMMENT", "COMMENT"},
+}};
+
+// More custom fields than this in one block is taken as a mistake, not as a request.
+constexpr int kMaxCustomFields = 65536;
+
+std::string UpperAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+// Decodes one UTF-8 sequence at `i`; a malformed one gives U+FFFD and advances one byte.
+char32_t DecodeUtf8(std::string_view s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if ((lead & 0xe0) == 0xc0) {
+        extra = 1, cp = lead & 0x1f, min = 0x80;
+    } else if ((lead & 0xf0) == 0xe0) {
+        extra = 2, cp = lead & 0x0f, min = 0x800;
+    } else if ((lead & 0xf8) == 0xf0) {
+        extra = 3, cp = lead & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return 0xfffd;
+    }
+    if (i + extra >= s.size()) {
+        ++i;
+        return 0xfffd;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xc0) != 0x80) {
+            ++i;
+            return 0xfffd;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3f);
+    }
+    if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
+        ++i;
+        return 0xfffd;
+    }
+    i += extra + 1;
+    return cp;
+}
+
+std::string Utf16Bytes(std::string_view utf8) {
+    std::string out;
+    const auto put = [&](char32_t unit) {
+        out.push_back(static_cast<char>(unit & 0xff));
+        out.push_back(static_cast<char>((unit >> 8) & 0xff));
+    };
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = DecodeUtf8(utf8, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            put(0xd800 + (cp >> 10));
+            put(0xdc00 + (cp & 0x3ff));
+        } else {
+            put(cp);
+        }
+    }
+    put(0);
+    return out;
+}
+
+std::string Convert(std::string_view value, CommentConversion mode, bool* nonAscii) {
+    switch (mode) {
+        case CommentConversion::Native:
+        case CommentConversion::Oem:
+            return std::string(value);
+        case CommentConversion::AsciiOnly: {
+            std::string out(value);
+            for (char& c : out) {
+                if (static_cast<unsigned char>(c) & 0x80) {
+                    c = '?';
+                    if (nonAscii) *nonAscii = true;
+                }
+            }
+            return out;
+        }
+        case CommentConversion::Utf16:
+            return Utf16Bytes(value);
+    }
+    return std::string(value);
+}
+
+// ---- streams handed to the Ogg editor ----
+
+// An open file descriptor with the first error met on it.
+struct FileStream {
+    int fd = -1;
+    int error = 0;
+};
+
+long ReadStream(void* buffer, size_t size, size_t count, void* source) {
+    auto* stream = static_cast<FileStream*>(source);
+    if (size == 0 || count == 0) return 0;
+    const size_t wanted = size * count;
+    size_t got = 0;
+    while (got < wanted) {
+        ssize_t n = ::read(stream->fd, static_cast<char*>(buffer) + got, wanted - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            stream->error = errno;
+            return 0;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<long>(got / size);
+}
+
+long WriteStream(const void* buffer, size_t size, size_t count, void* sink) {
+    auto* stream = static_cast<FileStream*>(sink);
+    if (size == 0) return -1;
+    const size_t wanted = size * count;
+    size_t done = 0;
+    while (done < wanted) {
+        ssize_t n = ::write(stream->fd, static_cast<const char*>(buffer) + done, wanted - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            stream->error = n < 0 ? errno : EIO;
+            errno = stream->error;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done / size);
+}
+
+// Closes a descriptor when it goes out of scope.
+struct ScopedFd {
+    int fd = -1;
+    ~ScopedFd() {
+        if (fd >= 0) ::close(fd);
+    }
+    bool Close() {
+        int f = fd;
+        fd = -1;
+        return f < 0 || ::close(f) == 0;
+    }
+};
+
+// The file a path names, following symbolic links, so the link itself stays a link.
+std::string RealFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string real(resolved);
+    std::free(resolved);
+    return real;
+}
+
+bool CopyInto(int from, int to) {
+    std::string buffer(64 * 1024, '\0');
+    if (::lseek(from, 0, SEEK_SET) != 0) return false;
+    for (;;) {
+        ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(to, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+    }
+}
+
+// Puts the complete temporary file in the place of the file. A file with several hard links
+// gets the new content in place so the links stay shared; any other is replaced by a rename,
+// which never leaves it half-written. The temporary file is gone afterwards unless it holds
+// the only complete copy of the new content.
+void ReplaceWithTemporary(const std::string& path, const std::string& target,
+                          const std::string& temp, ScopedFd& out) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0 || ::access(target.c_str(), W_OK) != 0 ||
+        (st.st_mode & 0222) == 0) {
+        // A read-only file keeps its content; saying so beats reporting a change not made.
+        out.Close();
+        ::unlink(temp.c_str());
+        Fail("Cannot create file %s", {path});
+    }
+    if (st.st_nlink > 1) {
+        ScopedFd file{::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
+        if (file.fd < 0) {
+            out.Close();
+            ::unlink(temp.c_str());
+            Fail("Cannot create file %s", {path});
+        }
+        const bool copied = CopyInto(out.fd, file.fd) && file.Close();
+        out.Close();
+        if (!copied) {
+            Fail("Cannot write file %s; its new content is kept in %s", {path, temp});
+        }
+        ::unlink(temp.c_str());
+        return;
+    }
+    bool good = ::fchmod(out.fd, st.st_mode & 07777) == 0;
+    if (good && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+        (void)!::fchown(out.fd, st.st_uid, st.st_gid);  // only the owner or root may
+    }
+    good = out.Close() && good;
+    if (!good || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        Fail("Cannot create file %s", {path});
+    }
+}
+
+}  // namespace
+
+std::span<const OggStandardField> OggStandardFields() { return kStandardFields; }
+
+bool ValidFieldName(std::string_view name) {
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c > 0x7d || c == 0x3d) return false;
+    }
+    return true;
+}
+
+TStrComments ParseComments(const vorbis_comment& comments, CommentConversion mode,
+                           bool* nonAscii) {
+    TStrComments parsed;
+    const int count = comments.user_comments ? comments.comments : 0;
+    parsed.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    for (int i = 0; i < count; ++i) {
+        const char* text = comments.user_comments[i];
+        const int length = comments.comment_lengths ? comments.comment_lengths[i] : 0;
+        const std::string_view comment =
+            text && length > 0 ? std::string_view(text, static_cast<size_t>(length))
+                               : std::string_view();
+        TStrComment c;
+        std::string_view value = comment;
+        const size_t eq = comment.find('=');
+        if (eq != std::string_view::npos && ValidFieldName(comment.substr(0, eq))) {
+            c.Name.assign(comment.substr(0, eq));
+            value = comment.substr(eq + 1);
+        }
+        c.Value = Convert(value, mode, nonAscii);
+        c.Text = c.Name.empty() ? c.Value : c.Name + "=" + c.Value;
+        parsed.push_back(std::move(c));
+    }
+    return parsed;
+}
+
+std::string EditOggCommentsCallback(const std::string& path, const std::string& block) {
+    std::array<bool, kStandardFields.size()> flagged{};
+    for (size_t f = 0; f < kStandardFields.size(); ++f) {
+        flagged[f] = ParamFlag(block, kStandardFields[f].key);
+    }
+
+    FileStream input;
+    ScopedFd inputFd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (inputFd.fd < 0) Fail("Cannot open file %s", {path});
+    input.fd = inputFd.fd;
+
+    OggVorbisEditor editor;
+    if (editor.Open(&input, ReadStream, WriteStream) != 0) {
+        std::string reason = editor.LastError();
+        if (input.error != 0) reason = std::strerror(input.error);
+        throw TavrikError("Cannot open " + path + ": " + reason);
+    }
+
+    // The values the file has now; a later comment of a name replaces an earlier one.
+    std::array<std::string, kStandardFields.size()> values;
+    for (const TStrComment& c : ParseComments(*editor.Comments(), CommentConversion::Native)) {
+        const std::string upper = UpperAscii(c.Name);
+        for (size_t f = 0; f < kStandardFields.size(); ++f) {
+            if (upper == kStandardFields[f].field) values[f] = c.Value;
+        }
+    }
+    for (size_t f = 0; f < kStandardFields.size(); ++f) {
+        if (flagged[f]) {
+            values[f] = ParamValue(block, std::string(kStandardFields[f].key) + "_VALUE");
+        }
+    }
+    int customCount = IntegerValue(ParamValue(block, "CUSTOM_COUNT"));
+    if (customCount > kMaxCustomFields) {
+        Fail("CUSTOM_COUNT %s is more custom fields than one file can take",
+             {std::to_string(customCount)});
+    }
+
+    const std::string target = RealFile(path);
+    const std::string temp = target + ".temp";
+    ScopedFd out{::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    if (out.fd < 0) Fail("Cannot create file %s", {temp});
+
+    vorbis_comment* comments = editor.Comments();
+    vorbis_comment_clear(comments);
+    for (size_t f = 0; f < kStandardFields.size(); ++f) {
+        const std::string entry = std::string(kStandardFields[f].field) + "=" + values[f];
+        vorbis_comment_add(comments, entry.c_str());
+    }
+    for (int i = 0; i < customCount; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string entry =
+            ParamValue(block, "CUSTOM_NAME" + n) + "=" + ParamValue(block, "CUSTOM_VALUE" + n);
+        vorbis_comment_add(comments, entry.c_str());
+    }
+
+    FileStream output;
+    output.fd = out.fd;
+    const bool written = editor.Write(&output) == 0;
+    if (!written || input.error != 0) {
+        // A read error looks like the end of the input to the editor: never take that output.
+        std::string reason = written ? std::string() : editor.LastError();
+        if (input.error != 0) reason = "cannot read " + path + ": " + std::strerror(input.error);
+        out.Close();
+        ::unlink(temp.c_str());
+        throw TavrikError(reason.empty() ? "Cannot write comments"
+                                         : "Cannot write comments: " + reason);
+    }
+    inputFd.Close();
+    ReplaceWithTemporary(path, target, temp, out);
+    return path;
+}
+
+}  // namespace tavrik
