@@ -1,5 +1,6 @@
 #include "html/WildcardPattern.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -43,7 +44,8 @@ public:
         : text_(text),
           elements_(elements),
           caseSensitive_(caseSensitive),
-          failed_(elements.size() + 1) {}
+          failed_(elements.size() + 1),
+          repeats_(elements.size()) {}
 
     std::optional<WildcardMatch> Find(std::size_t from) {
         const std::size_t n = text_.size();
@@ -69,8 +71,46 @@ private:
     struct Frame {
         std::size_t element;
         std::size_t minPos;
+        std::size_t maxPos;
         std::size_t current;
     };
+
+    // Per repeated element: the last run of it (its start and end) and a range of positions
+    // from which the elements after it are known to fail. A run of one element class ends at
+    // the same place from any position inside it, so a later start that lands inside a failed
+    // range fails at once instead of backing off through it again.
+    struct RepeatMemo {
+        std::size_t runStart = 1;
+        std::size_t runEnd = 0;
+        std::size_t failedLo = 1;
+        std::size_t failedHi = 0;
+    };
+
+    // Where a run of the repeated element `i` starting at p ends.
+    std::size_t RunEnd(std::size_t i, std::size_t p) {
+        const WildcardElement& e = elements_[i];
+        const std::size_t n = text_.size();
+        if (e.kind == WildcardKind::AnyChar) return n;
+        RepeatMemo& memo = repeats_[i];
+        if (memo.runStart <= p && p <= memo.runEnd) return memo.runEnd;
+        std::size_t q = p;
+        while (q < n && MatchesOne(e, q)) ++q;
+        memo.runStart = p;
+        memo.runEnd = q;
+        return q;
+    }
+
+    // Notes that the elements after `i` fail from every position in [lo, hi].
+    void RememberFailedRange(std::size_t i, std::size_t lo, std::size_t hi) {
+        RepeatMemo& memo = repeats_[i];
+        if (memo.failedLo <= memo.failedHi && lo <= memo.failedHi + 1 && memo.failedLo <= hi + 1) {
+            memo.failedLo = std::min(memo.failedLo, lo);
+            memo.failedHi = std::max(memo.failedHi, hi);
+        } else {
+            memo.failedLo = lo;
+            memo.failedHi = hi;
+        }
+    }
 
     // The first position at or after `s` whose byte can match the literal `ch`; n when none.
     std::size_t NextCandidate(std::size_t s, unsigned char ch) const {
@@ -135,9 +175,13 @@ private:
                         ++i;
                         continue;
                     }
-                    std::size_t q = p;
-                    while (q < n && MatchesOne(e, q)) ++q;
-                    stack_.push_back(Frame{i, p, q});
+                    const std::size_t q = RunEnd(i, p);
+                    const RepeatMemo& memo = repeats_[i];
+                    if (memo.failedLo <= p && q <= memo.failedHi) {
+                        ok = false;
+                        break;
+                    }
+                    stack_.push_back(Frame{i, p, q, q});
                     i += 1;
                     p = q;
                     if (KnownFailure(i, p)) {
@@ -164,7 +208,13 @@ private:
             while (!stack_.empty()) {
                 Frame& f = stack_.back();
                 RememberFailure(f.element + 1, f.current);
+                // Jump over a stretch already known to fail in one step.
+                const RepeatMemo& memo = repeats_[f.element];
+                if (memo.failedLo <= f.current && f.current <= memo.failedHi) {
+                    f.current = std::max(memo.failedLo, f.minPos);
+                }
                 if (f.current == f.minPos) {
+                    RememberFailedRange(f.element, f.minPos, f.maxPos);
                     stack_.pop_back();
                     continue;
                 }
@@ -184,6 +234,7 @@ private:
     bool caseSensitive_;
     // Per element index: one bit per text position where the elements from there failed.
     std::vector<std::vector<std::uint64_t>> failed_;
+    std::vector<RepeatMemo> repeats_;
     std::vector<Frame> stack_;
 };
 
