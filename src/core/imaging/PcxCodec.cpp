@@ -80,6 +80,9 @@ Image DecodePcx(std::string_view bytes, const std::string& name) {
             grey = std::all_of(palette.begin(), palette.end(), [](uint32_t c) {
                 return (c >> 16) == (c & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF);
             });
+        } else if (header[1] >= 5) {
+            // Version 5 files keep their palette at the end; without it the file was cut short.
+            Corrupt(name, "truncated file");
         } else {
             grey = true;
             for (uint32_t i = 0; i < 256; ++i) palette.push_back(i * 0x010101u);

@@ -120,24 +120,61 @@ Image DecodeTiff(std::string_view bytes, const std::string& name) {
         spp - extraCount <= 1;
     const bool alpha = extraCount > 0 && extra &&
                        (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
-    std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-    if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
-        Corrupt(name, stream.message.empty() ? "corrupt file" : stream.message);
-    }
     Image image(static_cast<int>(width), static_cast<int>(height),
                 grey ? PixelKind::Grey8 : PixelKind::Rgb8, alpha);
-    const size_t count = raster.size();
-    uint8_t* dst = image.Data();
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t p = raster[i];
-        if (grey) {
-            dst[i] = static_cast<uint8_t>(TIFFGetR(p));
-        } else {
-            dst[i * 3] = static_cast<uint8_t>(TIFFGetR(p));
-            dst[i * 3 + 1] = static_cast<uint8_t>(TIFFGetG(p));
-            dst[i * 3 + 2] = static_cast<uint8_t>(TIFFGetB(p));
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const int colour = image.Channels();
+    const bool direct = bps == 8 && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tif) &&
+                        (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK) &&
+                        spp == colour + (alpha ? 1 : 0) && extraCount <= 1;
+    if (direct) {
+        // Plain 8-bit rows: read them as stored, which keeps unassociated alpha exact.
+        std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize64(tif)));
+        if (row.size() < static_cast<size_t>(width) * spp) Corrupt(name, "bad row size");
+        for (uint32_t y = 0; y < height; ++y) {
+            if (TIFFReadScanline(tif, row.data(), y, 0) < 0) {
+                Corrupt(name, stream.message.empty() ? "corrupt file" : stream.message);
+            }
+            uint8_t* dst = image.Row(static_cast<int>(y));
+            if (!alpha) {
+                std::memcpy(dst, row.data(), image.Stride());
+                continue;
+            }
+            uint8_t* a = image.AlphaRow(static_cast<int>(y));
+            const uint8_t* src = row.data();
+            for (uint32_t x = 0; x < width; ++x) {
+                for (int c = 0; c < colour; ++c) *dst++ = *src++;
+                a[x] = *src++;
+            }
         }
-        if (alpha) image.Alpha()[i] = static_cast<uint8_t>(TIFFGetA(p));
+    } else {
+        // Everything else (palette, YCbCr, CMYK, 16-bit, tiles, planes) through libtiff's
+        // RGBA reader, which hands back associated alpha.
+        std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
+        if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
+            Corrupt(name, stream.message.empty() ? "corrupt file" : stream.message);
+        }
+        const bool unassociated = alpha && extra[0] == EXTRASAMPLE_UNASSALPHA;
+        const size_t count = raster.size();
+        uint8_t* dst = image.Data();
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t p = raster[i];
+            const uint32_t a = TIFFGetA(p);
+            auto sample = [&](uint32_t v) {
+                return static_cast<uint8_t>(unassociated && a > 0 && a < 255
+                                                ? std::min<uint32_t>(255, (v * 255 + a / 2) / a)
+                                                : v);
+            };
+            if (grey) {
+                dst[i] = sample(TIFFGetR(p));
+            } else {
+                dst[i * 3] = sample(TIFFGetR(p));
+                dst[i * 3 + 1] = sample(TIFFGetG(p));
+                dst[i * 3 + 2] = sample(TIFFGetB(p));
+            }
+            if (alpha) image.Alpha()[i] = static_cast<uint8_t>(a);
+        }
     }
     ImageParams& params = image.Params();
     params.format = ImageFormat::Tif;
