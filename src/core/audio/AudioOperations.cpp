@@ -74,14 +74,18 @@ std::string FlagGivenValues(std::string block, const std::vector<std::string_vie
     return block;
 }
 
-std::vector<OperationKey> FieldKeys(std::string_view key, std::string_view what,
-                                    KeyType valueType, std::string valueDefault) {
+std::vector<OperationKey> FieldKeys(std::string_view key, std::string_view what, KeyType valueType,
+                                    std::string valueDefault) {
     return {
-        {std::string(key), KeyType::Flag, "",
+        {std::string(key),
+         KeyType::Flag,
+         "",
          "1 = set the " + std::string(what) + " in every file (given by " + std::string(key) +
              "_VALUE alone when left out), 0 = keep it",
          {}},
-        {std::string(key) + "_VALUE", valueType, std::move(valueDefault),
+        {std::string(key) + "_VALUE",
+         valueType,
+         std::move(valueDefault),
          "the " + std::string(what) + " to set",
          {}},
     };
@@ -102,11 +106,10 @@ std::string GenreHelp() {
 
 void RegisterEditID3Tags(OperationTable& table) {
     std::vector<OperationKey> keys;
-    for (auto [key, what] : {std::pair{"ARTIST", "artist (up to 30 bytes)"},
-                             std::pair{"ALBUM", "album (up to 30 bytes)"},
-                             std::pair{"YEAR", "year (up to 4 bytes)"},
-                             std::pair{"GENRE", "genre"},
-                             std::pair{"COMMENT", "comment (up to 30 bytes)"}}) {
+    for (auto [key, what] :
+         {std::pair{"ARTIST", "artist (up to 30 bytes)"},
+          std::pair{"ALBUM", "album (up to 30 bytes)"}, std::pair{"YEAR", "year (up to 4 bytes)"},
+          std::pair{"GENRE", "genre"}, std::pair{"COMMENT", "comment (up to 30 bytes)"}}) {
         std::string_view k = key;
         auto pair = FieldKeys(k, what, k == "GENRE" ? KeyType::Integer : KeyType::Text, "");
         if (k == "GENRE") pair[1].help = GenreHelp();
@@ -145,14 +148,19 @@ void RegisterEditOggComments(OperationTable& table) {
         keys.insert(keys.end(), pair.begin(), pair.end());
         flagKeys.push_back(f.key);
     }
-    keys.push_back({"CUSTOM_COUNT", KeyType::Integer, "",
+    keys.push_back({"CUSTOM_COUNT",
+                    KeyType::Integer,
+                    "",
                     "number of custom fields added to every file after the standard ones; "
                     "when left out, counted from the CUSTOM_NAMEn keys given",
                     {}});
     for (int i = 0; i < kCommandLineCustomFields; ++i) {
         const std::string n = std::to_string(i);
-        keys.push_back({"CUSTOM_NAME" + n, KeyType::Text, "",
-                        "name of custom field " + n + " (0 to 19 on the command line)", {}});
+        keys.push_back({"CUSTOM_NAME" + n,
+                        KeyType::Text,
+                        "",
+                        "name of custom field " + n + " (0 to 19 on the command line)",
+                        {}});
         keys.push_back({"CUSTOM_VALUE" + n, KeyType::Text, "", "value of custom field " + n, {}});
     }
     table.BindFile("edit-ogg-comments", EditOggCommentsCallback, std::move(keys));

@@ -137,7 +137,9 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::span<const ID3Genre> ID3Genres() { return kGenres; }
+std::span<const ID3Genre> ID3Genres() {
+    return kGenres;
+}
 
 std::string_view ID3GenreName(int number) {
     for (const auto& g : kGenres) {

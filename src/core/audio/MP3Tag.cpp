@@ -72,6 +72,17 @@ bool WriteAt(int fd, const char* data, size_t size, off_t offset) {
     return true;
 }
 
+// Opens a file for rewriting its tail; a file without any write permission bit counts as
+// read-only for every user, the superuser included, as everywhere else in the program.
+int OpenForWriting(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+}
+
 off_t FileSize(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? st.st_size : -1;
@@ -87,7 +98,9 @@ std::string LastBlock(int fd, off_t size, const std::string& path) {
     return block;
 }
 
-bool BeginsWithTag(const std::string& block) { return block.compare(0, 3, "TAG") == 0; }
+bool BeginsWithTag(const std::string& block) {
+    return block.compare(0, 3, "TAG") == 0;
+}
 
 // A field's bytes without the spaces at its end; zero bytes stay part of the value.
 std::string FieldText(const std::string& block, size_t offset, size_t width) {
@@ -175,7 +188,7 @@ void TMP3Tag::WriteTag() {
         ReportError();
         return;
     }
-    FileHandle file(::open(fileName_.c_str(), O_RDWR | O_CLOEXEC));
+    FileHandle file(OpenForWriting(fileName_));
     if (!file.Ok()) Fail("Cannot open file %s", {fileName_});
     const off_t size = FileSize(file.Get());
     if (size < 0) Fail("Cannot read file %s", {fileName_});
@@ -198,7 +211,7 @@ void TMP3Tag::WriteTag() {
 
 void TMP3Tag::RemoveTag() {
     if (RegularFileExists(fileName_)) {
-        FileHandle file(::open(fileName_.c_str(), O_RDWR | O_CLOEXEC));
+        FileHandle file(OpenForWriting(fileName_));
         const bool writable = file.Ok();
         if (!writable) {
             // A file we may only read is fine as long as there is nothing to cut off.
@@ -226,11 +239,21 @@ void TMP3Tag::SetField(std::string& field, std::string_view text, size_t width) 
     if (onFieldChanged) onFieldChanged();
 }
 
-void TMP3Tag::SetTitle(std::string_view text) { SetField(record_.title, text, L::kTextWidth); }
-void TMP3Tag::SetArtist(std::string_view text) { SetField(record_.artist, text, L::kTextWidth); }
-void TMP3Tag::SetAlbum(std::string_view text) { SetField(record_.album, text, L::kTextWidth); }
-void TMP3Tag::SetYear(std::string_view text) { SetField(record_.year, text, L::kYearWidth); }
-void TMP3Tag::SetComment(std::string_view text) { SetField(record_.comment, text, L::kTextWidth); }
+void TMP3Tag::SetTitle(std::string_view text) {
+    SetField(record_.title, text, L::kTextWidth);
+}
+void TMP3Tag::SetArtist(std::string_view text) {
+    SetField(record_.artist, text, L::kTextWidth);
+}
+void TMP3Tag::SetAlbum(std::string_view text) {
+    SetField(record_.album, text, L::kTextWidth);
+}
+void TMP3Tag::SetYear(std::string_view text) {
+    SetField(record_.year, text, L::kYearWidth);
+}
+void TMP3Tag::SetComment(std::string_view text) {
+    SetField(record_.comment, text, L::kTextWidth);
+}
 
 void TMP3Tag::SetGenre(int number) {
     record_.genre = static_cast<uint8_t>(number & 0xff);

@@ -248,7 +248,9 @@ void ReplaceWithTemporary(const std::string& path, const std::string& target,
 
 }  // namespace
 
-std::span<const OggStandardField> OggStandardFields() { return kStandardFields; }
+std::span<const OggStandardField> OggStandardFields() {
+    return kStandardFields;
+}
 
 bool ValidFieldName(std::string_view name) {
     for (char ch : name) {
@@ -258,17 +260,16 @@ bool ValidFieldName(std::string_view name) {
     return true;
 }
 
-TStrComments ParseComments(const vorbis_comment& comments, CommentConversion mode,
-                           bool* nonAscii) {
+TStrComments ParseComments(const vorbis_comment& comments, CommentConversion mode, bool* nonAscii) {
     TStrComments parsed;
     const int count = comments.user_comments ? comments.comments : 0;
     parsed.reserve(count > 0 ? static_cast<size_t>(count) : 0);
     for (int i = 0; i < count; ++i) {
         const char* text = comments.user_comments[i];
         const int length = comments.comment_lengths ? comments.comment_lengths[i] : 0;
-        const std::string_view comment =
-            text && length > 0 ? std::string_view(text, static_cast<size_t>(length))
-                               : std::string_view();
+        const std::string_view comment = text && length > 0
+                                             ? std::string_view(text, static_cast<size_t>(length))
+                                             : std::string_view();
         TStrComment c;
         std::string_view value = comment;
         const size_t eq = comment.find('=');

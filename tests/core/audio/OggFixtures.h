@@ -88,9 +88,9 @@ inline std::string EncodeTone(const ToneOptions& o,
             for (long i = 0; i < n; ++i) {
                 const double t = static_cast<double>(done + i) / o.rate;
                 for (int c = 0; c < o.channels; ++c) {
-                    buffer[c][i] = static_cast<float>(
-                        0.4 * std::sin(2 * M_PI * o.frequency * (c + 1) * t) *
-                        (0.6 + 0.4 * std::sin(2 * M_PI * 1.5 * t)));
+                    buffer[c][i] =
+                        static_cast<float>(0.4 * std::sin(2 * M_PI * o.frequency * (c + 1) * t) *
+                                           (0.6 + 0.4 * std::sin(2 * M_PI * 1.5 * t)));
                 }
             }
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
@@ -204,7 +204,7 @@ inline size_t MemoryRead(void* ptr, size_t size, size_t count, void* source) {
 
 inline int MemorySeek(void* source, ogg_int64_t offset, int whence) {
     auto* m = static_cast<MemorySource*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0
+    ogg_int64_t base = whence == SEEK_SET   ? 0
                        : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->position)
                                             : static_cast<ogg_int64_t>(m->bytes->size());
     ogg_int64_t target = base + offset;
@@ -213,7 +213,9 @@ inline int MemorySeek(void* source, ogg_int64_t offset, int whence) {
     return 0;
 }
 
-inline long MemoryTell(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->position); }
+inline long MemoryTell(void* source) {
+    return static_cast<long>(static_cast<MemorySource*>(source)->position);
+}
 
 // What libvorbisfile makes of a file: every link's comments and all samples as 16-bit PCM.
 struct Decoded {
@@ -263,7 +265,8 @@ inline std::string Multiplex(const std::string& vorbis, int otherSerial, int dat
     ogg_stream_init(&os, otherSerial);
     std::vector<std::string> other;
     for (int i = 0; i <= dataPages; ++i) {
-        std::string payload = i == 0 ? std::string("\x7fmadeup-codec header") : std::string(300 + i, static_cast<char>('a' + i % 26));
+        std::string payload = i == 0 ? std::string("\x7fmadeup-codec header")
+                                     : std::string(300 + i, static_cast<char>('a' + i % 26));
         ogg_packet op{};
         op.packet = reinterpret_cast<unsigned char*>(payload.data());
         op.bytes = static_cast<long>(payload.size());

@@ -104,8 +104,7 @@ std::vector<std::string> ToneHeaders() {
     return packets;
 }
 
-std::vector<PageInfo> PagesOfSerial(const std::vector<PageInfo>& pages, long serial,
-                                    bool want) {
+std::vector<PageInfo> PagesOfSerial(const std::vector<PageInfo>& pages, long serial, bool want) {
     std::vector<PageInfo> out;
     for (const auto& p : pages) {
         if ((p.serial == serial) == want) out.push_back(p);
@@ -180,7 +179,8 @@ TEST_P(RewriteTest, KeepsSamplesPagesAndOtherStreams) {
 
     // The Vorbis stream: the same audio packets, pages numbered without gaps; unless the audio
     // had to be re-paged, every audio page keeps its body, granule position and flags.
-    EXPECT_EQ(test::StreamPackets(after, serial).size(), test::StreamPackets(before, serial).size());
+    EXPECT_EQ(test::StreamPackets(after, serial).size(),
+              test::StreamPackets(before, serial).size());
     const auto oldOwn = PagesOfSerial(oldPages, serial, true);
     const auto newOwn = PagesOfSerial(newPages, serial, true);
     for (size_t i = 0; i < newOwn.size(); ++i) EXPECT_EQ(newOwn[i].sequence, long(i));
@@ -244,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"SecondLogicalStream",
                     [] { return test::Multiplex(EncodeTone({.seconds = 2}), 777, 6); }},
         RewriteCase{"AudioOnTheSetupPage",
-                    [] { return EncodeTone({.seconds = 2, .audioOnSetupPage = true}); }, true,
-                    "", [] { return EncodeTone({.seconds = 2}); }},
+                    [] { return EncodeTone({.seconds = 2, .audioOnSetupPage = true}); }, true, "",
+                    [] { return EncodeTone({.seconds = 2}); }},
         RewriteCase{"BytesAfterTheLastPage",
                     [] { return EncodeTone({.seconds = 1}) + "no page here"; }, false,
                     "no page here"}),
@@ -384,8 +384,8 @@ TEST(OggVorbisEditorTest, CommentHeaderPacketLayout) {
     vorbis_comment_clear(&vc);
     const std::string expected = std::string("\x03vorbis", 7) + std::string("\x02\0\0\0", 4) +
                                  "me" + std::string("\x02\0\0\0", 4) +
-                                 std::string("\x03\0\0\0", 4) + "A=1" +
-                                 std::string("\0\0\0\0", 4) + "\x01";
+                                 std::string("\x03\0\0\0", 4) + "A=1" + std::string("\0\0\0\0", 4) +
+                                 "\x01";
     EXPECT_EQ(packet, expected);
 }
 

@@ -25,7 +25,9 @@ struct EditorFailure {
     std::string reason;
 };
 
-[[noreturn]] void Refuse(std::string reason) { throw EditorFailure{std::move(reason)}; }
+[[noreturn]] void Refuse(std::string reason) {
+    throw EditorFailure{std::move(reason)};
+}
 
 // What reading the next piece of the input gave.
 enum class Piece { Page, Loose, End };
@@ -45,7 +47,8 @@ struct HeaderPacket {
 };
 
 bool BeginsVorbisStream(const ogg_page& page) {
-    return page.body_len >= 7 && page.body[0] == 0x01 && std::memcmp(page.body + 1, "vorbis", 6) == 0;
+    return page.body_len >= 7 && page.body[0] == 0x01 &&
+           std::memcmp(page.body + 1, "vorbis", 6) == 0;
 }
 
 void PutLittleEndian32(std::string& out, uint32_t value) {
@@ -53,7 +56,9 @@ void PutLittleEndian32(std::string& out, uint32_t value) {
 }
 
 // Number of segments of a page, and whether its last segment ends a packet.
-int SegmentCount(const ogg_page& page) { return page.header[26]; }
+int SegmentCount(const ogg_page& page) {
+    return page.header[26];
+}
 bool EndsWithCompletePacket(const ogg_page& page) {
     const int segments = SegmentCount(page);
     return segments == 0 || page.header[27 + segments - 1] < 255;
@@ -82,8 +87,8 @@ struct OggVorbisEditor::State {
     long serial = 0;
     bool haveVorbis = false;
     int headers = 0;
-    long lastHeaderPage = 0;      // sequence number of the page that completed the headers
-    bool lastHeaderEos = false;   // that page ended the stream
+    long lastHeaderPage = 0;     // sequence number of the page that completed the headers
+    bool lastHeaderEos = false;  // that page ended the stream
 
     std::vector<Held> held;
     size_t bytesBeforeAudio = 0;
@@ -314,7 +319,8 @@ struct OggVorbisEditor::State {
     static void Renumber(ogg_page& page, long long shift) {
         const uint32_t number =
             static_cast<uint32_t>(static_cast<long long>(ogg_page_pageno(&page)) + shift);
-        for (int i = 0; i < 4; ++i) page.header[18 + i] = static_cast<unsigned char>(number >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            page.header[18 + i] = static_cast<unsigned char>(number >> (8 * i));
         ogg_page_checksum_set(&page);
     }
 
@@ -361,7 +367,8 @@ struct OggVorbisEditor::State {
                 continue;
             }
             if (repaging) {
-                if (SegmentCount(page) == 0) Refuse("damaged Vorbis stream: empty page in a packet");
+                if (SegmentCount(page) == 0)
+                    Refuse("damaged Vorbis stream: empty page in a packet");
                 if (ogg_stream_pagein(&in, &page) != 0) Refuse("damaged Vorbis stream");
                 MoveCompletePackets();
                 FlushPages();
@@ -411,7 +418,9 @@ int OggVorbisEditor::Open(void* source, OggReadCallback read, OggWriteCallback w
     return 0;
 }
 
-vorbis_comment* OggVorbisEditor::Comments() { return s_->opened ? &s_->comments : nullptr; }
+vorbis_comment* OggVorbisEditor::Comments() {
+    return s_->opened ? &s_->comments : nullptr;
+}
 
 int OggVorbisEditor::Write(void* sink) {
     if (!s_->opened) {
@@ -437,14 +446,15 @@ int OggVorbisEditor::Write(void* sink) {
     return 0;
 }
 
-const std::string& OggVorbisEditor::LastError() const { return s_->lastError; }
+const std::string& OggVorbisEditor::LastError() const {
+    return s_->lastError;
+}
 
 std::string OggVorbisEditor::CommentHeaderPacket(const vorbis_comment& comments,
                                                  const std::string& vendor) {
     // Packet type 3, "vorbis", the vendor text, the comment count, each comment with its
     // length, and the framing bit; every length is a 32-bit little-endian number.
-    const std::string& vendorText =
-        comments.vendor ? std::string(comments.vendor) : vendor;
+    const std::string& vendorText = comments.vendor ? std::string(comments.vendor) : vendor;
     std::string packet;
     packet.push_back(0x03);
     packet.append("vorbis");
