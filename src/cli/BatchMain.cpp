@@ -7,6 +7,7 @@
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
+#include "image/SlideShow.h"
 #include "platform/BackupArchive.h"
 #include "platform/SafeFile.h"
 
@@ -92,10 +93,44 @@ private:
     std::string path_;
 };
 
+// The slide show generator runs outside the passes; for the command line it is described like
+// an operation so that its keys are listed, checked and defaulted the same way.
+const Operation& SlideShowCommand() {
+    static const Operation command = [] {
+        Operation op;
+        op.command = "slideshow";
+        op.title = "Make Slideshow";
+        op.mode = FileMode::Images;
+        op.pass = PassKind::File;
+        op.help =
+            "Builds a web slide show (pages, scaled pictures, navigation images, an index) or a "
+            "standalone one (copies, piclist.txt, settings.ini, the viewer) in TARGET_DIR from "
+            "the pictures given.";
+        op.keys = SlideShowKeys();
+        return op;
+    }();
+    return command;
+}
+
+std::vector<const Operation*> CommandsToList() {
+    std::vector<const Operation*> all;
+    for (const Operation& op : Operations().Rows()) all.push_back(&op);
+    all.push_back(&SlideShowCommand());
+    return all;
+}
+
+const Operation* FindCommand(const std::string& name) {
+    if (name == SlideShowCommand().command) return &SlideShowCommand();
+    return Operations().Find(name);
+}
+
+bool IsSlideShow(const Operation& op) { return &op == &SlideShowCommand(); }
+
 void PrintList(std::ostream& out) {
-    for (const Operation& op : Operations().Rows()) {
+    for (const Operation* row : CommandsToList()) {
+        const Operation& op = *row;
         out << op.command << "  [" << FileModeName(op.mode) << "] " << op.title;
-        if (!op.Available()) out << "  (not yet available)";
+        if (!op.Available() && !IsSlideShow(op)) out << "  (not yet available)";
         out << '\n';
         if (!op.keys.empty()) {
             out << "    keys:";
@@ -106,14 +141,14 @@ void PrintList(std::ostream& out) {
 }
 
 int PrintHelp(const std::string& name, std::ostream& out, std::ostream& err) {
-    const Operation* op = Operations().Find(name);
+    const Operation* op = FindCommand(name);
     if (!op) {
         err << "tavrik-batch: there is no operation named '" << name << "' (see --list)\n";
         return kBatchUsage;
     }
     out << op->command << ": " << op->title << " (" << FileModeName(op->mode) << " mode)\n";
     if (!op->help.empty()) out << "  " << op->help << '\n';
-    if (!op->Available()) out << "  Not yet available in this build.\n";
+    if (!op->Available() && !IsSlideShow(*op)) out << "  Not yet available in this build.\n";
     out << (op->Undoable() ? "  Undoable: with --undo-archive FILE the files can be restored.\n"
                            : "  Not undoable.\n");
     if (op->keys.empty()) out << "  Takes no keys.\n";
@@ -140,7 +175,10 @@ bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
                     op.command + ")";
             return false;
         }
-        AppendParam(lines, key, value);
+        // Paths are taken against the working folder, as the files are.
+        const OperationKey* k = op.FindKey(key);
+        const bool path = k && k->type == KeyType::Path && !value.empty();
+        AppendParam(lines, key, path ? AbsolutePath(value) : value);
     }
     for (const auto& [key, path] : r.valueFiles) {
         const OperationKey* k = op.FindKey(key);
@@ -170,14 +208,41 @@ bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
     return true;
 }
 
+int RunSlideShow(const BatchRequest& r, const std::string& block, std::ostream& out,
+                 std::ostream& err, bool progress) {
+    if (!r.undoArchive.empty()) {
+        err << "tavrik-batch: a slide show writes new files only; --undo-archive is refused.\n";
+        return kBatchUsage;
+    }
+    try {
+        ReadSlideShowSettings(block);
+    } catch (const TavrikError& e) {
+        err << "tavrik-batch: " << e.what() << '\n';
+        return kBatchUsage;
+    }
+    std::vector<std::string> pictures;
+    for (const auto& f : r.files) pictures.push_back(AbsolutePath(f));
+    BatchObserver observer(out, err, r.quiet, progress);
+    try {
+        GenerateSlideShow(block, pictures, &observer);
+    } catch (const std::exception& e) {
+        observer.ClearProgress();
+        err << "tavrik-batch: " << e.what() << '\n';
+        return kBatchStopped;
+    }
+    observer.ClearProgress();
+    out.flush();
+    return kBatchCompleted;
+}
+
 int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& err,
                         bool progress) {
-    const Operation* op = Operations().Find(r.operation);
+    const Operation* op = FindCommand(r.operation);
     if (!op) {
         err << "tavrik-batch: there is no operation named '" << r.operation << "' (see --list)\n";
         return kBatchUsage;
     }
-    if (!op->Available()) {
+    if (!op->Available() && !IsSlideShow(*op)) {
         err << "tavrik-batch: '" << op->command
             << "' is not available yet in this build; nothing was changed.\n";
         return kBatchUsage;
@@ -197,6 +262,7 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
         return kBatchUsage;
     }
     std::string block = BuildBlock(*op, lines);
+    if (IsSlideShow(*op)) return RunSlideShow(r, block, out, err, progress);
     try {
         if (op->prepare) block = op->prepare(block);
         if (op->check) {

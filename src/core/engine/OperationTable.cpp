@@ -2,6 +2,7 @@
 
 #include "engine/Errors.h"
 #include "engine/ParamBlock.h"
+#include "platform/FileMask.h"
 
 namespace tavrik {
 
@@ -20,9 +21,15 @@ Operation MakeRow(FileMode mode, PassKind pass, std::string command, std::string
     return op;
 }
 
-std::string EmptyExtensionCheck(const std::string& block) {
+// The extension pass is refused before it starts for an empty extension or an invalid mask.
+std::string ExtensionPassCheck(const std::string& block) {
     std::string ext = ParamValue(block, "EXTENSION");
     if (ext.empty() || ext == ".") return "The new extension is empty; nothing was renamed.";
+    try {
+        FileMask mask(ParamValue(block, "MASK"));
+    } catch (const TavrikError& e) {
+        return e.what();
+    }
     return {};
 }
 
@@ -192,7 +199,7 @@ OperationTable OperationTable::WithAllRows() {
          "files to rename: \"*\" any run, \"?\" one character, letter case ignored", {}},
         {"EXTENSION", KeyType::Text, "", "the new extension, with or without its period", {}},
     };
-    r.back().check = EmptyExtensionCheck;
+    r.back().check = ExtensionPassCheck;
     r.push_back(MakeRow(M::Generic, P::Case, "lowercase-filenames", "Lowercase file names", "",
                         "Making filenames lowercase...", "Done making filenames lowercase."));
     r.back().fixedLines = "CASE=LOWER\r\n";
