@@ -116,5 +116,15 @@ TEST(HtmlCliTest, BadLevelStopsAtTheFileAndLeavesIt) {
     EXPECT_EQ(ReadFile(dir / "p.htm"), "<a href=\"../../x\">\r\n");
 }
 
+TEST(HtmlCliTest, MissingRequiredKeysAreRefusedBeforeAnyChange) {
+    TempDir dir;
+    WriteFile(dir / "p.htm", "a < b > c\r\n");
+    std::string out;
+    EXPECT_EQ(Batch(dir.Path(), "remove-tag p.htm", &out), 2) << out;
+    EXPECT_NE(out.find("TAG=NAME"), std::string::npos) << out;
+    EXPECT_EQ(Batch(dir.Path(), "add-stylesheet-link p.htm", &out), 2) << out;
+    EXPECT_EQ(ReadFile(dir / "p.htm"), "a < b > c\r\n");
+}
+
 }  // namespace
 }  // namespace tavrik

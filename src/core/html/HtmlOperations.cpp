@@ -15,6 +15,7 @@ namespace {
 std::string StylesheetPrepare(const std::string& block) {
     if (!ParamValue(block, "NEWSTYLE").empty()) return block;
     const std::string location = ParamValue(block, "LOCATION");
+    if (location.empty()) return block;  // nothing to build from; the check refuses it
     const std::string href = ParamFlag(block, "INTELLIREFERENCE") ? "?" : location;
     std::string result = block;
     AppendParam(result, "NEWSTYLE", "<style href=\"" + href + "\" type=\"text/css\">");
@@ -32,6 +33,13 @@ void RegisterHtmlOperations(OperationTable& table) {
 
     table.BindText("remove-tag", RemoveTagCallback,
                    {{"TAG", K::Text, "", "tag name without brackets, e.g. font", {}}});
+    // An empty name would make "< " start a tag to remove, cutting any "< ... >" out of the text.
+    if (Operation* op = table.Find("remove-tag")) {
+        op->check = [](const std::string& block) -> std::string {
+            if (ParamValue(block, "TAG").empty()) return "Give the tag to remove with TAG=NAME.";
+            return {};
+        };
+    }
     SetHelp(table, "remove-tag",
             "Removes every opening and closing tag of the given name; the content between them "
             "stays.");
@@ -75,7 +83,15 @@ void RegisterHtmlOperations(OperationTable& table) {
           "0",
           "1: replace \"?\" by the reference from each page to LOCATION",
           {}}});
-    if (Operation* op = table.Find("add-stylesheet-link")) op->prepare = StylesheetPrepare;
+    if (Operation* op = table.Find("add-stylesheet-link")) {
+        op->prepare = StylesheetPrepare;
+        op->check = [](const std::string& block) -> std::string {
+            if (ParamValue(block, "NEWSTYLE").empty() && ParamValue(block, "LOCATION").empty()) {
+                return "Give the stylesheet with LOCATION=FILE or the element with NEWSTYLE=TEXT.";
+            }
+            return {};
+        };
+    }
     SetHelp(table, "add-stylesheet-link",
             "Inserts a style element with the stylesheet's reference before </head>.");
 
