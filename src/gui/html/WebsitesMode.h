@@ -37,6 +37,12 @@ public:
     bool WordWrap() const;
     // The file loaded in the editor page, or empty.
     QString CurrentFile() const;
+    // The editor area's caption for this mode now (" Web Editor - name (modified)").
+    QString Caption() const;
+    // The toolbar's actions with their dialogs.
+    WebsitesActions* Actions() const { return actions_.get(); }
+    // The web editor page itself.
+    TWebEditorPage* WebEditor() const { return editor_; }
 
 signals:
     // The editor page's caption changed (file name, "(modified)").

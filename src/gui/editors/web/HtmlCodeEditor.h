@@ -1,0 +1,21 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+namespace tavrik {
+
+// A multi-line editor with HTML colouring, the fixed-width font and both scroll bars: the
+// code boxes of the find-and-replace and directive-code dialogs, and the heart of the web
+// editor page (which attaches more pieces to it).
+class HtmlCodeEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit HtmlCodeEditor(QWidget* parent = nullptr);
+
+    // The whole text as shown, lines separated by LF.
+    QString PlainText() const { return text(); }
+    // Replaces the whole text and forgets the undo history.
+    void SetPlainText(const QString& text);
+};
+
+}  // namespace tavrik

@@ -1,0 +1,187 @@
+#include "editors/web/TWebEditorPage.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "editors/web/EditorContextMenu.h"
+#include "editors/web/EditorPrinting.h"
+#include "editors/web/EditorText.h"
+#include "editors/web/HtmlCodeEditor.h"
+#include "editors/web/LineNumberMargin.h"
+#include "editors/web/TFormFind.h"
+#include "editors/web/TFormInsertImage.h"
+#include "editors/web/WebEditorCaption.h"
+#include "platform/SafeFile.h"
+#include "shell/GuiContext.h"
+
+namespace tavrik {
+
+TWebEditorPage::TWebEditorPage(IPrompt* prompt, QWidget* parent)
+    : QWidget(parent),
+      prompt_(prompt),
+      toolbar_(new QToolBar(this)),
+      editor_(new HtmlCodeEditor(this)),
+      formFind_(new TFormFind(this)),
+      formInsertImage_(new TFormInsertImage(this)) {
+    editor_->setObjectName("MemoEditor");
+    toolbar_->setObjectName("WebEditorToolBar");
+    toolbar_->setIconSize(QSize(16, 16));
+    LineNumberMargin::Attach(editor_);
+    EditorContextMenu::Attach(editor_);
+    printing_ = EditorPrinting::Attach(editor_, [this] { return Caption(); });
+
+    QAction* save = AddTool(tr("Save"), "document-save", "ActionSave");
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] { Save(); });
+    toolbar_->addSeparator();
+    connect(AddTool(tr("Print Preview"), "document-print-preview", "ActionPrintPreview"),
+            &QAction::triggered, this, [this] { printing_->Preview(this); });
+    QAction* print = AddTool(tr("Print"), "document-print", "ActionPrint");
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, [this] { printing_->Print(this); });
+    toolbar_->addSeparator();
+    connect(AddTool(tr("Undo"), "edit-undo", "ActionEditorUndo"), &QAction::triggered, editor_,
+            &QsciScintilla::undo);
+    connect(AddTool(tr("Redo"), "edit-redo", "ActionEditorRedo"), &QAction::triggered, editor_,
+            &QsciScintilla::redo);
+    toolbar_->addSeparator();
+    connect(AddTool(tr("Cut"), "edit-cut", "ActionCut"), &QAction::triggered, editor_,
+            &QsciScintilla::cut);
+    connect(AddTool(tr("Copy"), "edit-copy", "ActionCopy"), &QAction::triggered, editor_,
+            &QsciScintilla::copy);
+    connect(AddTool(tr("Paste"), "edit-paste", "ActionPaste"), &QAction::triggered, editor_,
+            &QsciScintilla::paste);
+    toolbar_->addSeparator();
+    QAction* find = AddTool(tr("Find"), "edit-find", "ActionFind");
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, &TWebEditorPage::ShowFind);
+    connect(AddTool(tr("Insert Image"), "insert-image", "ActionInsertImage"), &QAction::triggered,
+            this, &TWebEditorPage::ShowInsertImage);
+    toolbar_->addSeparator();
+    actionWordWrap_ = AddTool(tr("Wordwrap"), "format-justify-left", "ActionWordWrap");
+    actionWordWrap_->setCheckable(true);
+    connect(actionWordWrap_, &QAction::toggled, this, [this](bool on) {
+        editor_->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    });
+    // The page's shortcuts work while focus is anywhere on the page, not in the whole window.
+    for (QAction* action : toolbar_->actions()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar_);
+    layout->addWidget(editor_, 1);
+
+    connect(editor_, &QsciScintilla::textChanged, this, [this] {
+        if (!loading_) SetModified(true);
+    });
+}
+
+QAction* TWebEditorPage::AddTool(const QString& hint, const QString& icon, const char* name) {
+    QAction* action = toolbar_->addAction(QIcon::fromTheme(icon), hint);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    return action;
+}
+
+QString TWebEditorPage::Caption() const {
+    return WebEditorCaption(currentFile_, modified_);
+}
+
+void TWebEditorPage::SetModified(bool modified) {
+    if (modified == modified_) return;
+    modified_ = modified;
+    emit captionChanged(Caption());
+}
+
+bool TWebEditorPage::OpenFile(const QString& path) {
+    EditorText loaded;
+    try {
+        loaded = ReadEditorFile(path);
+    } catch (const std::exception& e) {
+        if (prompt_) prompt_->ShowError(this, QString::fromStdString(e.what()));
+        return false;
+    }
+    loading_ = true;
+    editor_->SetPlainText(loaded.text);
+    loading_ = false;
+    currentFile_ = path;
+    utf8_ = loaded.utf8;
+    modified_ = false;
+    setEnabled(true);
+    emit captionChanged(Caption());
+    return true;
+}
+
+bool TWebEditorPage::SaveAs(const QString& path) {
+    try {
+        WriteFileSafely(path.toStdString(), EncodeEditorText(editor_->PlainText(), utf8_));
+    } catch (const std::exception& e) {
+        if (prompt_) prompt_->ShowError(this, QString::fromStdString(e.what()));
+        return false;
+    }
+    const bool renamed = path != currentFile_;
+    currentFile_ = path;
+    if (renamed) {
+        modified_ = false;
+        emit captionChanged(Caption());
+    } else {
+        SetModified(false);
+    }
+    return true;
+}
+
+bool TWebEditorPage::Save() {
+    if (!currentFile_.isEmpty()) return SaveAs(currentFile_);
+    // Nothing loaded yet: the text still deserves a home rather than being dropped.
+    QFileDialog dialog(this, tr("Save"), QString(), tr("HTML Files (*.html *.htm);;All Files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("html");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    return SaveAs(dialog.selectedFiles().first());
+}
+
+bool TWebEditorPage::CanLeave() {
+    if (!modified_) return true;
+    const QString name = currentFile_.isEmpty() ? tr("the new page") : currentFile_;
+    if (!prompt_) return true;
+    if (prompt_->AskYesNo(this, tr("Web Editor"),
+                          tr("The text of %1 has been changed. Save the changes?").arg(name))) {
+        return Save();
+    }
+    return true;
+}
+
+void TWebEditorPage::SetWordWrap(bool on) {
+    actionWordWrap_->setChecked(on);
+}
+
+bool TWebEditorPage::WordWrap() const {
+    return actionWordWrap_->isChecked();
+}
+
+void TWebEditorPage::ShowFind() {
+    formFind_->Execute(editor_, prompt_);
+}
+
+void TWebEditorPage::ShowInsertImage() {
+    formInsertImage_->Prepare(currentFile_);
+    if (formInsertImage_->exec() == QDialog::Accepted) InsertTag(formInsertImage_->Tag());
+}
+
+void TWebEditorPage::InsertTag(const QString& tag) {
+    const long start = editor_->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+    editor_->replaceSelectedText(tag);
+    const long length = long(tag.toUtf8().size());
+    editor_->SendScintilla(QsciScintilla::SCI_SETSEL, start, start + length);
+}
+
+}  // namespace tavrik

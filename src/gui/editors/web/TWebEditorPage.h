@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QToolBar;
+
+namespace tavrik {
+
+class EditorPrinting;
+class HtmlCodeEditor;
+class IPrompt;
+class TFormFind;
+class TFormInsertImage;
+
+// The web editor page: one HTML file in a colouring editor with its toolbar (save, print
+// preview, print, undo, redo, clipboard, find, insert image, word wrap), independent of the
+// batch operations and their undo.
+class TWebEditorPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWebEditorPage(IPrompt* prompt, QWidget* parent = nullptr);
+
+    // Loads the file; a file that cannot be read is reported and the editor keeps its text.
+    bool OpenFile(const QString& path);
+    // Writes the text to the current file (lines ended by CR LF) and clears the modified
+    // mark; with no file loaded, asks where to save. False when nothing was written.
+    bool Save();
+    // Writes the text to `path`, which becomes the current file; false (reported) on failure.
+    bool SaveAs(const QString& path);
+    // True when the page may be left: nothing unsaved, or the user saved or gave up the changes.
+    bool CanLeave();
+
+    void SetWordWrap(bool on);
+    bool WordWrap() const;
+    QString CurrentFile() const { return currentFile_; }
+    bool IsModified() const { return modified_; }
+    // " Web Editor - name", with " (modified)" while unsaved.
+    QString Caption() const;
+
+    HtmlCodeEditor* Editor() const { return editor_; }
+    TFormFind* FindDialog() const { return formFind_; }
+    TFormInsertImage* InsertImageDialog() const { return formInsertImage_; }
+    // Puts the Insert Image dialog's tag in place of the selection and selects it.
+    void InsertTag(const QString& tag);
+
+signals:
+    // The caption changed (another file, or the modified mark came or went).
+    void captionChanged(const QString& caption);
+
+private:
+    QAction* AddTool(const QString& hint, const QString& icon, const char* name);
+    void SetModified(bool modified);
+    void ShowFind();
+    void ShowInsertImage();
+
+    IPrompt* prompt_;
+    QToolBar* toolbar_;
+    HtmlCodeEditor* editor_;
+    EditorPrinting* printing_;
+    TFormFind* formFind_;
+    TFormInsertImage* formInsertImage_;
+    QAction* actionWordWrap_ = nullptr;
+    QString currentFile_;
+    bool utf8_ = true;
+    bool modified_ = false;
+    bool loading_ = false;
+};
+
+}  // namespace tavrik

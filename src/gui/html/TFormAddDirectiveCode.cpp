@@ -1,0 +1,98 @@
+#include "html/TFormAddDirectiveCode.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "editors/web/CodeFileDialog.h"
+#include "editors/web/HtmlCodeEditor.h"
+#include "engine/ParamBlock.h"
+
+namespace tavrik {
+
+namespace {
+
+// The positions a block can go to: the list's text and the code written into the markers.
+struct DirectivePosition {
+    const char* text;
+    const char* code;
+};
+
+constexpr DirectivePosition kPositions[] = {
+    {"Top of Body", "tb"},          {"Bottom of Body", "bb"},
+    {"Top of head", "th"},          {"Bottom of head", "bh"},
+    {"Top of page", "tp"},          {"Bottom of page", "bp"},
+    {"Top of custom region", "tr"}, {"Bottom of custom region", "br"},
+};
+
+}  // namespace
+
+TFormAddDirectiveCode::TFormAddDirectiveCode(const GuiContext& context, QWidget* parent)
+    : TWebDialog(context, "add-directive-code", "adddircode", parent),
+      editKey_(new QLineEdit(this)),
+      comboPosition_(new QComboBox(this)),
+      editRegion_(new QLineEdit(this)),
+      editPriority_(new QSpinBox(this)),
+      buttonOpen_(new QPushButton(tr("&Open File..."), this)),
+      memo_(new HtmlCodeEditor(this)) {
+    setWindowTitle(tr("Add Directive Code"));
+    setSizeGripEnabled(true);
+    editKey_->setObjectName("EditKey");
+    comboPosition_->setObjectName("ComboPosition");
+    editRegion_->setObjectName("EditRegion");
+    editPriority_->setObjectName("EditPriority");
+    memo_->setObjectName("MemoEditor");
+    buttonOpen_->setAutoDefault(false);
+    for (const auto& p : kPositions) comboPosition_->addItem(tr(p.text), QString(p.code));
+    editPriority_->setRange(-10000, 10000);
+
+    auto* grid = new QGridLayout;
+    auto addRow = [&](int row, int column, const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, column);
+        grid->addWidget(field, row, column + 1);
+    };
+    addRow(0, 0, tr("&Key:"), editKey_);
+    addRow(0, 2, tr("&Position:"), comboPosition_);
+    addRow(1, 0, tr("R&egion:"), editRegion_);
+    addRow(1, 2, tr("P&riority:"), editPriority_);
+    grid->addWidget(buttonOpen_, 0, 4);
+    grid->setColumnStretch(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(memo_, 1);
+    layout->addLayout(ButtonRow());
+    resize(640, 420);
+
+    connect(buttonOpen_, &QPushButton::clicked, this, [this] {
+        QString text;
+        if (OpenCodeFile(this, Context().prompt, text)) memo_->setText(text);
+    });
+}
+
+void TFormAddDirectiveCode::Reset() {
+    editKey_->clear();
+    editRegion_->clear();
+    comboPosition_->setCurrentIndex(0);
+    editPriority_->setValue(0);
+    memo_->SetPlainText(QString());
+    editKey_->setFocus();
+}
+
+bool TFormAddDirectiveCode::Accept() {
+    std::string lines;
+    AddLine(lines, "KEY", editKey_->text());
+    // The region is always written; the operation reads it only for the region positions.
+    AddLine(lines, "REGION", editRegion_->text());
+    AddLine(lines, "PRIORITY", QString::number(editPriority_->value()));
+    AppendParam(lines, "CODE", PackLines(memo_->PlainText().toStdString()));
+    AddLine(lines, "POSITION", comboPosition_->currentData().toString());
+    return Run(lines);
+}
+
+}  // namespace tavrik

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "html/TWebDialog.h"
+
+class QCheckBox;
+
+namespace tavrik {
+
+// "Add Image Sizes": which of width and height to write into every image tag.
+class TFormAddImageSizes : public TWebDialog {
+    Q_OBJECT
+public:
+    TFormAddImageSizes(const GuiContext& context, QWidget* parent);
+
+    QCheckBox* CheckWidth() const { return checkWidth_; }
+    QCheckBox* CheckHeight() const { return checkHeight_; }
+
+protected:
+    void Reset() override;
+    bool Accept() override;
+
+private:
+    QCheckBox* checkWidth_;
+    QCheckBox* checkHeight_;
+};
+
+}  // namespace tavrik

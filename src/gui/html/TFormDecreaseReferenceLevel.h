@@ -1,0 +1,25 @@
+#pragma once
+
+#include "html/TWebDialog.h"
+
+class QSpinBox;
+
+namespace tavrik {
+
+// "Decrease Reference Level": how many "../" steps to put before relative references.
+class TFormDecreaseReferenceLevel : public TWebDialog {
+    Q_OBJECT
+public:
+    TFormDecreaseReferenceLevel(const GuiContext& context, QWidget* parent);
+
+    QSpinBox* EditLevels() const { return editLevels_; }
+
+protected:
+    void Reset() override;
+    bool Accept() override;
+
+private:
+    QSpinBox* editLevels_;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "html/TWebDialog.h"
+
+class QComboBox;
+
+namespace tavrik {
+
+// "DOCTYPE Statement": the statement to put at the top of every page.
+class TFormDocType : public TWebDialog {
+    Q_OBJECT
+public:
+    TFormDocType(const GuiContext& context, QWidget* parent);
+
+    QComboBox* ComboDOCTYPE() const { return combo_; }
+
+protected:
+    void Reset() override;
+    bool Accept() override;
+
+private:
+    QComboBox* combo_;
+};
+
+}  // namespace tavrik

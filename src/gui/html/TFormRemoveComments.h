@@ -1,0 +1,27 @@
+#pragma once
+
+#include "html/TWebDialog.h"
+
+class QRadioButton;
+
+namespace tavrik {
+
+// "Remove Comments": only comments, or comments and directive markers.
+class TFormRemoveComments : public TWebDialog {
+    Q_OBJECT
+public:
+    TFormRemoveComments(const GuiContext& context, QWidget* parent);
+
+    QRadioButton* RadioOnlyComments() const { return radioOnly_; }
+    QRadioButton* RadioCommentsAndDirectives() const { return radioDirectives_; }
+
+protected:
+    void Reset() override;
+    bool Accept() override;
+
+private:
+    QRadioButton* radioOnly_;
+    QRadioButton* radioDirectives_;
+};
+
+}  // namespace tavrik

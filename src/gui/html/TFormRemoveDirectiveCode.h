@@ -1,0 +1,25 @@
+#pragma once
+
+#include "html/TWebDialog.h"
+
+class QLineEdit;
+
+namespace tavrik {
+
+// "Remove Directive Code": the key of the block to take out of every page.
+class TFormRemoveDirectiveCode : public TWebDialog {
+    Q_OBJECT
+public:
+    TFormRemoveDirectiveCode(const GuiContext& context, QWidget* parent);
+
+    QLineEdit* EditKey() const { return editKey_; }
+
+protected:
+    void Reset() override;
+    bool Accept() override;
+
+private:
+    QLineEdit* editKey_;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "html/TWebDialog.h"
+
+class QComboBox;
+
+namespace tavrik {
+
+// "Remove Tag": the tag name to remove, chosen from the tag list or typed.
+class TFormRemoveTag : public TWebDialog {
+    Q_OBJECT
+public:
+    TFormRemoveTag(const GuiContext& context, QWidget* parent);
+
+    QComboBox* ComboTag() const { return comboTag_; }
+
+protected:
+    void Reset() override;
+    bool Accept() override;
+
+private:
+    QComboBox* comboTag_;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,46 @@
+#include "html/TFormReplaceDirectiveCode.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "editors/web/HtmlCodeEditor.h"
+#include "engine/ParamBlock.h"
+
+namespace tavrik {
+
+TFormReplaceDirectiveCode::TFormReplaceDirectiveCode(const GuiContext& context, QWidget* parent)
+    : TWebDialog(context, "replace-directive-code", "replacedircode", parent),
+      editKey_(new QLineEdit(this)),
+      memo_(new HtmlCodeEditor(this)) {
+    setWindowTitle(tr("Replace Directive Code"));
+    setSizeGripEnabled(true);
+    editKey_->setObjectName("EditKey");
+    memo_->setObjectName("MemoEditor");
+    auto* label = new QLabel(tr("&Key:"), this);
+    label->setBuddy(editKey_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(editKey_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(memo_, 1);
+    layout->addLayout(ButtonRow());
+    resize(600, 400);
+}
+
+void TFormReplaceDirectiveCode::Reset() {
+    editKey_->clear();
+    memo_->SetPlainText(QString());
+    editKey_->setFocus();
+}
+
+bool TFormReplaceDirectiveCode::Accept() {
+    std::string lines;
+    AddLine(lines, "KEY", editKey_->text());
+    AppendParam(lines, "CODE", PackLines(memo_->PlainText().toStdString()));
+    return Run(lines);
+}
+
+}  // namespace tavrik

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "html/TWebDialog.h"
+
+class QLineEdit;
+
+namespace tavrik {
+
+class HtmlCodeEditor;
+
+// "Replace Directive Code": new code for the block with the key, markers kept.
+class TFormReplaceDirectiveCode : public TWebDialog {
+    Q_OBJECT
+public:
+    TFormReplaceDirectiveCode(const GuiContext& context, QWidget* parent);
+
+    QLineEdit* EditKey() const { return editKey_; }
+    HtmlCodeEditor* MemoEditor() const { return memo_; }
+
+protected:
+    void Reset() override;
+    bool Accept() override;
+
+private:
+    QLineEdit* editKey_;
+    HtmlCodeEditor* memo_;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+
+#include "shell/GuiContext.h"
+
+class QBoxLayout;
+class QPushButton;
+
+namespace tavrik {
+
+// The frame every Websites dialog shares: created once, reset each time it is shown, "&OK"
+// (default), "&Cancel" (cancel) and "&Help" buttons, and the run of its operation.
+class TWebDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `command` names the operation's row, `helpTopic` the page "&Help" opens.
+    TWebDialog(const GuiContext& context, std::string command, QString helpTopic, QWidget* parent);
+
+    // The three buttons, for tests and for tab order.
+    QPushButton* ButtonOK() const { return buttonOK_; }
+    QPushButton* ButtonCancel() const { return buttonCancel_; }
+    QPushButton* ButtonHelp() const { return buttonHelp_; }
+
+protected:
+    // Puts the controls' initial values back; called each time the dialog is shown.
+    virtual void Reset() {}
+    // Builds the block(s) from the controls and runs them; false keeps the dialog open.
+    virtual bool Accept() = 0;
+
+    // Makes the three buttons in a right-aligned row for the dialog's layout; call it once, last.
+    QBoxLayout* ButtonRow();
+    // Runs the dialog's own operation with the caller's lines (reserved lines come from the row).
+    bool Run(const std::string& lines);
+    // Runs the named operation; false (after saying why) when it is not available.
+    bool RunCommand(const std::string& command, const std::string& lines);
+    // Appends "key=value" CR LF; a line break inside the value becomes a space, so a typed
+    // value can never add a line of its own to the block.
+    static void AddLine(std::string& lines, const char* key, const QString& value);
+    // The value as a flag line's text.
+    static QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+    const GuiContext& Context() const { return context_; }
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnOK();
+
+    GuiContext context_;
+    std::string command_;
+    QString helpTopic_;
+    QPushButton* buttonOK_ = nullptr;
+    QPushButton* buttonCancel_ = nullptr;
+    QPushButton* buttonHelp_ = nullptr;
+};
+
+}  // namespace tavrik
