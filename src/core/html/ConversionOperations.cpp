@@ -32,6 +32,57 @@ std::vector<std::pair<std::string, std::string>> EntityPairs() {
     return pairs;
 }
 
+// Replaces, in one left-to-right pass, each occurrence of a pair's `from` text by its `to` text.
+// At each position the first pair (in list order) that matches byte for byte wins; when none
+// does, the first that matches through the upper-case table. Replaced text is never looked at
+// again, so "&amp;lt;" decodes to "&lt;" and an inserted "<p>" is never escaped, whatever the
+// order of the list.
+std::string ReplacePairs(std::string_view text,
+                         const std::vector<std::pair<std::string, std::string>>& pairs) {
+    bool starts[256] = {};
+    for (const auto& [from, to] : pairs) {
+        if (from.empty()) continue;
+        starts[static_cast<unsigned char>(UpperChar(from[0]))] = true;
+        starts[static_cast<unsigned char>(LowerChar(from[0]))] = true;
+        starts[static_cast<unsigned char>(from[0])] = true;
+    }
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t copied = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (!starts[static_cast<unsigned char>(text[pos])]) {
+            ++pos;
+            continue;
+        }
+        const std::pair<std::string, std::string>* hit = nullptr;
+        for (const auto& pair : pairs) {
+            if (!pair.first.empty() && text.compare(pos, pair.first.size(), pair.first) == 0) {
+                hit = &pair;
+                break;
+            }
+        }
+        if (hit == nullptr) {
+            for (const auto& pair : pairs) {
+                if (!pair.first.empty() && MatchesAtNoCase(text, pos, pair.first)) {
+                    hit = &pair;
+                    break;
+                }
+            }
+        }
+        if (hit == nullptr) {
+            ++pos;
+            continue;
+        }
+        out.append(text.data() + copied, pos - copied);
+        out += hit->second;
+        pos += hit->first.size();
+        copied = pos;
+    }
+    out.append(text.data() + copied, text.size() - copied);
+    return out;
+}
+
 }  // namespace
 
 int IntegerParam(const std::string& block, const std::string& key) {
@@ -50,11 +101,11 @@ int IntegerParam(const std::string& block, const std::string& key) {
 }
 
 std::string AsciiToHtmlCallback(const std::string& text, const std::string& /*block*/) {
-    std::string out = ReplaceAllText(text, "\r\n", "<p>", false);
-    for (const auto& [entity, symbol] : EntityPairs()) {
-        out = ReplaceAllText(out, symbol, entity, false);
-    }
-    return out;
+    // Line breaks and symbols are replaced in the same pass, so the "<p>" put in for a line
+    // break is never escaped by an entry for "<" and no entity is escaped twice.
+    std::vector<std::pair<std::string, std::string>> pairs{{"\r\n", "<p>"}};
+    for (auto& [entity, symbol] : EntityPairs()) pairs.emplace_back(symbol, entity);
+    return ReplacePairs(text, pairs);
 }
 
 std::string HtmlToAsciiCallback(const std::string& text, const std::string& /*block*/) {
@@ -62,10 +113,7 @@ std::string HtmlToAsciiCallback(const std::string& text, const std::string& /*bl
     out = ReplaceAllText(out, "<br>", "\r\n", false);
     out = StripAllTagsCallback(out, {});
     out = RemoveCommentsCallback(out, "REMOVEDIRECTIVES=1\r\n");
-    for (const auto& [entity, symbol] : EntityPairs()) {
-        out = ReplaceAllText(out, entity, symbol, false);
-    }
-    return out;
+    return ReplacePairs(out, EntityPairs());
 }
 
 std::string DecreaseLevelCallback(const std::string& text, const std::string& block) {

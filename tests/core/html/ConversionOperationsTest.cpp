@@ -37,9 +37,13 @@ TEST_F(AsciiHtml, AsciiToHtml) {
 
     WriteChars("&amp;=&\r\n&quot;=\"\r\nno pair here\r\n&#61;==\r\n");
     EXPECT_EQ(AsciiToHtmlCallback("a & \"b\" = c\r\n", ""), "a &amp; &quot;b&quot; &#61; c<p>");
-    // The entity step runs after the line breaks became "<p>", so an entry for "<" escapes them.
-    WriteChars("&lt;=<\r\n");
-    EXPECT_EQ(AsciiToHtmlCallback("x<y\r\n", ""), "x&lt;y&lt;p>");
+    // One pass: the "<p>" put in for a line break is not escaped by an entry for "<", and an
+    // entity is not escaped again by a later entry for "&".
+    WriteChars("&lt;=<\r\n&gt;=>\r\n&amp;=&\r\n");
+    EXPECT_EQ(AsciiToHtmlCallback("x<y & z>\r\n", ""), "x&lt;y &amp; z&gt;<p>");
+    // UTF-8 symbols are matched byte for byte.
+    WriteChars("&auml;=\xC3\xA4\r\n&Auml;=\xC3\x84\r\n");
+    EXPECT_EQ(AsciiToHtmlCallback("\xC3\x84\xC3\xA4", ""), "&Auml;&auml;");
 }
 
 TEST_F(AsciiHtml, HtmlToAscii) {
@@ -52,8 +56,12 @@ TEST_F(AsciiHtml, HtmlToAscii) {
         "<!-- JS-TAVRIK-DIRECTIVE-END: k 1 tb -->";
     EXPECT_EQ(HtmlToAsciiCallback("x" + markers + "y", ""), "xcodey");
 
-    WriteChars("&amp;=&\r\n&lt;=<\r\n");
+    WriteChars("&amp;=&\r\n&lt;=<\r\n&auml;=\xC3\xA4\r\n&Auml;=\xC3\x84\r\n");
     EXPECT_EQ(HtmlToAsciiCallback("<p>a &AMP; b &lt; c</p>", ""), "a & b < c");
+    // An exactly matching entity wins over an earlier one that differs in case, and decoded
+    // text is not decoded again.
+    EXPECT_EQ(HtmlToAsciiCallback("&Auml;&auml;&AUML; &amp;lt;", ""),
+              "\xC3\x84\xC3\xA4\xC3\xA4 &lt;");
 }
 
 TEST(DecreaseLevel, AddsStepsToRelativeReferences) {
