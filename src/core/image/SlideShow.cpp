@@ -80,10 +80,20 @@ uint64_t FileSize(const std::string& path) {
     return static_cast<uint64_t>(st.st_size);
 }
 
+// The folder with links resolved as far as it exists, "." and ".." and trailing "/" removed.
+fs::path Normalised(const std::string& folder) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::path(folder), ec);
+    if (ec) p = fs::path(folder);
+    p = p.lexically_normal();
+    if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+    return p;
+}
+
 bool SameFolder(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (fs::equivalent(a, b, ec)) return true;
-    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
+    return Normalised(a) == Normalised(b);
 }
 
 // Refuses a show that would overwrite the user's pictures or its own copies.

@@ -271,6 +271,65 @@ void Deinterleave(const Plane& p, Image& image, bool premultiplied) {
     }
 }
 
+// Filters an image with alpha in floating point: the kernels' negative lobes may push alpha
+// above 255 at an edge, and the colours must be divided by that unclipped alpha, or the edge's
+// colour would shift.
+void ConvolveWithAlpha(const Image& source, Image& out, const ResampleFilterInfo& filter) {
+    const int c = source.Channels(), n = c + 1;
+    const int sw = source.Width(), sh = source.Height();
+    const int tw = out.Width(), th = out.Height();
+    std::vector<float> src(static_cast<size_t>(sw) * sh * n);
+    for (int y = 0; y < sh; ++y) {
+        const uint8_t* in = source.Row(y);
+        const uint8_t* a = source.AlphaRow(y);
+        float* o = &src[static_cast<size_t>(y) * sw * n];
+        for (int x = 0; x < sw; ++x) {
+            const float alpha = a[x] / 255.0f;
+            for (int k = 0; k < c; ++k) o[x * n + k] = in[x * c + k] * alpha;
+            o[x * n + c] = a[x];
+        }
+    }
+    const Taps hTaps = ComputeTaps(sw, tw, filter);
+    const Taps vTaps = ComputeTaps(sh, th, filter);
+    constexpr float kScale = 1.0f / (1 << kWeightBits);
+    // Horizontal, then vertical.
+    std::vector<float> mid(static_cast<size_t>(tw) * sh * n, 0.0f);
+    for (int y = 0; y < sh; ++y) {
+        const float* in = &src[static_cast<size_t>(y) * sw * n];
+        float* o = &mid[static_cast<size_t>(y) * tw * n];
+        for (int x = 0; x < tw; ++x) {
+            const int32_t* w = &hTaps.weights[static_cast<size_t>(x) * hTaps.maxTaps];
+            for (int t = 0; t < hTaps.count[x]; ++t) {
+                const float* p = in + static_cast<size_t>(hTaps.first[x] + t) * n;
+                const float wt = w[t] * kScale;
+                for (int k = 0; k < n; ++k) o[x * n + k] += p[k] * wt;
+            }
+        }
+    }
+    src.clear();
+    src.shrink_to_fit();
+    std::vector<float> row(static_cast<size_t>(tw) * n);
+    for (int y = 0; y < th; ++y) {
+        std::fill(row.begin(), row.end(), 0.0f);
+        const int32_t* w = &vTaps.weights[static_cast<size_t>(y) * vTaps.maxTaps];
+        for (int t = 0; t < vTaps.count[y]; ++t) {
+            const float* in = &mid[static_cast<size_t>(vTaps.first[y] + t) * tw * n];
+            const float wt = w[t] * kScale;
+            for (size_t k = 0; k < row.size(); ++k) row[k] += in[k] * wt;
+        }
+        uint8_t* o = out.Row(y);
+        uint8_t* a = out.AlphaRow(y);
+        for (int x = 0; x < tw; ++x) {
+            const float alpha = row[x * n + c];
+            a[x] = static_cast<uint8_t>(std::clamp(alpha + 0.5f, 0.0f, 255.0f));
+            for (int k = 0; k < c; ++k) {
+                const float v = alpha > 0.5f ? row[x * n + k] * 255.0f / alpha : 0.0f;
+                o[x * c + k] = static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    }
+}
+
 Plane Run(const Plane& src, int width, int height, const ResampleFilterInfo& filter) {
     switch (filter.method) {
         case ResampleMethod::Stretch:
@@ -318,10 +377,14 @@ Image Resampled(const Image& source, int width, int height, ResampleFilterId fil
 
     Image out(width, height, source.Kind(), source.HasAlpha());
     out.Params() = source.Params();
+    if (source.HasAlpha() && filter->method == ResampleMethod::Convolution) {
+        ConvolveWithAlpha(source, out, *filter);
+        return out;
+    }
     if (source.HasAlpha()) {
-        // Point samplers copy pixels whole, so only the filters need premultiplied colours.
-        const bool premultiply = filter->method == ResampleMethod::Convolution ||
-                                 filter->method == ResampleMethod::FastLinear;
+        // Point samplers copy pixels whole; the fast linear one has no negative weights, so
+        // premultiplied 8-bit samples serve.
+        const bool premultiply = filter->method == ResampleMethod::FastLinear;
         Plane src = Interleave(source, premultiply);
         Deinterleave(Run(src, width, height, *filter), out, premultiply);
         return out;

@@ -1,0 +1,335 @@
+#include "image/ImageOperationCallback.h"
+
+#include <gtest/gtest.h>
+
+#include "ImageFixtures.h"
+#include "TestFiles.h"
+#include "engine/Errors.h"
+#include "engine/OperationTable.h"
+#include "image/ImageOperations.h"
+#include "imaging/Codecs.h"
+#include "imaging/ImageHeader.h"
+
+namespace tavrik {
+namespace {
+
+using test::Exists;
+using test::MakeNumbered;
+using test::MakePhoto;
+using test::ReadFile;
+using test::TempDir;
+
+TEST(ConvertedPath, NamesTheOutputFile) {
+    struct Case {
+        const char* name;
+        std::string path, code;
+        bool copy;
+        std::string dir, expected;
+    };
+    const Case cases[] = {
+        {"replace, extension in lower case", "/p/photo.JPG", "JPG", false, "", "/p/photo.jpg"},
+        {"replace, other extension", "/p/a.jpeg", "JPG", false, "", "/p/a.jpg"},
+        {"replace, no extension", "/p/scan", "PNG", false, "", "/p/scan.png"},
+        {"replace, only the last dot counts", "/p/archive.tar.gz", "BMP", false, "",
+         "/p/archive.tar.bmp"},
+        {"replace, a dot in the folder is not an extension", "/p.q/scan", "GIF", false, "",
+         "/p.q/scan.gif"},
+        {"replace, hidden file keeps its name", "/p/.hidden", "PNG", false, "", "/p/.hidden.png"},
+        {"copy without trailing slash", "/p/a.bmp", "PNG", true, "/out", "/out/a.png"},
+        {"copy with trailing slash", "/p/a.bmp", "PNG", true, "/out/", "/out/a.png"},
+        {"copy, two-letter code", "/p/a.bmp", "J2K", true, "/o", "/o/a.j2k"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConvertedPath(c.path, c.code, c.copy, c.dir), c.expected) << c.name;
+    }
+}
+
+std::string ConvertBlock(const std::string& format, const std::string& extra = "") {
+    return "OPERATION=CONVERT\r\nTARGET_TYPE=REPLACE\r\nFORMAT=" + format + "\r\n" + extra;
+}
+
+TEST(ConvertImage, ReplaceModeWritesTheNewFileAndDeletesTheOld) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* format;
+        const char* output;
+        bool sourceRemains;
+    };
+    const Case cases[] = {
+        {"other extension", "a.jpeg", "JPG", "a.jpg", false},
+        {"no extension", "scan", "PNG", "scan.png", false},
+        {"bmp to gif", "pic.bmp", "GIF", "pic.gif", false},
+        {"same name and format rewrites in place", "same.png", "PNG", "same.png", true},
+        {"upper-case extension", "photo.JPG", "JPG", "photo.jpg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string source = dir / c.source;
+        // The content is recognised by its first bytes, whatever the name says.
+        test::WriteFile(source, EncodeImage(MakePhoto(32, 24), ImageFormat::Png));
+        const std::string result = ImageOperationCallback(source, ConvertBlock(c.format));
+        EXPECT_EQ(result, dir / c.output);
+        EXPECT_EQ(SniffImageFormat(result), FormatFromCode(c.format));
+        EXPECT_EQ(ReadImageWidth(result), 32);
+        EXPECT_EQ(Exists(source), c.sourceRemains);
+    }
+}
+
+TEST(ConvertImage, CopyModeLeavesTheSourceAndItsQueueEntry) {
+    TempDir dir;
+    const std::string source = dir / "in/a.png";
+    test::WriteFile(source, EncodeImage(MakePhoto(20, 10), ImageFormat::Png));
+    const std::string before = ReadFile(source);
+    test::WriteFile(dir / "out/.keep", "");
+    for (const std::string& target : {dir / "out", dir / "out/"}) {
+        const std::string block =
+            "OPERATION=CONVERT\r\nTARGET_TYPE=COPY\r\nTARGET_DIR=" + target +
+            "\r\nFORMAT=JPG\r\nPROGRESSIVE=1\r\nSMOOTHING=0\r\nQUALITY=80\r\n";
+        EXPECT_EQ(ImageOperationCallback(source, block), source);
+        EXPECT_EQ(ReadFile(source), before);
+        EXPECT_EQ(SniffImageFormat(dir / "out/a.jpg"), ImageFormat::Jpg);
+    }
+}
+
+TEST(ConvertImage, WriterSettingsReachTheFile) {
+    TempDir dir;
+    const std::string source = dir / "a.bmp";
+    test::WriteFile(source, EncodeImage(MakePhoto(64, 48), ImageFormat::Bmp));
+    const std::string block = "OPERATION=CONVERT\r\nTARGET_TYPE=COPY\r\nTARGET_DIR=" + dir.Path() +
+                              "/q\r\nFORMAT=JPG\r\nPROGRESSIVE=0\r\nSMOOTHING=0\r\nQUALITY=";
+    test::WriteFile(dir / "q/.keep", "");
+    ImageOperationCallback(source, block + "95\r\n");
+    const size_t high = ReadFile(dir / "q/a.jpg").size();
+    ImageOperationCallback(source, block + "5\r\n");
+    const size_t low = ReadFile(dir / "q/a.jpg").size();
+    EXPECT_LT(low * 2, high) << "quality 5 is much smaller than quality 95";
+}
+
+TEST(ConvertImage, TwoSourcesWithTheSameOutputNameDoNotOverwriteEachOther) {
+    TempDir dir;
+    const std::string bmp = dir / "a.bmp", gif = dir / "a.gif";
+    test::WriteFile(bmp, EncodeImage(MakePhoto(10, 10), ImageFormat::Bmp));
+    test::WriteFile(gif, EncodeImage(MakePhoto(12, 12), ImageFormat::Gif));
+    const std::string gifBefore = ReadFile(gif);
+    ConversionOutputs outputs;
+    EXPECT_EQ(ImageOperationCallback(bmp, ConvertBlock("PNG"), &outputs), dir / "a.png");
+    const std::string firstOutput = ReadFile(dir / "a.png");
+    try {
+        ImageOperationCallback(gif, ConvertBlock("PNG"), &outputs);
+        ADD_FAILURE();
+    } catch (const TavrikError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find(bmp), std::string::npos) << m;
+        EXPECT_NE(m.find(gif), std::string::npos) << m;
+    }
+    EXPECT_EQ(ReadFile(dir / "a.png"), firstOutput);
+    EXPECT_EQ(ReadFile(gif), gifBefore);
+    // A new run starts afresh.
+    outputs.Clear();
+    EXPECT_EQ(ImageOperationCallback(gif, ConvertBlock("PNG"), &outputs), dir / "a.png");
+}
+
+TEST(ConvertImage, RefusesBadBlocksBeforeTouchingTheFile) {
+    struct Case {
+        std::string block;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ConvertBlock("JPEG"), "'JPEG' is not an image format code (JPG, GIF, PNG, BMP, ...)."},
+        {ConvertBlock("JPG", "SMOOTHING=0\r\nQUALITY=high\r\n"),
+         "'high' is not a valid integer value"},
+        {ConvertBlock("JPG", "QUALITY=0\r\n"), "QUALITY must lie between 1 and 100, not 0."},
+        {ConvertBlock("PNG", "COMPRESSION=x\r\n"), "'x' is not a valid integer value"},
+        {ConvertBlock("JP2", "COMPRESSION=half\r\n"), "'half' is not a valid floating point value"},
+        {ConvertBlock("JP2", "COMPRESSION=2\r\n"),
+         "The JPEG 2000 compression rate must lie above 0 and at most 1, not 2."},
+        {ConvertBlock("GIF", "TRANSPARENT=1\r\nTRANSPARENT_COLOR=pink\r\n"),
+         "'pink' is not a valid integer value"},
+        {"OPERATION=CONVERT\r\nTARGET_TYPE=COPY\r\nTARGET_DIR=\r\nFORMAT=PNG\r\n",
+         "No folder is given for the converted copies (TARGET_DIR); nothing was converted."},
+    };
+    TempDir dir;
+    const std::string source = dir / "a.bmp";
+    test::WriteFile(source, EncodeImage(MakePhoto(10, 10), ImageFormat::Bmp));
+    for (const auto& c : cases) {
+        try {
+            ImageOperationCallback(source, c.block);
+            ADD_FAILURE() << c.block;
+        } catch (const TavrikError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_THROW(CheckImageOperationBlock(c.block), TavrikError);
+    }
+    EXPECT_TRUE(Exists(source));
+    EXPECT_FALSE(Exists(dir / "a.jpg"));
+    EXPECT_FALSE(Exists(dir / "a.png"));
+}
+
+TEST(ConvertImage, UndecodableFileIsLeftAlone) {
+    TempDir dir;
+    const std::string fake = dir / "fake.bmp";
+    test::WriteFile(fake, "BM this is not a bitmap");
+    try {
+        ImageOperationCallback(fake, ConvertBlock("PNG"));
+        ADD_FAILURE();
+    } catch (const TavrikError& e) {
+        EXPECT_NE(std::string(e.what()).find(fake), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(fake), "BM this is not a bitmap");
+    EXPECT_FALSE(Exists(dir / "fake.png"));
+}
+
+TEST(ImageTransforms, RotationsSwapSidesAndFourTurnsGiveTheOriginal) {
+    TempDir dir;
+    const std::string path = dir / "r.png";
+    SaveImage(MakeNumbered(64, 48), path);
+    const Image original = LoadImage(path);
+    EXPECT_EQ(ImageOperationCallback(path, "OPERATION=ROTATE90CW\r\n"), path);
+    EXPECT_EQ(ReadImageWidth(path), 48);
+    EXPECT_EQ(ReadImageHeight(path), 64);
+    // The top-left pixel of a clockwise turn is the old bottom-left one.
+    const Image turned = LoadImage(path);
+    EXPECT_EQ(turned.Row(0)[1], 47);
+    EXPECT_EQ(turned.Row(0)[0], 0);
+    for (int i = 0; i < 3; ++i) ImageOperationCallback(path, "OPERATION=ROTATE90CW\r\n");
+    EXPECT_EQ(LoadImage(path).Pixels(), original.Pixels());
+    for (const char* op :
+         {"FLIP_VERTICAL", "FLIP_HORIZONTAL", "ROTATE180", "INVERT", "ROTATE90CCW"}) {
+        const std::string block = std::string("OPERATION=") + op + "\r\n";
+        ImageOperationCallback(path, block);
+        EXPECT_NE(LoadImage(path).Pixels(), original.Pixels()) << op;
+        ImageOperationCallback(path, block);
+        if (std::string(op) == "ROTATE90CCW") {
+            ImageOperationCallback(path, block);
+            ImageOperationCallback(path, block);
+        }
+        EXPECT_EQ(LoadImage(path).Pixels(), original.Pixels()) << op << " undone by itself";
+    }
+}
+
+TEST(ImageTransforms, UnknownOperationTouchesNothing) {
+    TempDir dir;
+    const std::string path = dir / "x.png";
+    SaveImage(MakeNumbered(8, 8), path);
+    const std::string before = ReadFile(path);
+    EXPECT_THROW(ImageOperationCallback(path, "OPERATION=ROTATE45\r\n"), TavrikError);
+    EXPECT_THROW(ImageOperationCallback(path, ""), TavrikError);
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(SoftShadowBranch, DefaultBlockOnAJpegGrowsItAndStaysJpeg) {
+    TempDir dir;
+    const std::string path = dir / "s.jpg";
+    SaveImage(MakePhoto(80, 60), path);
+    const std::string block =
+        "OPERATION=SOFT_SHADOW\r\n_DESCRIPTION=Soft Shadow\r\nRADIUS=3\r\nX_OFFSET=3\r\n"
+        "Y_OFFSET=3\r\nCOLOR=clWhite\r\n";
+    EXPECT_EQ(ImageOperationCallback(path, block), path);
+    const Image out = LoadImage(path);
+    EXPECT_EQ(out.Width(), 86);
+    EXPECT_EQ(out.Height(), 66);
+    EXPECT_FALSE(out.HasAlpha());
+    EXPECT_EQ(SniffImageFormat(path), ImageFormat::Jpg);
+    const uint8_t* corner = out.Row(0) + 3 * 85;
+    EXPECT_GE(corner[0], 250);
+    EXPECT_GE(corner[1], 250);
+    EXPECT_GE(corner[2], 250);
+}
+
+TEST(SoftShadowBranch, BadNumbersFailBeforeTheFileIsTouched) {
+    TempDir dir;
+    const std::string path = dir / "s.png";
+    SaveImage(MakePhoto(10, 10), path);
+    const std::string before = ReadFile(path);
+    const char* blocks[] = {
+        "OPERATION=SOFT_SHADOW\r\nRADIUS=big\r\nX_OFFSET=3\r\nY_OFFSET=3\r\nCOLOR=clWhite\r\n",
+        "OPERATION=SOFT_SHADOW\r\nRADIUS=3\r\nX_OFFSET=3.5\r\nY_OFFSET=3\r\nCOLOR=clWhite\r\n",
+        "OPERATION=SOFT_SHADOW\r\nRADIUS=3\r\nX_OFFSET=3\r\nY_OFFSET=\r\nCOLOR=clWhite\r\n",
+        "OPERATION=SOFT_SHADOW\r\nRADIUS=3\r\nX_OFFSET=3\r\nY_OFFSET=3\r\nCOLOR=light\r\n",
+        "OPERATION=SOFT_SHADOW\r\nRADIUS=3\r\nX_OFFSET=100000\r\nY_OFFSET=3\r\nCOLOR=clWhite\r\n",
+    };
+    for (const char* block : blocks) {
+        EXPECT_THROW(ImageOperationCallback(path, block), TavrikError) << block;
+        EXPECT_EQ(ReadFile(path), before);
+    }
+    // A decimal radius is fine, with either separator.
+    ImageOperationCallback(
+        path,
+        "OPERATION=SOFT_SHADOW\r\nRADIUS=1,5\r\nX_OFFSET=0\r\nY_OFFSET=0\r\nCOLOR=$00000000\r\n");
+    EXPECT_EQ(ReadImageWidth(path), 14);
+}
+
+TEST(ClipBranch, ClipsEachFileFromItsOwnSizeAndRefusesTooMuch) {
+    TempDir dir;
+    const std::string a = dir / "a.png", b = dir / "b.bmp";
+    SaveImage(MakeNumbered(200, 100), a);
+    SaveImage(MakeNumbered(50, 40), b);
+    const std::string block = "OPERATION=IMAGE_CLIP\r\nCLIP_FROM=LEFT\r\nPIXELS=10\r\n";
+    ImageOperationCallback(a, block);
+    ImageOperationCallback(b, block);
+    EXPECT_EQ(ReadImageWidth(a), 190);
+    EXPECT_EQ(ReadImageWidth(b), 40);
+    EXPECT_EQ(LoadImage(a).Row(0)[0], 10) << "the former column 10 is now the first";
+
+    const std::string before = ReadFile(b);
+    for (const char* bad : {"OPERATION=IMAGE_CLIP\r\nCLIP_FROM=LEFT\r\nPIXELS=41\r\n",
+                            "OPERATION=IMAGE_CLIP\r\nCLIP_FROM=TOP\r\nPIXELS=-2\r\n",
+                            "OPERATION=IMAGE_CLIP\r\nCLIP_FROM=MIDDLE\r\nPIXELS=2\r\n",
+                            "OPERATION=IMAGE_CLIP\r\nCLIP_FROM=TOP\r\nPIXELS=ten\r\n"}) {
+        EXPECT_THROW(ImageOperationCallback(b, bad), TavrikError) << bad;
+        EXPECT_EQ(ReadFile(b), before);
+    }
+    try {
+        ImageOperationCallback(b, "OPERATION=IMAGE_CLIP\r\nCLIP_FROM=LEFT\r\nPIXELS=41\r\n");
+    } catch (const TavrikError& e) {
+        EXPECT_NE(std::string(e.what()).find(b), std::string::npos) << "names the file";
+    }
+}
+
+TEST(ImageOperationRows, AreBoundWithKeysHelpAndFixedLines) {
+    OperationTable table = OperationTable::WithAllRows();
+    RegisterImageOperations(table);
+    const std::pair<const char*, const char*> fixed[] = {
+        {"flip-vertical", "OPERATION=FLIP_VERTICAL\r\n"},
+        {"flip-horizontal", "OPERATION=FLIP_HORIZONTAL\r\n"},
+        {"rotate-90-cw", "OPERATION=ROTATE90CW\r\n"},
+        {"rotate-90-ccw", "OPERATION=ROTATE90CCW\r\n"},
+        {"rotate-180", "OPERATION=ROTATE180\r\n"},
+        {"invert", "OPERATION=INVERT\r\n"},
+        {"resize", ""},
+        {"convert-image-format", "OPERATION=CONVERT\r\n"},
+        {"soft-shadow", "OPERATION=SOFT_SHADOW\r\n"},
+        {"clip", "OPERATION=IMAGE_CLIP\r\n"},
+    };
+    for (auto [command, lines] : fixed) {
+        SCOPED_TRACE(command);
+        const Operation* op = table.Find(command);
+        ASSERT_NE(op, nullptr);
+        EXPECT_TRUE(op->Available());
+        EXPECT_FALSE(op->help.empty());
+        EXPECT_EQ(op->fixedLines, lines);
+        for (const auto& k : op->keys) {
+            EXPECT_FALSE(k.help.empty()) << k.name;
+            if (k.type == KeyType::Choice) EXPECT_FALSE(k.choices.empty()) << k.name;
+        }
+        // The defaults alone make a block the operation accepts, except for the keys that
+        // have no sensible default.
+        const std::string block = BuildBlock(*op, "");
+        if (std::string(command) == "resize") {
+            EXPECT_FALSE(op->check(block).empty());
+            EXPECT_EQ(op->check(BuildBlock(*op, "WIDTH=10\r\nHEIGHT=10\r\n")), "");
+        } else if (std::string(command) == "convert-image-format") {
+            EXPECT_FALSE(op->check(block).empty());
+            EXPECT_EQ(op->check(BuildBlock(*op, "FORMAT=PNG\r\n")), "");
+        } else {
+            EXPECT_EQ(op->check(block), "");
+        }
+    }
+    EXPECT_FALSE(table.Find("convert-image-format")->Undoable());
+    EXPECT_TRUE(table.Find("soft-shadow")->Undoable());
+}
+
+}  // namespace
+}  // namespace tavrik
