@@ -123,6 +123,7 @@ TEST(HtmlCliTest, MissingRequiredKeysAreRefusedBeforeAnyChange) {
     EXPECT_EQ(Batch(dir.Path(), "remove-tag p.htm", &out), 2) << out;
     EXPECT_NE(out.find("TAG=NAME"), std::string::npos) << out;
     EXPECT_EQ(Batch(dir.Path(), "add-stylesheet-link p.htm", &out), 2) << out;
+    EXPECT_EQ(Batch(dir.Path(), "meta-tags NAME=x METATYPE=PROPERTY p.htm", &out), 2) << out;
     EXPECT_EQ(ReadFile(dir / "p.htm"), "a < b > c\r\n");
 }
 

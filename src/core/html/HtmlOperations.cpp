@@ -65,6 +65,15 @@ void RegisterHtmlOperations(OperationTable& table) {
                    {{"NAME", K::Text, "", "meta name, e.g. keywords (any case)", {}},
                     {"VALUE", K::Text, "", "the new content", {}},
                     {"METATYPE", K::Text, "NAME", "NAME or HTTP-EQUIV", {}}});
+    if (Operation* op = table.Find("meta-tags")) {
+        op->check = [](const std::string& block) -> std::string {
+            const std::string type = ParamValue(block, "METATYPE");
+            if (type != "NAME" && type != "HTTP-EQUIV") {
+                return "METATYPE must be NAME or HTTP-EQUIV, not '" + type + "'.";
+            }
+            return {};
+        };
+    }
     SetHelp(table, "meta-tags",
             "Changes the content of the meta tags with the given name, or adds such a meta tag "
             "after <head>; pages without <head> stay as they are.");
