@@ -83,6 +83,14 @@ std::string ReplacePairs(std::string_view text,
     return out;
 }
 
+// A value enclosed in single quotes without its quotes; any other value as it is.
+std::string WithoutSingleQuotes(std::string value) {
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
 }  // namespace
 
 int IntegerParam(const std::string& block, const std::string& key) {
@@ -118,6 +126,10 @@ std::string HtmlToAsciiCallback(const std::string& text, const std::string& /*bl
 
 std::string DecreaseLevelCallback(const std::string& text, const std::string& block) {
     const int levels = IntegerParam(block, "LEVELS");
+    // The dialog offers 0 to 100; a huge number would only build a giant prefix.
+    if (levels > 100) {
+        Fail("The number of levels must be at most 100, not %s", {std::to_string(levels)});
+    }
     std::string prefix;
     for (int i = 0; i < levels; ++i) prefix += "../";
 
@@ -130,8 +142,10 @@ std::string DecreaseLevelCallback(const std::string& text, const std::string& bl
             const std::string upper = UpperCaseText(name);
             if (upper != "HREF" && upper != "SRC") continue;
             const std::string& entry = tag.Params.Strings(i);
-            const std::string value =
-                TrimChar(std::string_view(entry).substr(name.size() + 1), '"');
+            std::string value = TrimChar(std::string_view(entry).substr(name.size() + 1), '"');
+            // A single-quoted reference loses its quotes too: putting the steps inside them
+            // would break it.
+            value = WithoutSingleQuotes(std::move(value));
             if (value.empty() || IsAbsoluteReference(value)) continue;
             // The entry at this index is rewritten, so a repeated attribute is changed once
             // each rather than the first one twice.
@@ -154,6 +168,7 @@ std::string AddImageSizesCallback(const std::string& text, const std::string& bl
         if (tag.UpperName() != "IMG") continue;
         std::string reference = tag.GetParam("SRC");
         std::erase(reference, '"');
+        reference = WithoutSingleQuotes(std::move(reference));
         if (reference.empty()) continue;
         // Looked up from the page's folder only; an absolute file path is taken as it is.
         std::string file = ResolveImagePath(page, reference);

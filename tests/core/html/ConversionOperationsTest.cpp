@@ -82,7 +82,7 @@ TEST(DecreaseLevel, AddsStepsToRelativeReferences) {
         {"zero rewrites quotes only", "0", "<img  src=a.gif\r\n alt=x>",
          "<img src=\"a.gif\" alt=x>"},
         {"negative adds nothing", "-3", "<img src=a.gif>", "<img src=\"a.gif\">"},
-        {"case of names", "1", "<IMG SRC='a.gif'>", "<IMG SRC=\"../'a.gif'\">"},
+        {"case of names, single quotes", "1", "<IMG SRC='a.gif'>", "<IMG SRC=\"../a.gif\">"},
         {"each repeated attribute once", "1", "<a href=a href=b>",
          "<a href=\"../a\" href=\"../b\">"},
         {"other attributes untouched", "1", "<a name=x  title=\"y\">", "<a name=x  title=\"y\">"},
@@ -94,7 +94,7 @@ TEST(DecreaseLevel, AddsStepsToRelativeReferences) {
 }
 
 TEST(DecreaseLevel, RefusesLevelsThatAreNoNumber) {
-    for (const std::string bad : {"x", "", "1.5", "2a"}) {
+    for (const std::string bad : {"x", "", "1.5", "2a", "99999999999"}) {
         try {
             DecreaseLevelCallback("<a href=x>", "LEVELS=" + bad + "\r\n");
             ADD_FAILURE() << "no error for '" << bad << "'";
@@ -102,6 +102,7 @@ TEST(DecreaseLevel, RefusesLevelsThatAreNoNumber) {
             EXPECT_EQ(std::string(e.what()), "'" + bad + "' is not a valid integer value");
         }
     }
+    EXPECT_THROW(DecreaseLevelCallback("<a href=x>", "LEVELS=101\r\n"), TavrikError);
 }
 
 // A complete true-colour PNG of the given size.
@@ -202,6 +203,8 @@ TEST_F(AddImageSizes, WritesSizesIntoImageTags) {
         {"unreadable image untouched", "WIDTH=1\r\nHEIGHT=1\r\n", "<img  src=broken.png>",
          "<img  src=broken.png>"},
         {"other tags untouched", "WIDTH=1\r\nHEIGHT=1\r\n", "<a  href=b.bmp>", "<a  href=b.bmp>"},
+        {"single-quoted reference", "WIDTH=1\r\nHEIGHT=0\r\n", "<img src='b.bmp'>",
+         "<img src='b.bmp' width=\"5\">"},
     };
     for (const Row& r : rows) EXPECT_EQ(Run(r.input, r.flags), r.expected) << r.name;
 }
