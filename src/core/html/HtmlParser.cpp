@@ -177,6 +177,7 @@ void THtmlParser::SetText(std::string text) {
     sourcePos_ = 0;
     tagLength_ = 0;
     hasTag_ = false;
+    changed_ = false;
     finished_ = false;
     ParseTag({});
 }
@@ -203,8 +204,11 @@ bool THtmlParser::NextTag() {
         return false;
     }
     // With a current tag the search starts just after its "<" (possibly inside the tag);
-    // without one it starts where the last removed tag began.
-    const std::size_t from = hasTag_ ? 1 : 0;
+    // without one it starts where the last removed tag began. A tag that was rewritten is
+    // skipped whole: text written by an edit is never scanned again, so a value that itself
+    // holds a matching tag cannot make a walk rewrite it over and over without end.
+    const std::size_t from = hasTag_ ? (changed_ ? tagLength_ : 1) : 0;
+    changed_ = false;
     const std::size_t ltPending =
         from < pending_.size() ? pending_.find('<', from) : std::string::npos;
     if (ltPending != std::string::npos) {
@@ -252,12 +256,14 @@ void THtmlParser::WriteBack() {
     const std::string inner = tag_.TagText();
     pending_.replace(1, tagLength_ - 2, inner);
     tagLength_ = inner.size() + 2;
+    changed_ = true;
 }
 
 void THtmlParser::RemoveTag() {
     if (!hasTag_) return;
     pending_.erase(0, tagLength_);
     hasTag_ = false;
+    changed_ = false;
     tagLength_ = 0;
     ParseTag({});
 }

@@ -89,8 +89,9 @@ public:
 
 // Walks a document tag by tag; attribute changes and tag removals edit the document at once.
 // A tag is whatever lies between a "<" and the next ">". The search for the next tag starts just
-// after the current tag's "<", so it works forward only: the text before the current tag is never
-// touched again, which lets the scanner build its result in one pass.
+// after the current tag's "<" (after its ">" once the tag was rewritten), so it works forward
+// only: the text before the current tag is never touched again, which lets the scanner build its
+// result in one pass.
 class THtmlParser {
 public:
     THtmlParser();
@@ -126,6 +127,7 @@ private:
     std::size_t sourcePos_ = 0;
     std::size_t tagLength_ = 0;
     bool hasTag_ = false;
+    bool changed_ = false;  // the current tag was rewritten since it was found
     bool finished_ = false;
     TTag tag_;
 };

@@ -58,6 +58,13 @@ TEST(ConditionalReplace, RelationsAndActions) {
     }
 }
 
+TEST(ConditionalReplace, ValueHoldingAMatchingTagEnds) {
+    // The new value holds a tag that qualifies itself; the walk must not rewrite its own output.
+    EXPECT_EQ(ConditionalReplaceCallback("<img src=a>x<img src=b>",
+                                         Block("img", "alt", 0, "", 0, "<img src=c>")),
+              "<img src=a alt=\"<img src=c>\">x<img src=b alt=\"<img src=c>\">");
+}
+
 TEST(ConditionalReplace, Errors) {
     // A bad mask fails only where a tag is tested against it.
     EXPECT_EQ(ConditionalReplaceCallback("<p>", Block("img", "alt", 4, "[a", 0, "x")), "<p>");

@@ -174,19 +174,20 @@ TEST(THtmlParser, RemoveTagThenNextFindsFollowingTag) {
     }
 }
 
-TEST(THtmlParser, ChangedValueWithBracketIsScannedAgain) {
-    // A value written into a tag may itself hold "<" and ">"; the scan walks on from just
-    // after the tag's "<" and so sees the bracket pair inside the rebuilt tag.
+TEST(THtmlParser, RewrittenTagIsNotScannedAgain) {
+    // A value written into a tag may itself hold a tag; the walk goes on after the rewritten tag,
+    // so it cannot keep finding and rewriting its own output. An unchanged tag is still searched
+    // from just after its "<".
     THtmlParser parser;
-    parser.SetText("<a t=1>z");
+    parser.SetText("<a t=1><b <c>>z");
     std::vector<std::string> names;
     while (parser.NextTag()) {
         TTag& tag = *parser.CurrentTag();
         names.push_back(tag.Name);
-        if (tag.Name == "a") tag.SetParam("t", "<i>", false);
+        if (tag.Name == "a") tag.SetParam("t", "<a t=1>", false);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "i"}));
-    EXPECT_EQ(parser.Text(), "<a t=<i>>z");
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(parser.Text(), "<a t=<a t=1>><b <c>>z");
 }
 
 TEST(THtmlParser, ChangesAfterEndGoNowhere) {
