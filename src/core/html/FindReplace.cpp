@@ -1,5 +1,6 @@
 #include "html/FindReplace.h"
 
+#include <memory>
 #include <string_view>
 
 #include "engine/Errors.h"
@@ -36,6 +37,19 @@ bool HasParamLine(std::string_view block, std::string_view key) {
     return found;
 }
 
+// The compiled expression of the run: every file of a run uses the same one, so it is compiled
+// (and JIT-compiled) once rather than per file.
+const RegexReplacer& CompiledExpression(const std::string& expression) {
+    thread_local std::string lastExpression;
+    thread_local std::unique_ptr<RegexReplacer> last;
+    if (!last || lastExpression != expression) {
+        last.reset();
+        last = std::make_unique<RegexReplacer>(expression);
+        lastExpression = expression;
+    }
+    return *last;
+}
+
 }  // namespace
 
 std::string FindReplaceCallback(const std::string& text, const std::string& block) {
@@ -44,7 +58,7 @@ std::string FindReplaceCallback(const std::string& text, const std::string& bloc
     // An empty expression would match between every two characters and scatter the
     // replacement through the whole file: no mode does anything with an empty find.
     if (find.empty()) return text;
-    if (ParamFlag(block, "REGEX")) return RegexReplaceAll(find, text, replace);
+    if (ParamFlag(block, "REGEX")) return CompiledExpression(find).ReplaceAll(text, replace);
     const bool caseSensitive = ParamFlag(block, "CASESENSITIVE");
     if (ParamFlag(block, "WILDCARDS")) return WildcardReplace(text, find, replace, caseSensitive);
     return ReplaceAllText(text, find, replace, caseSensitive);
