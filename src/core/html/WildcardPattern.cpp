@@ -65,9 +65,12 @@ public:
 
 private:
     static constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
+    // At most 32 MB of failure bits per search.
+    static constexpr std::size_t kMemoWordBudget = 4 * 1024 * 1024;
 
-    // A backtracking point: the repeated element `element` ran from `minPos` to at most the
-    // position the rest is being tried from (`current`).
+    // A backtracking point: the repeated element `element` started at `minPos` and ran to
+    // `maxPos`; the rest of the pattern is being tried from `current`, backing off towards
+    // `minPos`.
     struct Frame {
         std::size_t element;
         std::size_t minPos;
@@ -154,7 +157,14 @@ private:
 
     void RememberFailure(std::size_t element, std::size_t p) {
         auto& bits = failed_[element];
-        if (bits.empty()) bits.assign(text_.size() / 64 + 1, 0);
+        if (bits.empty()) {
+            // The memo only saves time: a pattern with a great many stars over a huge text
+            // goes without it rather than taking unbounded memory.
+            const std::size_t words = text_.size() / 64 + 1;
+            if (memoWords_ + words > kMemoWordBudget) return;
+            memoWords_ += words;
+            bits.assign(words, 0);
+        }
         bits[p >> 6] |= std::uint64_t{1} << (p & 63);
     }
 
@@ -234,6 +244,7 @@ private:
     bool caseSensitive_;
     // Per element index: one bit per text position where the elements from there failed.
     std::vector<std::vector<std::uint64_t>> failed_;
+    std::size_t memoWords_ = 0;
     std::vector<RepeatMemo> repeats_;
     std::vector<Frame> stack_;
 };
