@@ -27,6 +27,7 @@ struct ToneOptions {
     float quality = 0.1f;
     int serial = 1234;
     double frequency = 440.0;
+    float noise = 0.0f;  // amount of pseudo-random noise mixed in (raises the bit rate)
     std::vector<std::string> comments;  // "NAME=value" texts
     // Leave audio packets on the page that ends the setup header (some encoders do); by
     // default the headers end their page as the format asks.
@@ -77,6 +78,7 @@ inline std::string EncodeTone(const ToneOptions& o,
     }
 
     const long total = static_cast<long>(o.seconds * o.rate);
+    uint32_t noiseState = 12345;
     long done = 0;
     bool eos = false;
     while (!eos) {
@@ -91,6 +93,11 @@ inline std::string EncodeTone(const ToneOptions& o,
                     buffer[c][i] =
                         static_cast<float>(0.4 * std::sin(2 * M_PI * o.frequency * (c + 1) * t) *
                                            (0.6 + 0.4 * std::sin(2 * M_PI * 1.5 * t)));
+                    if (o.noise > 0) {
+                        noiseState = noiseState * 1664525u + 1013904223u;
+                        buffer[c][i] +=
+                            o.noise * (static_cast<float>(noiseState >> 8) / 8388608.0f - 1.0f);
+                    }
                 }
             }
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
