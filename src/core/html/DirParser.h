@@ -19,6 +19,7 @@ class TDirParser {
 public:
     // Sets the page text and starts again from its beginning.
     void SetText(std::string text);
+    // The page text being walked.
     const std::string& Text() const { return text_; }
 
     // 0-based position of the next marker with Dir() filled; npos when there is none (also on

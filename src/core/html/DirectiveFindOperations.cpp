@@ -124,7 +124,6 @@ void RegisterDirectiveFindOperations(OperationTable& table) {
     remove->help =
         "Removes the first block with KEY, markers included, from every page (run it again "
         "for a second block with the same key).";
-    remove->check = CheckKeyOnly;
 
     table.BindText("replace-directive-code", ReplaceDirectiveCallback,
                    {
@@ -134,7 +133,6 @@ void RegisterDirectiveFindOperations(OperationTable& table) {
     Operation* replace = table.Find("replace-directive-code");
     replace->help =
         "Replaces the code of the first block with KEY in every page, keeping its markers.";
-    replace->check = CheckKeyOnly;
 }
 
 }  // namespace tavrik
