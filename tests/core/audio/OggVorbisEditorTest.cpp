@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <functional>
+#include <random>
 
 #include "OggFixtures.h"
 #include "TestFiles.h"
@@ -353,6 +354,51 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "truncated header"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OggVorbisEditorTest, DamagedAudioBytesAreCarriedOverAsTheyAre) {
+    // A page that fails its checksum after the headers is no page to the editor: its bytes are
+    // copied as they are, so the rewrite never loses what the file held.
+    std::string file = EncodeTone({.seconds = 5, .comments = {"A=b"}});
+    const auto pages = ListPages(file);
+    ASSERT_GE(pages.size(), 4u);
+    const size_t audioStart = pages[2].offset;
+    file[pages[3].offset + 60] ^= 0x21;
+    std::string error;
+    const std::string after = Rewrite(file, {"A=c"}, &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(after.size(), file.size());
+    EXPECT_TRUE(after.substr(audioStart) == file.substr(audioStart));
+}
+
+TEST(OggVorbisEditorTest, MangledFilesNeverCrashOrHang) {
+    // Truncations and byte flips all over a small file, multiplexed and chained: each either
+    // rewrites or fails with a reason.
+    const std::string base =
+        test::Multiplex(EncodeTone({.seconds = 0.6, .comments = {"A=1"}}), 55, 3) +
+        EncodeTone({.seconds = 0.3, .serial = 9});
+    std::mt19937 rng(7);
+    int rewritten = 0, refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string file = base;
+        if (round % 3 == 0) {
+            file.resize(rng() % file.size());
+        } else {
+            for (int flips = 1 + round % 4; flips > 0; --flips) {
+                file[rng() % file.size()] ^= static_cast<char>(1 + rng() % 255);
+            }
+        }
+        std::string error;
+        const std::string after = Rewrite(file, {"TITLE=x"}, &error);
+        if (error.empty()) {
+            ++rewritten;
+            EXPECT_FALSE(after.empty());
+        } else {
+            ++refused;
+        }
+    }
+    EXPECT_GT(rewritten, 0);
+    EXPECT_GT(refused, 0);
+}
 
 TEST(OggVorbisEditorTest, WriteFailureIsReported) {
     const std::string file = EncodeTone({.seconds = 1});
