@@ -173,7 +173,8 @@ void THtmlParser::SetText(std::string text) {
     head_.clear();
     pending_.clear();
     source_ = std::move(text);
-    head_.reserve(source_.size() + source_.size() / 8);
+    // Room for the document plus a good share of growth, so edits seldom move the result.
+    head_.reserve(source_.size() + source_.size() / 2 + 64);
     sourcePos_ = 0;
     tagLength_ = 0;
     hasTag_ = false;
