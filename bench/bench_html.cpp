@@ -8,6 +8,7 @@
 #include "html/ConditionalReplace.h"
 #include "html/ConversionOperations.h"
 #include "html/HtmlParser.h"
+#include "html/StringRoutines.h"
 #include "html/TagOperations.h"
 
 namespace tavrik {
@@ -142,6 +143,27 @@ void BM_ScannerChangeEveryTag(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
+// Case-insensitive replacement over the corpus.
+void BM_ReplaceAllTextNoCase(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        for (const auto& page : Corpus()) {
+            std::string out = ReplaceAllText(page, "<td", "<TH", false);
+            benchmark::DoNotOptimize(out.data());
+            bytes += page.size();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// A text full of one letter's small form, searched for a pattern that starts with it and never
+// matches: the search must stay linear in the text size.
+void BM_FindTextNoCaseOneCase(benchmark::State& state) {
+    const std::string text(static_cast<std::size_t>(state.range(0)), 'a');
+    for (auto _ : state) benchmark::DoNotOptimize(FindTextNoCase(text, "ab"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK(BM_RemoveTag);
 BENCHMARK(BM_RemoveScripts);
 BENCHMARK(BM_TagCaseUpper);
@@ -151,6 +173,8 @@ BENCHMARK(BM_RemoveComments);
 BENCHMARK(BM_RemoveEvents);
 BENCHMARK(BM_DecreaseLevel);
 BENCHMARK(BM_ConditionalReplace);
+BENCHMARK(BM_ReplaceAllTextNoCase);
+BENCHMARK(BM_FindTextNoCaseOneCase)->Arg(100'000)->Arg(200'000);
 BENCHMARK(BM_ScannerChangeEveryTag)->Arg(30'000)->Arg(60'000)->Arg(1'000'000)->Arg(2'000'000);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "html/StringRoutines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tavrik {
@@ -55,25 +56,27 @@ std::size_t FindTextNoCase(std::string_view source, std::string_view pattern, st
     if (pattern.empty() || start > source.size() || source.size() - start < pattern.size()) {
         return std::string::npos;
     }
-    const char first = UpperChar(pattern[0]);
-    const char firstLower = LowerChar(pattern[0]);
+    const char upper = UpperChar(pattern[0]);
+    const char lower = LowerChar(pattern[0]);
     const std::size_t last = source.size() - pattern.size();
     const char* data = source.data();
-    std::size_t pos = start;
-    while (pos <= last) {
-        // Jump to the next byte that can start a match; memchr keeps the common case fast.
-        const char* a = static_cast<const char*>(std::memchr(data + pos, first, last - pos + 1));
-        const char* b =
-            first == firstLower
-                ? nullptr
-                : static_cast<const char*>(std::memchr(data + pos, firstLower, last - pos + 1));
-        const char* hit = a == nullptr ? b : (b == nullptr || a < b ? a : b);
-        if (hit == nullptr) return std::string::npos;
-        pos = static_cast<std::size_t>(hit - data);
+    // The next byte of each case that can start a match; each is searched again only once the
+    // scan has passed it, so a text full of one case never makes the other case's search rescan.
+    auto next = [&](char c, std::size_t from) -> std::size_t {
+        if (from > last) return std::string::npos;
+        const void* hit = std::memchr(data + from, c, last - from + 1);
+        return hit == nullptr ? std::string::npos
+                              : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    };
+    std::size_t nextUpper = next(upper, start);
+    std::size_t nextLower = upper == lower ? std::string::npos : next(lower, start);
+    for (;;) {
+        const std::size_t pos = std::min(nextUpper, nextLower);
+        if (pos == std::string::npos) return std::string::npos;
         if (MatchesAtNoCase(source, pos, pattern)) return pos;
-        ++pos;
+        if (pos == nextUpper) nextUpper = next(upper, pos + 1);
+        if (pos == nextLower) nextLower = next(lower, pos + 1);
     }
-    return std::string::npos;
 }
 
 std::string ReplaceAllText(std::string_view source, std::string_view pattern,
