@@ -95,8 +95,9 @@ std::string ResizeImageCallback(const std::string& path, const std::string& bloc
     }
     Image image = LoadImage(path, options);
     // The arithmetic works on the full size even when the decoder delivered a reduced one.
-    const bool reduced =
-        full.width > 0 && (image.Width() != full.width || image.Height() != full.height);
+    const bool reduced = full.width > 0 && image.Width() <= full.width &&
+                         image.Height() <= full.height &&
+                         (image.Width() != full.width || image.Height() != full.height);
     const PixelSize source = reduced ? full : PixelSize{image.Width(), image.Height()};
     const PixelSize target = ResizeTargetSize(source, request);
     if (target.width != image.Width() || target.height != image.Height() || reduced) {

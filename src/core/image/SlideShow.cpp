@@ -388,8 +388,13 @@ std::string SlideShowNavigation(int i, int n, bool withIndex) {
 void GenerateSlideShow(const std::string& block, const std::vector<std::string>& files,
                        IQueueObserver* observer) {
     const SlideShowSettings s = ReadSlideShowSettings(block);
-    std::vector<std::string> pictures = SlideShowPictures(files);
-    for (auto& p : pictures) p = AbsolutePath(p);
+    std::vector<std::string> pictures;
+    std::set<std::string> seen;
+    for (const auto& p : SlideShowPictures(files)) {
+        // A picture named twice is shown once, as the queue holds a file once.
+        std::string absolute = AbsolutePath(p);
+        if (seen.insert(absolute).second) pictures.push_back(std::move(absolute));
+    }
     std::string target = AbsolutePath(s.targetDir);
     CheckTarget(target, pictures);
     if (target.back() != '/') target += '/';

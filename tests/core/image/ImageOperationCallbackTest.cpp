@@ -167,17 +167,39 @@ TEST(ConvertImage, RefusesBadBlocksBeforeTouchingTheFile) {
     EXPECT_FALSE(Exists(dir / "a.png"));
 }
 
-TEST(ConvertImage, UndecodableFileIsLeftAlone) {
+TEST(ImageOperationCallback, UndecodableOrMissingFileIsLeftAloneAndNamed) {
+    const char* blocks[] = {
+        "OPERATION=CONVERT\r\nTARGET_TYPE=REPLACE\r\nFORMAT=PNG\r\n",
+        "OPERATION=ROTATE90CW\r\n",
+        "OPERATION=INVERT\r\n",
+        "OPERATION=SOFT_SHADOW\r\nRADIUS=3\r\nX_OFFSET=3\r\nY_OFFSET=3\r\nCOLOR=clWhite\r\n",
+        "OPERATION=IMAGE_CLIP\r\nCLIP_FROM=TOP\r\nPIXELS=1\r\n",
+    };
     TempDir dir;
-    const std::string fake = dir / "fake.bmp";
-    test::WriteFile(fake, "BM this is not a bitmap");
-    try {
-        ImageOperationCallback(fake, ConvertBlock("PNG"));
-        ADD_FAILURE();
-    } catch (const TavrikError& e) {
-        EXPECT_NE(std::string(e.what()).find(fake), std::string::npos) << e.what();
+    struct File {
+        std::string name, content;
+    };
+    const File files[] = {
+        {"fake.bmp", "BM this is not a bitmap"},
+        {"cut.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11)},
+        {"empty.png", ""},
+    };
+    for (const auto& f : files) test::WriteFile(dir / f.name, f.content);
+    for (const char* block : blocks) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(f.name) + " " + block);
+            const std::string path = dir / f.name;
+            try {
+                ImageOperationCallback(path, block);
+                ADD_FAILURE();
+            } catch (const TavrikError& e) {
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(ReadFile(path), f.content);
+        }
+        EXPECT_THROW(ImageOperationCallback(dir / "missing.png", block), TavrikError);
+        EXPECT_FALSE(Exists(dir / "missing.png"));
     }
-    EXPECT_EQ(ReadFile(fake), "BM this is not a bitmap");
     EXPECT_FALSE(Exists(dir / "fake.png"));
 }
 

@@ -252,6 +252,12 @@ TEST_F(SlideShowTest, RefusesTargetsThatWouldOverwriteThePictures) {
     }
 }
 
+TEST_F(SlideShowTest, APictureNamedTwiceIsShownOnce) {
+    GenerateSlideShow("KIND=STANDALONE\r\nTARGET_DIR=" + dir_ / "show" + "\r\n",
+                      {pictures_[0], pictures_[2], pictures_[0]}, nullptr);
+    EXPECT_EQ(ReadFile(Out("piclist.txt")), "a.jpg\r\nb.png\r\n");
+}
+
 TEST_F(SlideShowTest, MissingNavigationImagesStopTheRunWithTheirName) {
     SetProgramFolder(dir_ / "empty");
     try {
