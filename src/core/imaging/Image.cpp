@@ -1,8 +1,15 @@
 #include "imaging/Image.h"
 
+#include "imaging/CodecSupport.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <mutex>
 
 namespace tavrik {
 
@@ -51,6 +58,38 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
            });
 }
 
+// Picture buffers are tens of megabytes, and a fresh page costs a fault each (expensive on
+// virtual machines). Two measures keep that cost down: big blocks come from the heap and stay
+// there after release, so the next picture of a batch reuses them; and a new buffer asks for
+// huge pages before it is first touched.
+}  // namespace
+
+void codec::TuneAllocatorOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    });
+}
+
+namespace {
+
+void AllocateFilled(std::vector<uint8_t>& buffer, size_t size, uint8_t value) {
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (size >= 4 * kHuge && buffer.capacity() < size) {
+        codec::TuneAllocatorOnce();
+        std::vector<uint8_t>().swap(buffer);
+        buffer.reserve(size);
+        const auto start = reinterpret_cast<uintptr_t>(buffer.data());
+        const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t last = (start + size) & ~(kHuge - 1);
+        if (last > first) {
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
+    }
+    buffer.assign(size, value);
+}
+
 }  // namespace
 
 std::span<const FormatInfo> ImageFormats() {
@@ -82,13 +121,13 @@ ImageFormat FormatFromExtension(std::string_view extension) {
 
 Image::Image(int width, int height, PixelKind kind, bool withAlpha)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), kind_(kind) {
-    pixels_.assign(Stride() * height_, 0);
-    if (withAlpha) alpha_.assign(static_cast<size_t>(width_) * height_, 255);
+    AllocateFilled(pixels_, Stride() * height_, 0);
+    if (withAlpha) AllocateFilled(alpha_, static_cast<size_t>(width_) * height_, 255);
     params_.samplesPerPixel = Channels() + (withAlpha ? 1 : 0);
 }
 
 void Image::AddAlpha(uint8_t value) {
-    if (alpha_.empty()) alpha_.assign(static_cast<size_t>(width_) * height_, value);
+    if (alpha_.empty()) AllocateFilled(alpha_, static_cast<size_t>(width_) * height_, value);
 }
 
 void Image::ConvertTo(PixelKind kind) {

@@ -1,4 +1,5 @@
 // PNG reading and writing on libpng.
+#include <dlfcn.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -249,6 +250,117 @@ bool WritePng(png_structp png, png_infop info, PngState& state, const Image& ima
     return true;
 }
 
+// libdeflate compresses a whole buffer two to three times faster than zlib at the same level.
+// It is loaded at run time (it comes with libtiff) so that the build needs no extra library;
+// without it the libpng writer is used.
+struct Deflater {
+    using Alloc = void* (*)(int);
+    using Compress = size_t (*)(void*, const void*, size_t, void*, size_t);
+    using Bound = size_t (*)(void*, size_t);
+    using Free = void (*)(void*);
+    Alloc alloc = nullptr;
+    Compress compress = nullptr;
+    Bound bound = nullptr;
+    Free release = nullptr;
+
+    static const Deflater& Get() {
+        static const Deflater instance = [] {
+            Deflater d;
+            void* lib = dlopen("libdeflate.so.0", RTLD_NOW | RTLD_LOCAL);
+            if (!lib) return d;
+            d.alloc = reinterpret_cast<Alloc>(dlsym(lib, "libdeflate_alloc_compressor"));
+            d.compress = reinterpret_cast<Compress>(dlsym(lib, "libdeflate_zlib_compress"));
+            d.bound = reinterpret_cast<Bound>(dlsym(lib, "libdeflate_zlib_compress_bound"));
+            d.release = reinterpret_cast<Free>(dlsym(lib, "libdeflate_free_compressor"));
+            if (!d.alloc || !d.compress || !d.bound || !d.release) d = Deflater();
+            return d;
+        }();
+        return instance;
+    }
+    bool Ok() const { return alloc != nullptr; }
+};
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(length >> shift));
+    const size_t start = out.size();
+    out.append(type, 4);
+    out += data;
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start), 4 + length);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(crc >> shift));
+}
+
+std::string BigEndian(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (24 - 8 * i));
+    return s;
+}
+
+// Non-interlaced 8-bit grey or colour without alpha, filtered here and deflated in one piece.
+// Empty when libdeflate is missing or fails, so the caller falls back to libpng.
+std::string FastEncodePng(const Image& image, const ImageParams& s) {
+    const Deflater& deflater = Deflater::Get();
+    if (!deflater.Ok()) return {};
+    const int w = image.Width(), h = image.Height(), bpp = image.Channels();
+    const size_t rowBytes = image.Stride();
+    const uint8_t filterType = s.pngFilter == PngFilter::Sub     ? 1
+                               : s.pngFilter == PngFilter::Paeth ? 4
+                                                                 : 0;
+    std::vector<uint8_t> raw((rowBytes + 1) * h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* dst = raw.data() + (rowBytes + 1) * y;
+        const uint8_t* cur = image.Row(y);
+        const uint8_t* up = y > 0 ? image.Row(y - 1) : nullptr;
+        *dst++ = filterType;
+        if (filterType == 0) {
+            std::memcpy(dst, cur, rowBytes);
+        } else if (filterType == 1) {
+            std::memcpy(dst, cur, static_cast<size_t>(bpp));
+            for (size_t i = static_cast<size_t>(bpp); i < rowBytes; ++i) {
+                dst[i] = static_cast<uint8_t>(cur[i] - cur[i - bpp]);
+            }
+        } else {
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const int a = i >= static_cast<size_t>(bpp) ? cur[i - bpp] : 0;
+                const int b = up ? up[i] : 0;
+                const int c = up && i >= static_cast<size_t>(bpp) ? up[i - bpp] : 0;
+                const int p = a + b - c;
+                const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                dst[i] = static_cast<uint8_t>(cur[i] - pred);
+            }
+        }
+    }
+    void* compressor = deflater.alloc(s.pngDeflateLevel >= 1 ? s.pngDeflateLevel : 6);
+    if (!compressor) return {};
+    std::string idat(deflater.bound(compressor, raw.size()), '\0');
+    const size_t size =
+        deflater.compress(compressor, raw.data(), raw.size(), idat.data(), idat.size());
+    deflater.release(compressor);
+    if (size == 0) return {};
+    idat.resize(size);
+
+    std::string out("\x89PNG\r\n\x1A\n", 8);
+    std::string ihdr = BigEndian(static_cast<uint32_t>(w)) + BigEndian(static_cast<uint32_t>(h));
+    ihdr += static_cast<char>(8);
+    ihdr += static_cast<char>(bpp == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY);
+    ihdr.append(3, '\0');
+    PutChunk(out, "IHDR", ihdr);
+    if (s.dpiX > 0 && s.dpiY > 0) {
+        std::string phys = BigEndian(static_cast<uint32_t>(s.dpiX / 0.0254 + 0.5)) +
+                           BigEndian(static_cast<uint32_t>(s.dpiY / 0.0254 + 0.5));
+        phys += static_cast<char>(1);
+        PutChunk(out, "pHYs", phys);
+    }
+    // IDAT chunks of at most 1 MB, as most writers do.
+    constexpr size_t kChunk = 1 << 20;
+    for (size_t pos = 0; pos < idat.size(); pos += kChunk) {
+        PutChunk(out, "IDAT", idat.substr(pos, kChunk));
+    }
+    PutChunk(out, "IEND", std::string());
+    return out;
+}
+
 }  // namespace
 
 Image DecodePng(std::string_view bytes, const std::string& name) {
@@ -279,6 +391,13 @@ Image DecodePng(std::string_view bytes, const std::string& name) {
 }
 
 std::string EncodePng(const Image& image, const ImageParams& s, const std::string& name) {
+    const bool plain = !image.HasAlpha() && !s.pngInterlaced && s.pngDeflateLevel != 0 &&
+                       s.pngFilter != PngFilter::Adaptive && !s.indexed &&
+                       !(image.Kind() == PixelKind::Grey8 && s.bitsPerSample == 1);
+    if (plain) {
+        std::string fast = FastEncodePng(image, s);
+        if (!fast.empty()) return fast;
+    }
     PngLayout layout;
     const bool grey = image.Kind() == PixelKind::Grey8;
     if (grey && s.bitsPerSample == 1 && !image.HasAlpha()) {

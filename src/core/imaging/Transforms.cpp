@@ -15,39 +15,49 @@ namespace tavrik {
 
 namespace {
 
-// Copies one pixel of `bytes` bytes (1 or 3).
-inline void CopyPixel(uint8_t* dst, const uint8_t* src, int bytes) {
-    dst[0] = src[0];
-    if (bytes == 3) dst[1] = src[1], dst[2] = src[2];
-}
-
-// Turns a plane of `bytes`-byte pixels by a right angle, in cache-sized tiles.
-void RotatePlane(const uint8_t* src, int width, int height, int bytes, bool clockwise,
-                 uint8_t* dst) {
-    // The result is height wide and width high.
-    const size_t dstStride = static_cast<size_t>(height) * bytes;
-    const size_t srcStride = static_cast<size_t>(width) * bytes;
+// Turns a plane of `Bytes`-byte pixels by a right angle. Works in square tiles and writes
+// each destination row segment in order, so stores stream and loads stay within a few pages.
+template <int Bytes>
+void RotatePlane(const uint8_t* src, int width, int height, bool clockwise, uint8_t* dst) {
+    // The result is `height` wide and `width` high.
+    const size_t dstStride = static_cast<size_t>(height) * Bytes;
+    const size_t srcStride = static_cast<size_t>(width) * Bytes;
     constexpr int kTile = 64;
     for (int ty = 0; ty < height; ty += kTile) {
         const int yEnd = std::min(height, ty + kTile);
         for (int tx = 0; tx < width; tx += kTile) {
             const int xEnd = std::min(width, tx + kTile);
-            for (int y = ty; y < yEnd; ++y) {
-                const uint8_t* s = src + y * srcStride;
-                // Clockwise: source (x, y) goes to (height-1-y, x); else to (y, width-1-x).
+            for (int x = tx; x < xEnd; ++x) {
                 if (clockwise) {
-                    uint8_t* d = dst + static_cast<size_t>(height - 1 - y) * bytes;
-                    for (int x = tx; x < xEnd; ++x)
-                        CopyPixel(d + x * dstStride, s + x * bytes, bytes);
+                    // Source (x, y) lands on row x, column height-1-y.
+                    uint8_t* d = dst + static_cast<size_t>(x) * dstStride +
+                                 static_cast<size_t>(height - yEnd) * Bytes;
+                    const uint8_t* s = src + static_cast<size_t>(yEnd - 1) * srcStride +
+                                       static_cast<size_t>(x) * Bytes;
+                    for (int y = yEnd - 1; y >= ty; --y, d += Bytes, s -= srcStride) {
+                        for (int c = 0; c < Bytes; ++c) d[c] = s[c];
+                    }
                 } else {
-                    uint8_t* d = dst + static_cast<size_t>(y) * bytes;
-                    for (int x = tx; x < xEnd; ++x) {
-                        CopyPixel(d + static_cast<size_t>(width - 1 - x) * dstStride, s + x * bytes,
-                                  bytes);
+                    // Source (x, y) lands on row width-1-x, column y.
+                    uint8_t* d = dst + static_cast<size_t>(width - 1 - x) * dstStride +
+                                 static_cast<size_t>(ty) * Bytes;
+                    const uint8_t* s =
+                        src + static_cast<size_t>(ty) * srcStride + static_cast<size_t>(x) * Bytes;
+                    for (int y = ty; y < yEnd; ++y, d += Bytes, s += srcStride) {
+                        for (int c = 0; c < Bytes; ++c) d[c] = s[c];
                     }
                 }
             }
         }
+    }
+}
+
+void RotatePlane(const uint8_t* src, int width, int height, int bytes, bool clockwise,
+                 uint8_t* dst) {
+    if (bytes == 3) {
+        RotatePlane<3>(src, width, height, clockwise, dst);
+    } else {
+        RotatePlane<1>(src, width, height, clockwise, dst);
     }
 }
 
@@ -201,6 +211,7 @@ Image Transformed(const Image& image, Transform transform) {
 }
 
 void TransformImageFile(const std::string& path, Transform transform) {
+    codec::TuneAllocatorOnce();
     ImageFormat target = FormatFromExtension(ExtensionOf(path));
     const std::string bytes = ReadFileBytes(path);
     const bool jpeg = bytes.size() > 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&

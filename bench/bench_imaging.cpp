@@ -1,0 +1,146 @@
+// Speed of the image library layer on photo-sized files: turning a JPEG file (lossless where
+// the size allows, decode-turn-encode otherwise), JPEG to PNG conversion, inverting a PNG
+// file, and the header readers. The pictures are made here, once per run.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "imaging/Codecs.h"
+#include "imaging/ImageHeader.h"
+#include "imaging/Transforms.h"
+#include "platform/SafeFile.h"
+
+namespace fs = std::filesystem;
+using namespace tavrik;
+
+namespace {
+
+struct Scratch {
+    std::string path;
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "tavrik-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~Scratch() { fs::remove_all(path); }
+};
+
+Scratch& Folder() {
+    static Scratch scratch;
+    return scratch;
+}
+
+// Smooth shapes with fine grain, so the codecs see something like a photograph.
+Image MakePhoto(int width, int height) {
+    Image image(width, height, PixelKind::Rgb8);
+    uint32_t seed = 1;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = image.Row(y);
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28) - 8;
+            const double fx = x / static_cast<double>(width), fy = y / static_cast<double>(height);
+            const int r = static_cast<int>(128 + 90 * std::sin(fx * 9 + fy * 3)) + grain;
+            const int g = static_cast<int>(110 + 80 * std::cos(fy * 7 - fx * 2)) + grain;
+            const int b = static_cast<int>(100 + 70 * std::sin((fx + fy) * 5)) + grain;
+            row[x * 3] = static_cast<uint8_t>(std::clamp(r, 0, 255));
+            row[x * 3 + 1] = static_cast<uint8_t>(std::clamp(g, 0, 255));
+            row[x * 3 + 2] = static_cast<uint8_t>(std::clamp(b, 0, 255));
+        }
+    }
+    return image;
+}
+
+const char* kSubsamplingNames[] = {"444", "422", "420"};
+
+// The 4000x3000 quality-90 JPEG with the given subsampling (0 4:4:4, 1 4:2:2, 2 4:2:0).
+const std::string& PhotoJpeg(int subsampling) {
+    static std::string paths[3];
+    if (paths[subsampling].empty()) {
+        static Image photo = MakePhoto(4000, 3000);
+        photo.Params().jpegSubsampling = subsampling;
+        SaveParams params;
+        params.quality = 90;
+        paths[subsampling] = Folder().path + "/photo" + kSubsamplingNames[subsampling] + ".jpg";
+        SaveImage(photo, paths[subsampling], params);
+    }
+    return paths[subsampling];
+}
+
+const std::string& PhotoPng() {
+    static std::string path;
+    if (path.empty()) {
+        path = Folder().path + "/photo.png";
+        SaveParams params;
+        params.deflateLevel = 6;
+        params.pngFilter = PngFilter::Sub;
+        SaveImage(MakePhoto(1600, 1200), path, params);
+    }
+    return path;
+}
+
+void BM_RotateJpegFile90(benchmark::State& state) {
+    const int sub = static_cast<int>(state.range(0));
+    const std::string original = ReadFileBytes(PhotoJpeg(sub));
+    const std::string path = Folder().path + "/turn.jpg";
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteFileSafely(path, original);
+        state.ResumeTiming();
+        TransformImageFile(path, Transform::Rotate90Cw);
+    }
+    state.SetLabel(kSubsamplingNames[sub]);
+}
+BENCHMARK(BM_RotateJpegFile90)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The decode-turn-encode path alone (what a JPEG of awkward size takes).
+void BM_RotateJpegDecodeEncode(benchmark::State& state) {
+    const int sub = static_cast<int>(state.range(0));
+    const std::string path = PhotoJpeg(sub);
+    const std::string out = Folder().path + "/turned.jpg";
+    for (auto _ : state) {
+        Image image = LoadImage(path);
+        ApplyTransform(image, Transform::Rotate90Cw);
+        SaveImage(image, out);
+    }
+    state.SetLabel(kSubsamplingNames[sub]);
+}
+BENCHMARK(BM_RotateJpegDecodeEncode)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_JpegToPng(benchmark::State& state) {
+    const std::string path = PhotoJpeg(2);
+    const std::string out = Folder().path + "/converted.png";
+    SaveParams params;
+    params.deflateLevel = 6;
+    params.pngFilter = PngFilter::None;
+    for (auto _ : state) SaveImage(LoadImage(path), out, params);
+}
+BENCHMARK(BM_JpegToPng)->Unit(benchmark::kMillisecond);
+
+void BM_InvertPngFile(benchmark::State& state) {
+    const std::string original = ReadFileBytes(PhotoPng());
+    const std::string path = Folder().path + "/invert.png";
+    WriteFileSafely(path, original);
+    for (auto _ : state) TransformImageFile(path, Transform::Invert);
+}
+BENCHMARK(BM_InvertPngFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadImageWidthAndHeight(benchmark::State& state) {
+    static const ImageFormat kFormats[] = {
+        ImageFormat::Jpg, ImageFormat::Png, ImageFormat::Gif, ImageFormat::Bmp, ImageFormat::Tif,
+        ImageFormat::Tga, ImageFormat::Pcx, ImageFormat::Ppm, ImageFormat::Jp2, ImageFormat::J2k};
+    const ImageFormat format = kFormats[state.range(0)];
+    const std::string path =
+        Folder().path + "/header" + std::to_string(state.range(0)) + FindFormat(format)->extension;
+    SaveImage(MakePhoto(640, 480), path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadImageWidth(path));
+        benchmark::DoNotOptimize(ReadImageHeight(path));
+    }
+    state.SetLabel(FindFormat(format)->code);
+}
+BENCHMARK(BM_ReadImageWidthAndHeight)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
