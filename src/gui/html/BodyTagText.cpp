@@ -27,11 +27,12 @@ std::string BuildBodyTag(const BodyTagFields& fields, bool intelliReference) {
     return tag;
 }
 
-BodyTagFields ReadBodyTag(std::string_view tagText) {
-    BodyTagFields fields;
+bool ReadBodyTag(std::string_view tagText, BodyTagFields& fields) {
     THtmlParser parser;
     parser.SetText(std::string(tagText));
+    bool found = false;
     while (parser.NextTag()) {
+        found = true;
         const TTag* tag = parser.CurrentTag();
         for (int i = 0; i < kBodyFieldCount; ++i) {
             std::string value = tag->GetParam(BodyFieldAttribute(static_cast<BodyField>(i)));
@@ -39,7 +40,7 @@ BodyTagFields ReadBodyTag(std::string_view tagText) {
             fields[i] = std::move(value);
         }
     }
-    return fields;
+    return found;
 }
 
 std::string ColourToHtml(int red, int green, int blue) {

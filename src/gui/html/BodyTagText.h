@@ -35,8 +35,9 @@ std::string BuildBodyTag(const BodyTagFields& fields, bool intelliReference);
 
 // The fields read back from a typed tag text: every tag in it is scanned and each field takes
 // the value of its attribute (names in any case, every double quote removed; empty when
-// absent; a later tag's attribute wins).
-BodyTagFields ReadBodyTag(std::string_view tagText);
+// absent; the last tag counts). False, leaving `fields` alone, while the text holds no whole
+// tag yet (as while the first one is being typed).
+bool ReadBodyTag(std::string_view tagText, BodyTagFields& fields);
 
 // A colour as "#RRGGBB" with upper-case hexadecimal digits.
 std::string ColourToHtml(int red, int green, int blue);

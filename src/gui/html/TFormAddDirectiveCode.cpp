@@ -11,25 +11,9 @@
 #include "editors/web/CodeFileDialog.h"
 #include "editors/web/HtmlCodeEditor.h"
 #include "engine/ParamBlock.h"
+#include "html/DirectiveCode.h"
 
 namespace tavrik {
-
-namespace {
-
-// The positions a block can go to: the list's text and the code written into the markers.
-struct DirectivePosition {
-    const char* text;
-    const char* code;
-};
-
-constexpr DirectivePosition kPositions[] = {
-    {"Top of Body", "tb"},          {"Bottom of Body", "bb"},
-    {"Top of head", "th"},          {"Bottom of head", "bh"},
-    {"Top of page", "tp"},          {"Bottom of page", "bp"},
-    {"Top of custom region", "tr"}, {"Bottom of custom region", "br"},
-};
-
-}  // namespace
 
 TFormAddDirectiveCode::TFormAddDirectiveCode(const GuiContext& context, QWidget* parent)
     : TWebDialog(context, "add-directive-code", "adddircode", parent),
@@ -47,7 +31,11 @@ TFormAddDirectiveCode::TFormAddDirectiveCode(const GuiContext& context, QWidget*
     editPriority_->setObjectName("EditPriority");
     memo_->setObjectName("MemoEditor");
     buttonOpen_->setAutoDefault(false);
-    for (const auto& p : kPositions) comboPosition_->addItem(tr(p.text), QString(p.code));
+    // The list comes from the positions table, so its order is the order of the codes.
+    for (const DirectivePosition& p : DirectivePositions()) {
+        comboPosition_->addItem(tr(std::string(p.caption).c_str()),
+                                QString::fromUtf8(p.code.data(), qsizetype(p.code.size())));
+    }
     editPriority_->setRange(-10000, 10000);
 
     auto* grid = new QGridLayout;

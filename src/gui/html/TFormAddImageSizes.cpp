@@ -31,8 +31,8 @@ void TFormAddImageSizes::Reset() {
 bool TFormAddImageSizes::Accept() {
     std::string lines;
     AddLine(lines, "WIDTH", Flag(checkWidth_->isChecked()));
-    // An unticked height writes no line at all; a missing key reads as not set.
-    if (checkHeight_->isChecked()) AddLine(lines, "HEIGHT", Flag(true));
+    // An unticked height is written as "0": left out, the row's default would tick it again.
+    AddLine(lines, "HEIGHT", Flag(checkHeight_->isChecked()));
     return Run(lines);
 }
 

@@ -153,27 +153,32 @@ void TFormBodyTag::FieldChanged() {
 }
 
 void TFormBodyTag::Rebuild() {
+    // While typed text is read back, the fields change one by one; the tag is rebuilt once, after.
+    if (readingBack_) return;
     const QString tag = QString::fromStdString(BuildBodyTag(Fields(), checkIntelli_->isChecked()));
     editBodyTag_->setToolTip(tag);
     if (editBodyTag_->text() == tag) return;
-    // Keep the caret where it was when the text is rebuilt while the user types in it.
-    const int caret = editBodyTag_->cursorPosition();
     editBodyTag_->setText(tag);
-    if (readingBack_) editBodyTag_->setCursorPosition(std::min(caret, int(tag.size())));
 }
 
 void TFormBodyTag::BodyTagEdited() {
+    BodyTagFields values = Fields();
+    const BodyTagFields before = values;
+    if (!ReadBodyTag(editBodyTag_->text().toStdString(), values)) return;
+    // The "?" that stands for the IntelliReference is not an image path: keep the image.
+    const int image = static_cast<int>(BodyField::Background);
+    if (checkIntelli_->isChecked() && values[image] == "?") values[image] = before[image];
+    if (values == before) return;
     readingBack_ = true;
-    const BodyTagFields values = ReadBodyTag(editBodyTag_->text().toStdString());
-    const bool keepImage =
-        checkIntelli_->isChecked() && values[static_cast<int>(BodyField::Background)] == "?";
-    for (int i = 0; i < kBodyFieldCount; ++i) {
-        // The "?" that stands for the IntelliReference is not an image path: keep the image.
-        if (keepImage && i == static_cast<int>(BodyField::Background)) continue;
-        // A field that changes rebuilds the tag text through its own change signal.
+    for (int i = 0; i < kBodyFieldCount; ++i)
         fields_[i]->setText(QString::fromStdString(values[i]));
-    }
     readingBack_ = false;
+    // A field changed, so the tag is rebuilt: attributes the dialog does not know disappear.
+    // The caret stays where the user was typing.
+    const int caret = editBodyTag_->cursorPosition();
+    UpdateIntelliReference();
+    Rebuild();
+    editBodyTag_->setCursorPosition(std::min(caret, int(editBodyTag_->text().size())));
 }
 
 bool TFormBodyTag::Accept() {

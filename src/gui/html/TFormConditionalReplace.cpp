@@ -7,19 +7,24 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "engine/OperationTable.h"
 #include "html/ListFileCombo.h"
 
 namespace tavrik {
 
 namespace {
 
-// The relations in the order of their RELATION numbers.
-constexpr const char* kRelations[] = {"is", "is not", "starts with", "ends with", "contains"};
-// The actions in the order of their ACTION numbers.
-constexpr const char* kActions[] = {"change it to", "add code to start", "add code to end",
-                                    "remove the attribute", "remove the tag"};
 // The action that needs no value.
 constexpr int kRemoveAttribute = 3;
+
+// Fills a combo box with the texts of a choice key of the operation, in the order of their
+// numbers.
+void FillChoices(QComboBox* combo, const char* key) {
+    const Operation* op = Operations().Find("conditional-replace");
+    const OperationKey* k = op ? op->FindKey(key) : nullptr;
+    if (!k) return;
+    for (const std::string& choice : k->choices) combo->addItem(QString::fromStdString(choice));
+}
 
 }  // namespace
 
@@ -32,7 +37,7 @@ TFormConditionalReplace::TFormConditionalReplace(const GuiContext& context, QWid
     comboTag_->setInsertPolicy(QComboBox::NoInsert);
     editAttribute_ = new QLineEdit(conditions);
     comboRelation_ = new QComboBox(conditions);
-    for (const char* r : kRelations) comboRelation_->addItem(tr(r));
+    FillChoices(comboRelation_, "RELATION");
     editConditionValue_ = new QLineEdit(conditions);
     auto* conditionsForm = new QFormLayout(conditions);
     conditionsForm->addRow(tr("&Tag:"), comboTag_);
@@ -42,7 +47,7 @@ TFormConditionalReplace::TFormConditionalReplace(const GuiContext& context, QWid
 
     auto* actions = new QGroupBox(tr("Actions"), this);
     comboAction_ = new QComboBox(actions);
-    for (const char* a : kActions) comboAction_->addItem(tr(a));
+    FillChoices(comboAction_, "ACTION");
     editActionValue_ = new QLineEdit(actions);
     auto* actionsForm = new QFormLayout(actions);
     actionsForm->addRow(tr("A&ction:"), comboAction_);
