@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/GuiContext.h"
+
+namespace tavrik {
+
+// The real message boxes and input box.
+class MessagePrompt : public IPrompt {
+public:
+    bool AskYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    void ShowError(QWidget* parent, const QString& text) override;
+    void ShowInfo(QWidget* parent, const QString& text) override;
+    bool AskText(QWidget* parent, const QString& title, const QString& label,
+                 QString& value) override;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,132 @@
+#include "shell/OperationActions.h"
+
+#include "shell/AppPictures.h"
+
+namespace tavrik {
+
+namespace {
+
+const char* const kAvailableProperty = "tavrikAvailable";
+const char* const kSlideshow = "make-slideshow";
+
+// How an operation appears on its toolbar.
+struct ToolbarButton {
+    const char* command;
+    const char* hint;
+    const char* themeIcon;
+    const char* fallbackIcon;
+    bool separatorBefore;
+    bool needsDialog;  // false: the action runs the fixed block (after the row's question)
+};
+
+const ToolbarButton kButtons[] = {
+    {"flip-vertical", "Flip Vertical", "object-flip-vertical", "flip-vertical", false, false},
+    {"flip-horizontal", "Flip Horizontal", "object-flip-horizontal", "flip-horizontal", false,
+     false},
+    {"rotate-90-cw", "Rotate 90 CW", "object-rotate-right", "rotate-cw", true, false},
+    {"rotate-90-ccw", "Rotate 90 CCW", "object-rotate-left", "rotate-ccw", false, false},
+    {"rotate-180", "Rotate 180", "", "rotate-180", false, false},
+    {"resize", "Resize", "", "resize", true, true},
+    {"invert", "Invert", "", "invert", true, false},
+    {"convert-image-format", "Convert Image Format", "", "convert-image", true, true},
+    {kSlideshow, "Make Slideshow", "", "slideshow", true, true},
+    {"soft-shadow", "Soft Shadow", "", "soft-shadow", true, true},
+    {"clip", "Clip", "", "clip", false, true},
+    {"swop-filename-components", "Swop filename components", "", "swop", false, true},
+    {"edit-id3-tags", "Edit ID3 Tags", "", "id3-edit", true, true},
+    {"remove-id3-tags", "Remove ID3 Tags", "", "id3-remove", false, false},
+    {"edit-ogg-comments", "Edit Ogg Vorbis Comments", "", "ogg-edit", true, true},
+    {"change-file-extensions", "Change File Extensions", "", "change-extension", false, true},
+    {"lowercase-filenames", "Make filenames lowercase", "", "lowercase", false, false},
+    {"uppercase-filenames", "Make filenames uppercase", "", "uppercase", false, false},
+};
+
+const ToolbarButton* FindButton(const std::string& command) {
+    for (const auto& b : kButtons) {
+        if (command == b.command) return &b;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+OperationActions::OperationActions(GuiContext context, QWidget* parent)
+    : QObject(parent), context_(std::move(context)), parent_(parent) {
+    Build();
+}
+
+void OperationActions::Build() {
+    auto add = [&](FileMode mode, const ToolbarButton& b) {
+        if (b.separatorBefore && !toolbars_[mode].isEmpty()) toolbars_[mode].append(nullptr);
+        auto* action = new QAction(QString::fromLatin1(b.hint), this);
+        action->setIcon(
+            ToolbarIcon(QString::fromLatin1(b.themeIcon), QString::fromLatin1(b.fallbackIcon)));
+        action->setObjectName(QString::fromLatin1(b.command));
+        const std::string command = b.command;
+        connect(action, &QAction::triggered, this, [this, command] { Trigger(command); });
+        actions_[command] = action;
+        toolbars_[mode].append(action);
+        Refresh(action, command);
+    };
+    for (const Operation& row : Operations().Rows()) {
+        if (row.mode == FileMode::Websites) continue;
+        if (const ToolbarButton* b = FindButton(row.command)) add(row.mode, *b);
+        // The slide show is started from the Images toolbar but runs outside the passes.
+        if (row.command == "convert-image-format") add(FileMode::Images, *FindButton(kSlideshow));
+    }
+}
+
+void OperationActions::Refresh(QAction* action, const std::string& command) {
+    const ToolbarButton* b = FindButton(command);
+    const Operation* row = Operations().Find(command);
+    bool available = b != nullptr;
+    if (available && b->needsDialog) available = dialogs_.count(command) > 0;
+    if (available && command != kSlideshow) available = row && row->Available();
+    SetAvailable(action, available);
+    QString hint = QString::fromLatin1(b ? b->hint : command.c_str());
+    action->setToolTip(available ? hint : hint + QStringLiteral(" (not yet available)"));
+    action->setStatusTip(action->toolTip());
+}
+
+void OperationActions::SetDialog(const std::string& command, std::function<void()> show) {
+    dialogs_[command] = std::move(show);
+    if (QAction* a = Action(command)) Refresh(a, command);
+}
+
+QList<QAction*> OperationActions::ToolbarActions(FileMode mode) {
+    return toolbars_[mode];
+}
+
+QAction* OperationActions::Action(const std::string& command) const {
+    auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+bool OperationActions::Available(const QAction* action) {
+    const QVariant v = action->property(kAvailableProperty);
+    return !v.isValid() || v.toBool();
+}
+
+void OperationActions::SetAvailable(QAction* action, bool available) {
+    action->setProperty(kAvailableProperty, available);
+    if (!available) action->setEnabled(false);
+}
+
+void OperationActions::Trigger(const std::string& command) {
+    QAction* action = Action(command);
+    if (!action || !Available(action)) return;
+    if (auto it = dialogs_.find(command); it != dialogs_.end()) {
+        it->second();
+        return;
+    }
+    const Operation* row = Operations().Find(command);
+    if (!row) return;
+    if (!row->question.empty() &&
+        !context_.prompt->AskYesNo(parent_, QStringLiteral("Confirm"),
+                                   QString::fromStdString(row->question))) {
+        return;
+    }
+    context_.runOperation(*row, BuildBlock(*row, ""));
+}
+
+}  // namespace tavrik

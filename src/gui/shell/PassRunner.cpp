@@ -1,0 +1,95 @@
+#include "shell/PassRunner.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace tavrik {
+
+PassRunner::PassRunner(QProgressBar* progress, QLabel* status, QObject* parent)
+    : QObject(parent), progress_(progress), status_(status) {}
+
+PassRunner::~PassRunner() {
+    SetBusy(false);
+}
+
+bool PassRunner::Run(const std::function<void()>& work) {
+    if (running_) return false;
+    running_ = true;
+    done_ = false;
+    qApp->installEventFilter(this);
+    struct Restore {
+        PassRunner* self;
+        ~Restore() {
+            qApp->removeEventFilter(self);
+            self->SetBusy(false);
+            self->running_ = false;
+        }
+    } restore{this};
+    work();
+    return true;
+}
+
+void PassRunner::SetProgress(int position, int maximum) {
+    if (!progress_) return;
+    progress_->setMaximum(maximum > 0 ? maximum : 1);
+    progress_->setValue(position);
+}
+
+void PassRunner::SetStatus(const std::string& text) {
+    if (status_) status_->setText(QString::fromStdString(text));
+}
+
+void PassRunner::SetBusy(bool busy) {
+    // Passes switch the cursor off at their end even when they never switched it on.
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void PassRunner::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+bool PassRunner::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        // Input that could change the queue or start another run is dropped while a pass runs.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+        case QEvent::Close:
+            break;
+        default:
+            return QObject::eventFilter(watched, event);
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) {
+        // Window-level input reaches its widget next and is judged there; shortcuts of
+        // actions are dropped here.
+        if (event->type() != QEvent::Shortcut) return false;
+        event->ignore();
+        return true;
+    }
+    // An error box raised during the run (an archive that cannot be written) must be answered.
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box && (widget == box || box->isAncestorOf(widget))) return false;
+    event->ignore();
+    return true;
+}
+
+}  // namespace tavrik

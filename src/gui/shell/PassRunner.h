@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QProgressBar>
+#include <functional>
+
+#include "engine/QueueObserver.h"
+
+namespace tavrik {
+
+// Binds a running pass to the main window: progress bar, status panel, busy cursor, and pending
+// events handled while user input (mouse, keys, shortcuts, closing) is held off.
+class PassRunner : public QObject, public IQueueObserver {
+    Q_OBJECT
+public:
+    PassRunner(QProgressBar* progress, QLabel* status, QObject* parent = nullptr);
+    ~PassRunner() override;
+
+    // Runs `work` with input held off; nested calls are refused (returns false).
+    bool Run(const std::function<void()>& work);
+    bool Running() const { return running_; }
+
+    void SetProgress(int position, int maximum) override;
+    void SetStatus(const std::string& text) override;
+    void SetBusy(bool busy) override;
+    void ProcessEvents() override;
+    void Done() override { done_ = true; }
+    // True when the last pass raised its completion notification.
+    bool DoneRaised() const { return done_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QProgressBar> progress_;
+    QPointer<QLabel> status_;
+    bool running_ = false;
+    bool busy_ = false;
+    bool done_ = false;
+};
+
+}  // namespace tavrik

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QUrl>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Queue.h"
+#include "engine/Undo.h"
+#include "shell/FileListing.h"
+#include "shell/GuiContext.h"
+#include "shell/MessagePrompt.h"
+#include "shell/UndoActionView.h"
+
+class QAction;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+
+namespace tavrik {
+
+class EmptyEditorPage;
+class GenericEditorPage;
+class OperationActions;
+class PassRunner;
+class TFormAbout;
+class TFormAudioSwopFileNameComponents;
+class TFormChangeFileExtensions;
+class TFormOptions;
+class TMVCheckFileList;
+class WebsitesMode;
+
+// The main window: the four file modes with their toolbars, the folder tree and ticked file
+// list, the editor page of each mode, the status bar; it owns the queue of ticked files, the
+// undo store and every dialog.
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `prompt` answers questions (the real message boxes when null); not owned.
+    explicit TFormMain(IPrompt* prompt = nullptr, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // --- modes
+    // Asks to switch to a mode (the question when files are ticked); true when it switched.
+    bool RequestMode(int index);
+    int ModeIndex() const { return mode_; }
+    char ModeLetter() const;
+
+    // --- file selector
+    // Selects a folder in the tree; the file list follows.
+    void SelectFolder(const QString& folder);
+    QString CurrentFolder() const;
+    void CheckFile(const std::string& path);
+    void UncheckFile(const std::string& path);
+    void UncheckEverywhere();
+    void CheckAll();
+    void UncheckAll();
+    void Refresh();
+    void EnableOperations(bool enable);
+    void ReloadFileList();
+    void RefreshAfterPass();
+    void OpenSelectedFile();
+    void DeleteSelectedFile();
+    void RenameSelectedFile();
+    // Chooses a filter box entry by position.
+    void ChooseFilter(int index);
+
+    // --- runs, undo, help, options
+    // Runs an operation over the queue (progress, status, busy cursor, input held off), shows
+    // an error in the general error report and refreshes the list afterwards.
+    void RunPass(const Operation& op, const std::string& block);
+    void UndoLastRun();
+    void ShowHelp(const QString& topic);
+    void ViewInBrowser(int which);
+    // Writes GENERAL's keys and the window placement (done when the window closes).
+    void SaveSettings();
+    // Where pages and files are opened (QDesktopServices::openUrl unless replaced).
+    void SetUrlOpener(std::function<void(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
+    // How a browser is started with a file (QProcess::startDetached unless replaced).
+    void SetProgramStarter(std::function<bool(const QString&, const QStringList&)> starter) {
+        programStarter_ = std::move(starter);
+    }
+
+    // --- parts, for the program and its tests
+    TQueue& Queue() { return queue_; }
+    TUndo& Undo() { return *undo_; }
+    GuiContext& Context() { return context_; }
+    TMVCheckFileList* FileList() const { return fileList_; }
+    QComboBox* FilterBox() const { return filterBox_; }
+    QTabWidget* ModeTabs() const { return modeTabs_; }
+    QString EditorCaptionText() const;
+    QString SelectorCaptionText() const;
+    QString CountText() const;
+    QString StatusText() const;
+    QAction* UndoAction() const { return ActionUndo; }
+    // The toolbar actions of a mode, separators left out.
+    QList<QAction*> ModeActions(int index) const;
+    // The action of an operation command ("change-file-extensions"), or nullptr.
+    QAction* OperationAction(const std::string& command) const;
+    GenericEditorPage* GenericPage() const { return genericPage_; }
+    WebsitesMode* Websites() const { return websites_; }
+    TFormChangeFileExtensions* ChangeFileExtensionsDialog() const { return formChangeExtensions_; }
+    TFormAudioSwopFileNameComponents* SwopDialog() const { return formSwop_; }
+    TFormOptions* OptionsDialog() const { return formOptions_; }
+    int LeftPaneWidth() const;
+    int FileListHeight() const;
+    bool WordWrap() const;
+
+    QAction* ActionOptions;
+    QAction* ActionContents;
+    QAction* ActionAbout;
+    QAction* ActionUndo;
+    QAction* ActionUncheckEverywhere;
+    QAction* ActionCheckAll;
+    QAction* ActionUncheckAll;
+    QAction* ActionRefresh;
+    QAction* ActionDelete;
+    QAction* ActionRename;
+    QAction* ActionViewInBrowser1;
+    QAction* ActionViewInBrowser2;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildModes();
+    void CreateDialogs();
+    void ReadSettings();
+    void OnModeTabChanged(int index);
+    void ApplyMode(int index);
+    void FillFilterBox();
+    void OnTreeSelection(const QString& folder);
+    void OnTickRequested(int row, bool ticked);
+    void OnListSelectionChanged();
+    void OnEditorCaption(int modeIndex, const QString& caption);
+    void UpdateCountPanel();
+    void ShowFileListMenu(const QPoint& pos);
+    void SelectRowQuietly(int row);
+
+    TQueue queue_;
+    MessagePrompt messagePrompt_;
+    IPrompt* prompt_;
+    std::unique_ptr<UndoActionView> undoView_;
+    std::unique_ptr<TUndo> undo_;
+    GuiContext context_;
+    std::array<std::vector<FilterLine>, 4> filterLists_;
+    int mode_ = 0;
+    bool switchingMode_ = false;
+    bool quietSelection_ = false;
+    bool placed_ = false;
+    int leftPane_ = 185;
+    int fileListHeight_ = 193;
+    bool wordWrap_ = false;
+    QString webCaption_;
+    std::function<void(const QUrl&)> urlOpener_;
+    std::function<bool(const QString&, const QStringList&)> programStarter_;
+
+    QTabWidget* modeTabs_ = nullptr;
+    std::array<QToolBar*, 4> modeToolbars_{};
+    QFileSystemModel* folderModel_ = nullptr;
+    QTreeView* folderTree_ = nullptr;
+    TMVCheckFileList* fileList_ = nullptr;
+    QComboBox* filterBox_ = nullptr;
+    QLabel* selectorCaption_ = nullptr;
+    QLabel* editorCaption_ = nullptr;
+    QStackedWidget* editorPages_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* countPanel_ = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    QSplitter* leftSplit_ = nullptr;
+    QSplitter* rightSplit_ = nullptr;
+    PassRunner* runner_ = nullptr;
+    OperationActions* operations_ = nullptr;
+    EmptyEditorPage* imagePage_ = nullptr;
+    EmptyEditorPage* audioPage_ = nullptr;
+    GenericEditorPage* genericPage_ = nullptr;
+    WebsitesMode* websites_ = nullptr;
+    QList<QAction*> webActions_;
+
+    TFormChangeFileExtensions* formChangeExtensions_ = nullptr;
+    TFormAudioSwopFileNameComponents* formSwop_ = nullptr;
+    TFormOptions* formOptions_ = nullptr;
+    TFormAbout* formAbout_ = nullptr;
+};
+
+}  // namespace tavrik

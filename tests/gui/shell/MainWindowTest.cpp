@@ -1,0 +1,580 @@
+// The main window end to end: start-up and settings, modes, ticks, the Generic and Audio
+// operations, undo, options and help. Runs on the offscreen platform with a fake prompt.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "FakePrompt.h"
+#include "TestFiles.h"
+#include "editors/TFormOptions.h"
+#include "engine/Errors.h"
+#include "engine/OperationTable.h"
+#include "files/GenericEditorPage.h"
+#include "files/GenericFile.h"
+#include "files/TFormAudioSwopFileNameComponents.h"
+#include "files/TFormChangeFileExtensions.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "shell/Settings.h"
+#include "shell/TFormMain.h"
+#include "shell/TMVCheckFileList.h"
+
+using tavrik::TFormMain;
+using tavrik::test::FakePrompt;
+using tavrik::test::ReadFile;
+using tavrik::test::TempDir;
+using tavrik::test::WriteFile;
+
+namespace {
+
+enum Mode { Images = 0, Audio = 1, Websites = 2, Generic = 3 };
+
+std::string Setting(const char* section, const char* key) {
+    return tavrik::ReadSetting(section, key);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDir> home_, program_, files_;
+    std::unique_ptr<tavrik::test::ScopedEnv> config_, data_;
+    FakePrompt prompt_;
+    std::unique_ptr<TFormMain> window_;
+
+    QString Folder(const char* name) const { return QString::fromStdString(*files_ / name); }
+    std::string FilePath(const char* folder, const char* name) const {
+        return *files_ / folder + "/" + name;
+    }
+    void NewWindow() {
+        window_.reset();
+        window_ = std::make_unique<TFormMain>(&prompt_);
+    }
+    // Lists a folder of the test's files in the file list.
+    void Open(const char* folder) { window_->SelectFolder(Folder(folder)); }
+    int RowOf(const QString& name) const {
+        auto* model = window_->FileList()->Model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toString() == name) return r;
+        }
+        return -1;
+    }
+    QStringList ListedNames() const {
+        QStringList names;
+        auto* model = window_->FileList()->Model();
+        for (int r = 0; r < model->rowCount(); ++r) names << model->index(r, 0).data().toString();
+        names.sort();
+        return names;
+    }
+    // Ticks or unticks an item as a click on its check box does.
+    void Tick(const QString& name, bool ticked = true) {
+        auto* model = window_->FileList()->Model();
+        const int row = RowOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        model->setData(model->index(row, 0), ticked ? Qt::Checked : Qt::Unchecked,
+                       Qt::CheckStateRole);
+    }
+    bool IsTicked(const QString& name) const {
+        const int row = RowOf(name);
+        return row >= 0 && window_->FileList()->Model()->IsTicked(row);
+    }
+    bool AnyOperationEnabled(int mode) const {
+        for (QAction* a : window_->ModeActions(mode)) {
+            if (a->isEnabled()) return true;
+        }
+        return false;
+    }
+
+private slots:
+    void init() {
+        home_ = std::make_unique<TempDir>();
+        program_ = std::make_unique<TempDir>();
+        files_ = std::make_unique<TempDir>();
+        config_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_CONFIG_HOME", *home_ / "config");
+        data_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_DATA_HOME", *home_ / "data");
+        QDir().mkpath(QString::fromStdString(*home_ / "config"));
+        tavrik::SetProgramFolder(program_->Path());
+        WriteFile(*program_ / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
+        WriteFile(*program_ / "audiofilters.txt", "Audio Files=*.mp3,*.ogg\r\nAll Files=*\r\n");
+        WriteFile(*program_ / "webfilters.txt", "Web Pages=*.htm,*.html\r\nAll Files=*\r\n");
+        WriteFile(*program_ / "genericfilters.txt", "All Files=*\r\nText Files=*.txt\r\n");
+        prompt_ = FakePrompt();
+        NewWindow();
+    }
+    void cleanup() {
+        window_.reset();
+        data_.reset();
+        config_.reset();
+        files_.reset();
+        program_.reset();
+        home_.reset();
+    }
+
+    void firstStartHasDefaults() {
+        QCOMPARE(window_->ModeIndex(), int(Images));
+        QCOMPARE(window_->ModeTabs()->currentIndex(), int(Images));
+        QCOMPARE(window_->Undo().Levels(), 5);
+        QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("5"));
+        QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Image Editor"));
+        QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
+        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo"));
+        QVERIFY(!window_->UndoAction()->isEnabled());
+        QCOMPARE(window_->UndoAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Morvantis Tavrik 6.6"));
+        QCOMPARE(window_->FilterBox()->currentText(), QStringLiteral("Pictures"));
+        QVERIFY(!AnyOperationEnabled(Images));
+    }
+
+    void settingsSurviveARestart() {
+        WriteFile(FilePath("music", "a.mp3"), "x");
+        Open("music");
+        QVERIFY(window_->RequestMode(Audio));
+        QVERIFY(prompt_.questions.isEmpty());  // nothing ticked: no question
+        window_->close();
+        QCOMPARE(Setting("GENERAL", "FILEMODE"), std::string("A"));
+        QCOMPARE(Setting("GENERAL", "LASTFOLDER"), Folder("music").toStdString());
+        QCOMPARE(Setting("GENERAL", "LEFTPANE"), std::string("185"));
+        QCOMPARE(Setting("GENERAL", "FILELIST_HEIGHT"), std::string("193"));
+        QCOMPARE(Setting("GENERAL", "WORDWRAP"), std::string("0"));
+        QVERIFY(!tavrik::IniFile(tavrik::PlacementFilePath()).Read("placement", "Width").empty());
+
+        tavrik::WriteSetting("GENERAL", "LEFTPANE", "240");
+        tavrik::WriteSetting("GENERAL", "WORDWRAP", "1");
+        NewWindow();
+        QCOMPARE(window_->ModeTabs()->currentIndex(), int(Audio));
+        QCOMPARE(window_->FilterBox()->itemText(0), QStringLiteral("Audio Files"));
+        QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Audio Editor"));
+        QCOMPARE(window_->CurrentFolder(), Folder("music"));
+        QCOMPARE(ListedNames(), QStringList{"a.mp3"});
+        QCOMPARE(window_->LeftPaneWidth(), 240);
+        QVERIFY(window_->WordWrap());
+    }
+
+    void unknownModeLetterStartsInImages() {
+        tavrik::WriteSetting("GENERAL", "FILEMODE", "X");
+        tavrik::WriteSetting("GENERAL", "LEFTPANE", "wide");
+        NewWindow();
+        QCOMPARE(window_->ModeIndex(), int(Images));
+        QCOMPARE(window_->LeftPaneWidth(), 185);  // not a number: the layout default
+        window_->SaveSettings();
+        QCOMPARE(Setting("GENERAL", "FILEMODE"), std::string("I"));
+    }
+
+    void modeSwitchAsksWhenFilesAreTicked_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void modeSwitchAsksWhenFilesAreTicked() {
+        QFETCH(bool, answer);
+        for (const char* name : {"a.htm", "b.htm", "c.htm"})
+            WriteFile(FilePath("site", name), "<p>");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("site");
+        for (const char* name : {"a.htm", "b.htm", "c.htm"}) Tick(name);
+        QCOMPARE(window_->CountText(), QStringLiteral("3 checked files"));
+        QVERIFY(AnyOperationEnabled(Generic));
+
+        prompt_.yesNoAnswers = {answer};
+        QCOMPARE(window_->RequestMode(Websites), answer);
+        QCOMPARE(prompt_.questions.size(), 1);
+        QVERIFY(prompt_.questions[0].startsWith("Changing the file type will uncheck all files."));
+        if (answer) {
+            QCOMPARE(window_->ModeTabs()->currentIndex(), int(Websites));
+            QCOMPARE(window_->Queue().Count(), 0);
+            QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
+            QVERIFY(!IsTicked("a.htm"));
+            QVERIFY(!AnyOperationEnabled(Websites));
+            QCOMPARE(window_->FilterBox()->currentText(), QStringLiteral("Web Pages"));
+        } else {
+            QCOMPARE(window_->ModeTabs()->currentIndex(), int(Generic));
+            QCOMPARE(window_->ModeIndex(), int(Generic));
+            QCOMPARE(window_->Queue().Count(), 3);
+            QVERIFY(IsTicked("a.htm"));
+            QVERIFY(AnyOperationEnabled(Generic));
+        }
+    }
+
+    void ticksAddUpAcrossFoldersAndFilters() {
+        WriteFile(FilePath("x", "a.htm"), "1");
+        WriteFile(FilePath("x", "notes.txt"), "2");
+        WriteFile(FilePath("y", "b.htm"), "3");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("a.htm");
+        Open("y");
+        Tick("b.htm");
+        Open("x");
+        QVERIFY(IsTicked("a.htm"));
+        QVERIFY(!IsTicked("notes.txt"));
+        QCOMPARE(window_->CountText(), QStringLiteral("2 checked files"));
+        QCOMPARE(window_->SelectorCaptionText(), " File Selector - " + Folder("x"));
+
+        // Another filter hides a.htm but keeps its tick; it comes back ticked.
+        window_->ChooseFilter(1);
+        QCOMPARE(ListedNames(), QStringList{"notes.txt"});
+        QCOMPARE(window_->Queue().Count(), 2);
+        window_->ChooseFilter(0);
+        QVERIFY(IsTicked("a.htm"));
+
+        // Unticking the last file disables the toolbar again.
+        Tick("a.htm", false);
+        Open("y");
+        Tick("b.htm", false);
+        QCOMPARE(window_->Queue().Count(), 0);
+        QVERIFY(!AnyOperationEnabled(Generic));
+    }
+
+    void spaceTogglesTheSelectedItem() {
+        WriteFile(FilePath("x", "a.txt"), "1");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        window_->FileList()->SelectRow(RowOf("a.txt"));
+        QTest::keyClick(window_->FileList(), Qt::Key_Space);
+        QVERIFY(IsTicked("a.txt"));
+        QVERIFY(AnyOperationEnabled(Generic));
+        QTest::keyClick(window_->FileList(), Qt::Key_Space);
+        QVERIFY(!IsTicked("a.txt"));
+        QCOMPARE(window_->Queue().Count(), 0);
+        QVERIFY(!AnyOperationEnabled(Generic));
+    }
+
+    void checkAllAddsEachFileOnce() {
+        for (const char* n : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}) {
+            WriteFile(FilePath("x", n), n);
+        }
+        WriteFile(FilePath("y", "other.txt"), "o");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("y");
+        Tick("other.txt");
+        Open("x");
+        Tick("2.txt");
+        Tick("4.txt");
+        QCOMPARE(window_->Queue().Count(), 3);
+        window_->CheckAll();
+        QCOMPARE(window_->Queue().Count(), 6);
+        window_->CheckAll();
+        QCOMPARE(window_->Queue().Count(), 6);
+        window_->UncheckAll();
+        QCOMPARE(window_->Queue().Count(), 1);  // the tick in the other folder stays
+        QVERIFY(AnyOperationEnabled(Generic));
+        window_->CheckAll();
+        window_->ActionUncheckEverywhere->trigger();
+        QCOMPARE(window_->Queue().Count(), 0);
+        QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
+        QVERIFY(!IsTicked("1.txt"));
+        QVERIFY(!AnyOperationEnabled(Generic));
+    }
+
+    void changeFileExtensionsRenamesTheTickedFiles_data() {
+        QTest::addColumn<bool>("onlyTxt");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all files")
+            << false << "htm" << QStringList{"a.htm", "b.htm", "c.htm", "d.dat"};
+        QTest::newRow("only txt, target with period")
+            << true << ".htm" << QStringList{"a.htm", "b.htm", "c.dat", "d.dat"};
+    }
+    void changeFileExtensionsRenamesTheTickedFiles() {
+        QFETCH(bool, onlyTxt);
+        QFETCH(QString, target);
+        QFETCH(QStringList, expected);
+        for (const char* n : {"a.txt", "b.txt", "c.dat", "d.dat"}) WriteFile(FilePath("x", n), n);
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("a.txt");
+        Tick("b.txt");
+        Tick("c.dat");
+        auto* dialog = window_->ChangeFileExtensionsDialog();
+        dialog->show();
+        QVERIFY(dialog->RadioAllFiles->isChecked());
+        QVERIFY(dialog->EditTarget->text().isEmpty());
+        dialog->EditTarget->setText(target);
+        if (onlyTxt) {
+            dialog->RadioFilesWithExtension->setChecked(true);
+            dialog->EditOldExtension->setText("txt");
+        }
+        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(ListedNames(), expected);
+        QVERIFY(IsTicked("a.htm"));
+        QCOMPARE(window_->Queue().Count(), 3);
+        QVERIFY(!window_->UndoAction()->isEnabled());  // renames take no snapshot
+        QVERIFY(window_->StatusText().endsWith("Done changing file extensions."));
+        QVERIFY(prompt_.errors.isEmpty());
+    }
+
+    void caseActionsAskFirst() {
+        WriteFile(FilePath("x", "Read Me.TXT"), "1");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("Read Me.TXT");
+        QAction* lower = window_->OperationAction("lowercase-filenames");
+        QVERIFY(lower && lower->isEnabled());
+        prompt_.yesNoAnswers = {false};
+        lower->trigger();
+        QCOMPARE(prompt_.questions.value(0), QStringLiteral("Change filename case?"));
+        QCOMPARE(ListedNames(), QStringList{"Read Me.TXT"});
+        prompt_.yesNoAnswers = {true};
+        lower->trigger();
+        QCOMPARE(ListedNames(), QStringList{"read me.txt"});
+        QVERIFY(IsTicked("read me.txt"));
+    }
+
+    void swopDialogSwapsNameHalves() {
+        WriteFile(FilePath("music", "Band - Song.mp3"), "1");
+        WriteFile(FilePath("music", "Band - Song - Live.mp3"), "2");
+        QVERIFY(window_->RequestMode(Audio));
+        Open("music");
+        window_->CheckAll();
+        QAction* swop = window_->OperationAction("swop-filename-components");
+        QVERIFY(swop && swop->isEnabled());
+        auto* dialog = window_->SwopDialog();
+        dialog->show();
+        QCOMPARE(dialog->EditSeparator->text(), QStringLiteral("-"));
+        QVERIFY(dialog->CheckIgnoreMoreThanOne->isChecked());
+        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        QCOMPARE(ListedNames(), (QStringList{"Band - Song - Live.mp3", "Song - Band.mp3"}));
+        QVERIFY(IsTicked("Song - Band.mp3"));
+        QVERIFY(IsTicked("Band - Song - Live.mp3"));
+    }
+
+    void undoBringsTheFilesBackAndRefreshes() {
+        WriteFile(FilePath("x", "page.txt"), "short");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("page.txt");
+        window_->FileList()->SelectRow(RowOf("page.txt"));
+        tavrik::Operation op;
+        op.command = "grow";
+        op.pass = tavrik::PassKind::Text;
+        op.description = "Grow Pages";
+        op.progress = "Growing...";
+        op.done = "Done growing.";
+        op.textCallback = [](const std::string& text, const std::string&) {
+            return text + std::string(2000, 'x');
+        };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QCOMPARE(window_->FileList()->Model()->index(RowOf("page.txt"), 1).data().toString(),
+                 QStringLiteral("1KB"));
+        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo Grow Pages"));
+        QVERIFY(window_->UndoAction()->isEnabled());
+        QVERIFY(window_->StatusText().endsWith("Done growing."));
+        QCOMPARE(window_->FileList()->SelectedRow(), RowOf("page.txt"));
+
+        window_->UndoAction()->trigger();
+        QCOMPARE(ReadFile(FilePath("x", "page.txt")), std::string("short"));
+        QCOMPARE(window_->FileList()->Model()->index(RowOf("page.txt"), 1).data().toString(),
+                 QStringLiteral("5 bytes"));
+        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo"));
+        QVERIFY(!window_->UndoAction()->isEnabled());
+        QVERIFY(IsTicked("page.txt"));
+    }
+
+    void failingRunIsReportedAndListRefreshed() {
+        WriteFile(FilePath("x", "a.txt"), "a");
+        WriteFile(FilePath("x", "b.txt"), "b");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        window_->CheckAll();
+        tavrik::Operation op;
+        op.pass = tavrik::PassKind::Text;
+        op.description = "Break";
+        op.textCallback = [](const std::string& text, const std::string&) -> std::string {
+            if (text.find('b') != std::string::npos) throw tavrik::TavrikError("b is broken");
+            return text + "!";
+        };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QCOMPARE(prompt_.errors.size(), 1);
+        QVERIFY(prompt_.errors[0].contains("b is broken"));
+        QVERIFY(window_->UndoAction()->isEnabled());
+        window_->UndoLastRun();
+        QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
+    }
+
+    void genericEditorShowsAndAppliesChanges() {
+        WriteFile(FilePath("x", "report.txt"), "r");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("report.txt");
+        window_->FileList()->SelectRow(RowOf("report.txt"));
+        auto* page = window_->GenericPage();
+        QCOMPARE(window_->EditorCaptionText(), QStringLiteral("Generic Editor - report.txt"));
+        QCOMPARE(page->EditFileName->text(), QStringLiteral("report.txt"));
+        QVERIFY(!page->CheckReadOnly->isChecked());
+        QVERIFY(!page->CheckSystem->isEnabled());
+
+        page->EditFileName->setText("Report.txt");
+        page->CheckReadOnly->setChecked(true);
+        page->ButtonApply->click();
+        QCOMPARE(ListedNames(), QStringList{"Report.txt"});
+        QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Generic Editor - Report.txt"));
+        QVERIFY(tavrik::ReadGenericAttributes(FilePath("x", "Report.txt")).readOnly);
+        QVERIFY(page->CheckReadOnly->isChecked());
+    }
+
+    void renameAndDeleteFromTheList() {
+        for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), n);
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("b.txt");
+        window_->FileList()->SelectRow(RowOf("b.txt"));
+        prompt_.textAnswers = {"bad:name.txt"};
+        window_->RenameSelectedFile();
+        QCOMPARE(prompt_.infos.value(0),
+                 QStringLiteral("The filename is invalid. Filenames may not contain any of these "
+                                "characters:\r\n\\ / : * ? \" < > |"));
+        QVERIFY(tavrik::test::Exists(FilePath("x", "b.txt")));
+
+        window_->FileList()->SelectRow(RowOf("b.txt"));
+        prompt_.textAnswers = {"renamed.txt"};
+        window_->RenameSelectedFile();
+        QVERIFY(IsTicked("renamed.txt"));
+        QCOMPARE(window_->Queue().Count(), 1);
+
+        window_->FileList()->SelectRow(RowOf("renamed.txt"));
+        prompt_.yesNoAnswers = {true};
+        window_->DeleteSelectedFile();
+        QCOMPARE(prompt_.questions.last(),
+                 QStringLiteral("Are you sure you want to delete renamed.txt?"));
+        QVERIFY(!tavrik::test::Exists(FilePath("x", "renamed.txt")));
+        QCOMPARE(window_->Queue().Count(), 0);
+        QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
+        QCOMPARE(window_->FileList()->Model()->rowCount(), 2);
+        QVERIFY(window_->FileList()->SelectedRow() >= 0);  // a neighbour is selected
+    }
+
+    void optionsDialogWritesItsFiles() {
+        auto* options = window_->OptionsDialog();
+        options->show();
+        QCOMPARE(options->EditUndoLevels->text(), QStringLiteral("5"));
+        options->EditHtmlTag->setText("TABLE");
+        options->ButtonAddHtmlTag->click();
+        options->EditHtmlTag->setText("Table");
+        options->ButtonAddHtmlTag->click();
+        QCOMPARE(options->ListHtmlTags->count(), 1);
+        QCOMPARE(options->ListHtmlTags->item(0)->text(), QStringLiteral("table"));
+        QCOMPARE(options->EditHtmlTag->selectedText(), QStringLiteral("Table"));
+        options->EditEntity->setText("&amp;");
+        options->EditSymbol->setText("&");
+        options->ButtonAddChar->click();
+        options->EditDocType->setText("<!DOCTYPE Html>");
+        options->ButtonAddDocType->click();
+        options->EditBrowser1->setText("/usr/bin/firefox");
+
+        // Not a whole number from 0 to 100: refused, nothing written, the dialog stays open.
+        for (const char* bad : {"abc", "101", "-1", "2.5"}) {
+            options->EditUndoLevels->setText(bad);
+            options->ButtonOK->click();
+            QVERIFY2(options->isVisible(), bad);
+        }
+        QCOMPARE(prompt_.errors.size(), 4);
+        QVERIFY(!tavrik::test::Exists(program_->Path() + "/HTML.txt"));
+
+        options->EditUndoLevels->setText("2");
+        options->ButtonOK->click();
+        QVERIFY(!options->isVisible());
+        QCOMPARE(window_->Undo().Levels(), 2);
+        QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("2"));
+        QCOMPARE(Setting("OPTIONS", "BROWSER1"), std::string("/usr/bin/firefox"));
+        QCOMPARE(ReadFile(program_->Path() + "/HTML.txt"), std::string("table\r\n"));
+        QCOMPARE(ReadFile(program_->Path() + "/CHARS.txt"), std::string("&amp;=&\r\n"));
+        QCOMPARE(ReadFile(program_->Path() + "/DOCTYPE.txt"), std::string("<!DOCTYPE Html>\r\n"));
+        QCOMPARE(ReadFile(program_->Path() + "/META.txt"), std::string());
+    }
+
+    void optionsCancelWritesNothingAndRemoveSelectsNeighbour() {
+        WriteFile(program_->Path() + "/META.txt", "author\r\nkeywords\r\n");
+        auto* options = window_->OptionsDialog();
+        options->show();
+        QCOMPARE(options->ListMetaTags->count(), 2);
+        QVERIFY(options->ButtonRemoveMetaTag->isEnabled());
+        options->ListMetaTags->setCurrentRow(1);
+        options->ButtonRemoveMetaTag->click();
+        QCOMPARE(options->ListMetaTags->currentRow(), 0);
+        options->ButtonRemoveMetaTag->click();
+        QCOMPARE(options->ListMetaTags->count(), 0);
+        QVERIFY(!options->ButtonRemoveMetaTag->isEnabled());
+        options->ButtonCancel->click();
+        QCOMPARE(ReadFile(program_->Path() + "/META.txt"), std::string("author\r\nkeywords\r\n"));
+        options->show();
+        QCOMPARE(options->ListMetaTags->count(), 2);
+        options->ButtonCancel->click();
+    }
+
+    void helpWritesRunhelpAndOpensIt() {
+        const std::string help = program_->Path() + "/help/en";
+        WriteFile(help + "/template.html",
+                  "<a href=\"__TOPIC__\">x</a> <iframe src=\"__topic__\">");
+        QList<QUrl> opened;
+        window_->SetUrlOpener([&](const QUrl& url) { opened << url; });
+        window_->OptionsDialog()->show();
+        window_->OptionsDialog()->ButtonHelp->click();
+        window_->OptionsDialog()->ButtonCancel->click();
+        QCOMPARE(ReadFile(help + "/runhelp.html"),
+                 std::string("<a href=\"customisingtavrik.html\">x</a> "
+                             "<iframe src=\"customisingtavrik.html\">"));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].toLocalFile(), QString::fromStdString(help + "/runhelp.html"));
+
+        window_->ActionContents->trigger();
+        QVERIFY(ReadFile(help + "/runhelp.html").find("contents.html") != std::string::npos);
+
+        // Without a template the error is shown and nothing is opened.
+        QFile::remove(QString::fromStdString(help + "/template.html"));
+        window_->ShowHelp("removetag");
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(prompt_.errors.size(), 1);
+    }
+
+    void browserActionsNeedABrowser() {
+        QStringList started;
+        window_->SetProgramStarter([&](const QString& program, const QStringList&) {
+            started << program;
+            return true;
+        });
+        window_->ActionViewInBrowser1->trigger();
+        QCOMPARE(prompt_.infos.value(0),
+                 QStringLiteral("You need to specify a browser in Tools|Options"));
+        QVERIFY(started.isEmpty());
+    }
+
+    void toolbarsFollowTheOperationTable() {
+        // Every Images, Audio and Generic row has its button, in table order.
+        for (int mode : {int(Images), int(Audio), int(Generic)}) {
+            QStringList expected, actual;
+            for (const auto* row :
+                 tavrik::Operations().RowsOfMode(static_cast<tavrik::FileMode>(mode))) {
+                expected << QString::fromStdString(row->command);
+            }
+            for (QAction* a : window_->ModeActions(mode)) {
+                if (a->objectName() != "make-slideshow") actual << a->objectName();
+            }
+            QCOMPARE(actual, expected);
+        }
+        // An action that cannot run yet says so and stays disabled with files ticked.
+        WriteFile(FilePath("x", "a.png"), "p");
+        Open("x");
+        Tick("a.png");
+        QAction* slideshow = nullptr;
+        for (QAction* a : window_->ModeActions(Images)) {
+            if (a->objectName() == "make-slideshow") slideshow = a;
+        }
+        QVERIFY(slideshow);
+        QVERIFY(!slideshow->isEnabled());
+        QVERIFY(slideshow->toolTip().endsWith("(not yet available)"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

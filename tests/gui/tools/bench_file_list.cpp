@@ -1,0 +1,84 @@
+// Speed of the file list on a folder of 20,000 files: listing it, and ticking every file with
+// Check All in the main window. Runs on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "TestFiles.h"
+#include "platform/ProgramFolder.h"
+#include "shell/FileListing.h"
+#include "shell/TFormMain.h"
+#include "shell/TMVCheckFileList.h"
+
+namespace {
+
+constexpr int kFiles = 20000;
+
+tavrik::test::TempDir& Folder() {
+    static tavrik::test::TempDir dir;
+    static bool made = false;
+    if (!made) {
+        for (int i = 0; i < kFiles; ++i) {
+            tavrik::test::WriteFile(dir / ("page" + std::to_string(i) + ".htm"), "<p>x</p>");
+        }
+        made = true;
+    }
+    return dir;
+}
+
+void BM_ListFolder(benchmark::State& state) {
+    const std::string folder = Folder().Path();
+    for (auto _ : state) {
+        auto entries = tavrik::ListFolder(folder, {"*.htm", "*.html"});
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_ListFolder)->Unit(benchmark::kMillisecond);
+
+void BM_FileListSetDirectory(benchmark::State& state) {
+    const QString folder = QString::fromStdString(Folder().Path());
+    tavrik::TMVCheckFileList list;
+    list.resize(600, 400);
+    list.show();
+    for (auto _ : state) {
+        list.SetDirectory(folder);
+        QCoreApplication::processEvents();  // the view lays out and paints its rows
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_FileListSetDirectory)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowCheckAll(benchmark::State& state) {
+    tavrik::test::TempDir home;
+    tavrik::test::ScopedEnv config("XDG_CONFIG_HOME", home.Path());
+    tavrik::test::TempDir program;
+    tavrik::SetProgramFolder(program.Path());
+    tavrik::test::WriteFile(program / "imagefilters.txt", "All=*\r\n");
+    tavrik::TFormMain window;
+    window.show();
+    window.SelectFolder(QString::fromStdString(Folder().Path()));
+    for (auto _ : state) {
+        window.CheckAll();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.UncheckEverywhere();
+        state.ResumeTiming();
+    }
+    state.counters["ticked"] = kFiles;
+}
+BENCHMARK(BM_MainWindowCheckAll)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
