@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/Errors.h"
 #include "html/StringRoutines.h"
 
 namespace tavrik {
@@ -148,9 +149,7 @@ void TTag::SetParam(std::string_view name, std::string_view value, bool quoted) 
 }
 
 void TTag::DeleteParam(std::string_view name) {
-    for (std::size_t i = Params.Count(); i-- > 0;) {
-        if (EntryHasName(Params.Strings(i), name)) Params.Delete(i);
-    }
+    Params.DeleteIf([&](const std::string& entry) { return EntryHasName(entry, name); });
 }
 
 void TTag::RenameParam(std::string_view oldName, std::string_view newName) {
@@ -179,7 +178,10 @@ void THtmlParser::SetText(std::string text) {
     tagLength_ = 0;
     hasTag_ = false;
     changed_ = false;
+    dirty_ = false;
     finished_ = false;
+    work_ = 0;
+    workBudget_ = 16 * source_.size() + (std::size_t{1} << 22);
     ParseTag({});
 }
 
@@ -208,6 +210,7 @@ bool THtmlParser::NextTag() {
     // without one it starts where the last removed tag began. A tag that was rewritten is
     // skipped whole: text written by an edit is never scanned again, so a value that itself
     // holds a matching tag cannot make a walk rewrite it over and over without end.
+    Materialise();
     const std::size_t from = hasTag_ ? (changed_ ? tagLength_ : 1) : 0;
     changed_ = false;
     const std::size_t ltPending =
@@ -248,16 +251,30 @@ bool THtmlParser::NextTag() {
         tagLength_ = pending_.size();
     }
     hasTag_ = true;
+    // Tags may overlap ("<a <b>" holds two), so a text with many "<" before a far ">" would
+    // be parsed over and over; such a text gets an error instead of a scan without end.
+    work_ += tagLength_ + pending_.size();
+    if (work_ > workBudget_) {
+        Fail("The text cannot be scanned for tags: too many '<' come before their '>'.");
+    }
     ParseTag(std::string_view(pending_).substr(1, tagLength_ - 2));
     return true;
 }
 
 void THtmlParser::WriteBack() {
     if (!hasTag_) return;
+    // The rebuilt text goes into the document when it is next looked at, so a run of changes
+    // to one tag costs one rebuild rather than one per change.
+    changed_ = true;
+    dirty_ = true;
+}
+
+void THtmlParser::Materialise() {
+    if (!dirty_ || !hasTag_) return;
     const std::string inner = tag_.TagText();
     pending_.replace(1, tagLength_ - 2, inner);
     tagLength_ = inner.size() + 2;
-    changed_ = true;
+    dirty_ = false;
 }
 
 void THtmlParser::RemoveTag() {
@@ -265,6 +282,7 @@ void THtmlParser::RemoveTag() {
     pending_.erase(0, tagLength_);
     hasTag_ = false;
     changed_ = false;
+    dirty_ = false;
     tagLength_ = 0;
     ParseTag({});
 }
@@ -273,12 +291,19 @@ std::string THtmlParser::Text() const {
     std::string out;
     out.reserve(head_.size() + pending_.size() + (source_.size() - sourcePos_));
     out += head_;
-    out += pending_;
+    if (dirty_ && hasTag_) {
+        out += '<';
+        out += tag_.TagText();
+        out.append(pending_, tagLength_ - 1, std::string::npos);
+    } else {
+        out += pending_;
+    }
     out.append(source_, sourcePos_, std::string::npos);
     return out;
 }
 
 std::string THtmlParser::TakeText() {
+    Materialise();
     head_ += pending_;
     head_.append(source_, sourcePos_, std::string::npos);
     std::string out = std::move(head_);
@@ -287,6 +312,7 @@ std::string THtmlParser::TakeText() {
     source_.clear();
     sourcePos_ = 0;
     hasTag_ = false;
+    dirty_ = false;
     tagLength_ = 0;
     finished_ = true;
     ParseTag({});

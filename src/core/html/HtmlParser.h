@@ -39,6 +39,13 @@ public:
     void Delete(std::size_t index);
     // Deletes every entry.
     void Clear();
+    // Deletes every entry for which `pred` holds, with one notification when any went.
+    template <typename Pred>
+    void DeleteIf(Pred&& pred) {
+        const std::size_t before = entries_.size();
+        std::erase_if(entries_, pred);
+        if (entries_.size() != before) Changed();
+    }
 
     // Appends without notifying; used while a tag is being parsed.
     void AddQuietly(std::string text) { entries_.push_back(std::move(text)); }
@@ -112,8 +119,10 @@ public:
     std::string TakeText();
 
 private:
-    // Rewrites the current tag from the tag object (connected to the tag's OnChange).
+    // Marks the current tag for rewriting from the tag object (connected to the tag's OnChange).
     void WriteBack();
+    // Puts the rebuilt current tag into the document, when it was changed.
+    void Materialise();
     // Parses the tag object from `inner` with its notification disconnected.
     void ParseTag(std::string_view inner);
     // Ends the scan: no current tag, nothing more to find.
@@ -128,6 +137,9 @@ private:
     std::size_t tagLength_ = 0;
     bool hasTag_ = false;
     bool changed_ = false;  // the current tag was rewritten since it was found
+    bool dirty_ = false;    // ... and its rebuilt text is not in pending_ yet
+    std::size_t work_ = 0;  // bytes parsed and moved so far, against the budget below
+    std::size_t workBudget_ = 0;
     bool finished_ = false;
     TTag tag_;
 };

@@ -1,5 +1,7 @@
 #include "html/HtmlParser.h"
 
+#include "engine/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -188,6 +190,48 @@ TEST(THtmlParser, RewrittenTagIsNotScannedAgain) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(parser.Text(), "<a t=<a t=1>><b <c>>z");
+}
+
+TEST(THtmlParser, ManyOverlappingTagsGiveAnErrorNotAnEndlessScan) {
+    // Every "<" starts a tag that runs to the one ">" at the end: scanning them all would parse
+    // the text again for each "<".
+    std::string text;
+    for (int i = 0; i < 100'000; ++i) text += "x << ";
+    text += ">";
+    THtmlParser parser;
+    parser.SetText(text);
+    EXPECT_THROW(
+        {
+            while (parser.NextTag()) {
+            }
+        },
+        TavrikError);
+
+    // A long page of ordinary tags is well inside the limit.
+    std::string page;
+    for (int i = 0; i < 100'000; ++i) page += "<p class=x>text <b>bold</b></p>\r\n";
+    parser.SetText(page);
+    int tags = 0;
+    while (parser.NextTag()) ++tags;
+    EXPECT_EQ(tags, 400'000);
+}
+
+TEST(THtmlParser, ManyChangesToOneTagRebuildItOnce) {
+    std::string inner = "a";
+    for (int i = 0; i < 20'000; ++i) inner += " x=" + std::to_string(i) + " y=1";
+    THtmlParser parser;
+    parser.SetText("<" + inner + ">tail");
+    ASSERT_TRUE(parser.NextTag());
+    TTag& tag = *parser.CurrentTag();
+    for (std::size_t i = 0; i < tag.Params.Count(); ++i) {
+        if (tag.Params.Names(i) == "y") tag.Params.SetStrings(i, "y=2");
+    }
+    tag.DeleteParam("x");
+    std::string expected = "<a";
+    for (int i = 0; i < 20'000; ++i) expected += " y=2";
+    EXPECT_EQ(parser.Text(), expected + ">tail");
+    EXPECT_FALSE(parser.NextTag());
+    EXPECT_EQ(parser.TakeText(), expected + ">tail");
 }
 
 TEST(THtmlParser, ChangesAfterEndGoNowhere) {
