@@ -175,10 +175,16 @@ bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
                     op.command + ")";
             return false;
         }
-        // Paths are taken against the working folder, as the files are.
+        // Paths are taken against the working folder, as the files are; a multi-line value
+        // given on the line is one line of text, packed as the operation reads it.
         const OperationKey* k = op.FindKey(key);
-        const bool path = k && k->type == KeyType::Path && !value.empty();
-        AppendParam(lines, key, path ? AbsolutePath(value) : value);
+        if (k && k->type == KeyType::Path && !value.empty()) {
+            AppendParam(lines, key, AbsolutePath(value));
+        } else if (k && k->type == KeyType::PackedLines) {
+            AppendParam(lines, key, PackLines(value));
+        } else {
+            AppendParam(lines, key, value);
+        }
     }
     for (const auto& [key, path] : r.valueFiles) {
         const OperationKey* k = op.FindKey(key);

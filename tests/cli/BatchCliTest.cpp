@@ -101,6 +101,17 @@ TEST(BatchCliTest, UsageErrorsExitWithTwoAndChangeNothing) {
     EXPECT_FALSE(Exists(dir / "u.dat"));
 }
 
+TEST(BatchCliTest, MultiLineKeyGivenOnTheLineIsOneLineOfText) {
+    TempDir dir;
+    WriteFile(dir / "p.htm", "a harbor view, a harbor\r\n");
+    std::string out;
+    ASSERT_EQ(Batch(dir.Path(), "--quiet find-replace 'FIND=harbor view,' 'REPLACE=\"port\"' p.htm",
+                    &out),
+              0)
+        << out;
+    EXPECT_EQ(ReadFile(dir / "p.htm"), "a \"port\" a harbor\r\n");
+}
+
 TEST(BatchCliTest, UndoRestoresAnArchiveAndRefusesADamagedOne) {
     TempDir dir;
     WriteFile(dir / "page.htm", "<b>original</b>\n");
