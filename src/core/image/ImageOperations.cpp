@@ -139,7 +139,7 @@ void RegisterImageOperations(OperationTable& table) {
     convert->fixedLines = "OPERATION=CONVERT\r\n";
     convert->help =
         "Converts every image to another format, replacing it (the source is deleted when the "
-        "name changes) or as a copy in another folder. Not undoable.";
+        "name changes) or as a copy in another folder.";
     convert->check = [outputs](const std::string& block) {
         outputs->Clear();
         return CheckBlock(block);

@@ -271,7 +271,7 @@ std::vector<OperationKey> SlideShowKeys() {
         {"KIND",
          KeyType::Text,
          "",
-         "WEBSITE (a page per picture) or STANDALONE (copies for the slide show viewer)",
+         "WEBSITE (a page per picture) or STANDALONE (copies for the slide show viewer); required",
          {}},
         {"TITLE", KeyType::Text, "", "the show's title", {}},
         {"TARGET_DIR", KeyType::Path, "", "the folder the show is written to (required)", {}},

@@ -278,36 +278,31 @@ void ConvolveWithAlpha(const Image& source, Image& out, const ResampleFilterInfo
     const int c = source.Channels(), n = c + 1;
     const int sw = source.Width(), sh = source.Height();
     const int tw = out.Width(), th = out.Height();
-    std::vector<float> src(static_cast<size_t>(sw) * sh * n);
-    for (int y = 0; y < sh; ++y) {
-        const uint8_t* in = source.Row(y);
-        const uint8_t* a = source.AlphaRow(y);
-        float* o = &src[static_cast<size_t>(y) * sw * n];
-        for (int x = 0; x < sw; ++x) {
-            const float alpha = a[x] / 255.0f;
-            for (int k = 0; k < c; ++k) o[x * n + k] = in[x * c + k] * alpha;
-            o[x * n + c] = a[x];
-        }
-    }
     const Taps hTaps = ComputeTaps(sw, tw, filter);
     const Taps vTaps = ComputeTaps(sh, th, filter);
     constexpr float kScale = 1.0f / (1 << kWeightBits);
-    // Horizontal, then vertical.
+    // Horizontal first, premultiplying each source row as it is read, so the only
+    // floating-point picture held is the intermediate of target width and source height.
     std::vector<float> mid(static_cast<size_t>(tw) * sh * n, 0.0f);
+    std::vector<float> line(static_cast<size_t>(sw) * n);
     for (int y = 0; y < sh; ++y) {
-        const float* in = &src[static_cast<size_t>(y) * sw * n];
+        const uint8_t* in = source.Row(y);
+        const uint8_t* a = source.AlphaRow(y);
+        for (int x = 0; x < sw; ++x) {
+            const float alpha = a[x] / 255.0f;
+            for (int k = 0; k < c; ++k) line[x * n + k] = in[x * c + k] * alpha;
+            line[x * n + c] = a[x];
+        }
         float* o = &mid[static_cast<size_t>(y) * tw * n];
         for (int x = 0; x < tw; ++x) {
             const int32_t* w = &hTaps.weights[static_cast<size_t>(x) * hTaps.maxTaps];
             for (int t = 0; t < hTaps.count[x]; ++t) {
-                const float* p = in + static_cast<size_t>(hTaps.first[x] + t) * n;
+                const float* p = &line[static_cast<size_t>(hTaps.first[x] + t) * n];
                 const float wt = w[t] * kScale;
                 for (int k = 0; k < n; ++k) o[x * n + k] += p[k] * wt;
             }
         }
     }
-    src.clear();
-    src.shrink_to_fit();
     std::vector<float> row(static_cast<size_t>(tw) * n);
     for (int y = 0; y < th; ++y) {
         std::fill(row.begin(), row.end(), 0.0f);
