@@ -265,8 +265,9 @@ inline Decoded Decode(const std::string& bytes) {
 }
 
 // A second logical stream of a made-up codec, multiplexed into a Vorbis file: its BOS page goes
-// after the Vorbis one and its data pages are spread between the Vorbis pages.
-inline std::string Multiplex(const std::string& vorbis, int otherSerial, int dataPages) {
+// after the Vorbis one (or before it) and its data pages are spread between the Vorbis pages.
+inline std::string Multiplex(const std::string& vorbis, int otherSerial, int dataPages,
+                             bool otherFirst = false) {
     std::vector<PageInfo> pages = ListPages(vorbis);
     ogg_stream_state os;
     ogg_stream_init(&os, otherSerial);
@@ -291,8 +292,9 @@ inline std::string Multiplex(const std::string& vorbis, int otherSerial, int dat
     }
     ogg_stream_clear(&os);
     std::string out;
-    out += pages[0].header + pages[0].body;  // the Vorbis BOS page first
-    out += other[0];                         // then the other stream's BOS page
+    if (otherFirst) out += other[0];
+    out += pages[0].header + pages[0].body;
+    if (!otherFirst) out += other[0];
     size_t next = 1;
     for (size_t i = 1; i < pages.size(); ++i) {
         out += pages[i].header + pages[i].body;

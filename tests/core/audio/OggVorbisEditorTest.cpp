@@ -169,7 +169,13 @@ TEST_P(RewriteTest, KeepsSamplesPagesAndOtherStreams) {
     // Pages of every other stream, and of later links, are copied byte for byte.
     const auto oldPages = ListPages(before);
     const auto newPages = ListPages(after);
-    const long serial = oldPages[0].serial;
+    long serial = -1;
+    for (const auto& p : oldPages) {
+        if (p.bos && p.body.rfind("\x01vorbis", 0) == 0) {
+            serial = p.serial;
+            break;
+        }
+    }
     const auto oldOthers = PagesOfSerial(oldPages, serial, false);
     const auto newOthers = PagesOfSerial(newPages, serial, false);
     ASSERT_EQ(newOthers.size(), oldOthers.size());
@@ -244,6 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RewriteCase{"SecondLogicalStream",
                     [] { return test::Multiplex(EncodeTone({.seconds = 2}), 777, 6); }},
+        RewriteCase{"VorbisIsTheSecondLogicalStream",
+                    [] { return test::Multiplex(EncodeTone({.seconds = 2}), 777, 6, true); }},
         RewriteCase{"AudioOnTheSetupPage",
                     [] { return EncodeTone({.seconds = 2, .audioOnSetupPage = true}); }, true, "",
                     [] { return EncodeTone({.seconds = 2}); }},
