@@ -34,13 +34,21 @@ namespace fs = std::filesystem;
 
 // A scratch folder for the benchmark files, removed at exit.
 const std::string& Scratch() {
-    static const std::string folder = [] {
+    // Never destroyed, so the clean-up at exit can still read it.
+    static const std::string* folder = [] {
         std::string pattern = (fs::temp_directory_path() / "tavrik-bench-audio-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { fs::remove_all(Scratch()); });
-        return pattern;
+        return new std::string(pattern);
     }();
-    return folder;
+    static const bool cleanUp = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(*folder, ignored);
+        });
+        return true;
+    }();
+    (void)cleanUp;
+    return *folder;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
