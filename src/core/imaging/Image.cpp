@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 namespace tavrik {
@@ -58,17 +59,28 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-// Picture buffers are tens of megabytes, and a fresh page costs a fault each (expensive on
-// virtual machines). Two measures keep that cost down: big blocks come from the heap and stay
-// there after release, so the next picture of a batch reuses them; and a new buffer asks for
-// huge pages before it is first touched.
 }  // namespace
 
+// Picture buffers (and the codecs' own work areas) are tens of megabytes, and a fresh page
+// costs a fault each, which is slow on virtual machines. So big blocks come from the heap and
+// stay there after release, letting the next picture of a batch reuse them, and the heap
+// starts with a stretch marked for huge pages, so that first use takes one fault per 2 MB.
 void codec::TuneAllocatorOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+        constexpr size_t kMegabyte = size_t{1} << 20;
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(512 * kMegabyte));
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(1024 * kMegabyte));
+        // Reserve address space only: the block is never touched, so nothing becomes
+        // resident until pictures use it.
+        constexpr size_t kReserve = 384 * kMegabyte;
+        if (void* block = std::malloc(kReserve)) {
+            const auto start = reinterpret_cast<uintptr_t>(block);
+            const uintptr_t first = (start + 2 * kMegabyte - 1) & ~(2 * kMegabyte - 1);
+            const uintptr_t last = (start + kReserve) & ~(2 * kMegabyte - 1);
+            if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+            std::free(block);
+        }
     });
 }
 
