@@ -238,6 +238,8 @@ TEST(EditOggCommentsCallbackTest, FailuresLeaveTheFileAndNoTemporaryFile) {
         {"MissingFile", dir / "gone.ogg", "CUSTOM_COUNT=0", "Cannot open file " + dir / "gone.ogg"},
         {"CountNotANumber", ogg, "CUSTOM_COUNT=two", "'two' is not a valid integer value"},
         {"CountMissing", ogg, "TITLE=1", "'' is not a valid integer value"},
+        {"FolderInsteadOfAFile", dir.Path(), "CUSTOM_COUNT=0",
+         "Cannot open " + dir.Path() + ": Is a directory"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(ErrorOf(r.path, r.block), r.error) << r.name;
