@@ -192,6 +192,15 @@ TEST(ImageCliTest, StandaloneSlideShowPlaysInTheViewer) {
     ASSERT_EQ(test::RunCommand(Q(show + "/slideshow.exe") + " --print", &output), 0) << output;
     EXPECT_EQ(output,
               "title: Trip\nautoadvance: 1\nseconds: 3\npicture: two.png\npicture: one.jpg\n");
+    // And draws the first picture without a display.
+    const std::string snapshot = dir / "snapshot.png";
+    ASSERT_EQ(test::RunCommand("QT_QPA_PLATFORM=offscreen " + Q(show + "/slideshow.exe") +
+                                   " --snapshot " + Q(snapshot),
+                               &output),
+              0)
+        << output;
+    EXPECT_EQ(ReadImageWidth(snapshot), 640);
+    EXPECT_EQ(ReadImageHeight(snapshot), 480);
 }
 
 }  // namespace
