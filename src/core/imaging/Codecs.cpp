@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/Errors.h"
 #include "imaging/CodecSupport.h"
@@ -122,6 +123,86 @@ std::string ExtensionOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::string DescribeImageFormat(const ImageParams& p) {
+    const FormatInfo* info = FindFormat(p.format);
+    if (!info) return {};
+    std::string text =
+        p.format == ImageFormat::Bmp && p.bmpOs2 ? "OS/2 Bitmap (BMP)" : info->listText;
+    auto add = [&text](const std::string& detail) { text += ", " + detail; };
+    if (p.bitsPerSample == 1) {
+        add("1 bit");
+    } else if (p.indexed) {
+        add("palette");
+    } else if (p.samplesPerPixel <= 2) {
+        add("grey");
+    }
+    if (p.samplesPerPixel == 2 || p.samplesPerPixel == 4) add("alpha");
+    switch (p.format) {
+        case ImageFormat::Jpg:
+            if (p.jpegQuality > 0) add("quality " + std::to_string(p.jpegQuality));
+            if (p.jpegProgressive) add("progressive");
+            break;
+        case ImageFormat::Png:
+            if (p.pngInterlaced) add("interlaced");
+            break;
+        case ImageFormat::Gif:
+            if (p.gifTransparent) add("transparent");
+            if (p.gifInterlaced) add("interlaced");
+            break;
+        case ImageFormat::Tif:
+            switch (p.tiffCompression) {
+                case 1:
+                    add("uncompressed");
+                    break;
+                case 2:
+                    add("CCITT RLE");
+                    break;
+                case 3:
+                    add("CCITT Group 3");
+                    break;
+                case 4:
+                    add("CCITT Group 4");
+                    break;
+                case 5:
+                    add("LZW");
+                    break;
+                case 6:
+                case 7:
+                    add("JPEG");
+                    break;
+                case 8:
+                case 32946:
+                    add("Deflate");
+                    break;
+                case 32773:
+                    add("PackBits");
+                    break;
+                default:
+                    add("compression " + std::to_string(p.tiffCompression));
+            }
+            break;
+        case ImageFormat::Tga:
+            if (p.tgaRle) add("RLE");
+            break;
+        case ImageFormat::Pcx:
+            add(p.pcxRle ? "RLE" : "uncompressed");
+            break;
+        case ImageFormat::Jp2:
+        case ImageFormat::J2k:
+            if (p.jp2Rate >= 1) {
+                add("lossless");
+            } else {
+                char rate[32];
+                std::snprintf(rate, sizeof rate, "rate %.3g", p.jp2Rate);
+                add(rate);
+            }
+            break;
+        default:
+            break;
+    }
+    return text;
+}
 
 ImageFormat SniffImageFormat(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -44,6 +44,11 @@ struct SaveParams {
 // any-map family reports Pxm.
 ImageFormat SniffImageFormat(const std::string& path);
 
+// The format's description for an image's details: its list text ("JPEG Bitmap (JPG)", or
+// "OS/2 Bitmap (BMP)") followed by the file's main settings (", quality 90, progressive");
+// empty when the format is unknown.
+std::string DescribeImageFormat(const ImageParams& params);
+
 // Loads an image, recognising the format from its first bytes (the extension is not trusted).
 // Throws TavrikError naming the file: "Cannot open file %s" when it cannot be read, and a
 // message with the reason when it is not an image of a known format, is truncated or corrupt.

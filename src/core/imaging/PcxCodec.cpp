@@ -53,6 +53,8 @@ Image DecodePcx(std::string_view bytes, const std::string& name) {
         const uint8_t* p = in.Take(total);
         data.assign(p, p + total);
     } else {
+        // Two bytes expand to at most 63: refuse a size the data cannot fill before allocating.
+        if (total / 32 > in.Remaining()) in.Truncated();
         data.resize(total);
         size_t filled = 0;
         while (filled < total) {

@@ -97,6 +97,9 @@ Image DecodeTga(std::string_view bytes, const std::string& name) {
     if (!rle) {
         pixels = in.Take(total);
     } else {
+        // A packet of at least two bytes covers at most 128 pixels: a file too short for the
+        // size it claims is refused before the buffer is made.
+        if (count / 64 > in.Remaining()) in.Truncated();
         data.resize(total);
         size_t filled = 0;
         while (filled < total) {

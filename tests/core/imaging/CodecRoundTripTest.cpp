@@ -363,3 +363,42 @@ TEST(FormatTableTest, CodesExtensionsAndListTextsMatch) {
 
 }  // namespace
 }  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+TEST(DescribeImageFormatTest, NamesTheFormatAndItsMainSettings) {
+    struct Row {
+        const char* name;
+        ImageFormat format;
+        std::function<void(ImageParams&)> set;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"jpeg", ImageFormat::Jpg,
+         [](ImageParams& p) { p.jpegQuality = 85, p.jpegProgressive = true; },
+         "JPEG Bitmap (JPG), quality 85, progressive"},
+        {"os2 bitmap", ImageFormat::Bmp, [](ImageParams& p) { p.bmpOs2 = true; },
+         "OS/2 Bitmap (BMP)"},
+        {"g4 fax", ImageFormat::Tif,
+         [](ImageParams& p) { p.bitsPerSample = 1, p.samplesPerPixel = 1, p.tiffCompression = 4; },
+         "TIFF Bitmap (TIF), 1 bit, CCITT Group 4"},
+        {"gif", ImageFormat::Gif, [](ImageParams& p) { p.indexed = true, p.gifTransparent = true; },
+         "Compuserve GIF (GIF), palette, transparent"},
+        {"jp2 lossy", ImageFormat::Jp2, [](ImageParams& p) { p.jp2Rate = 0.25; },
+         "JPEG2000 (JP2), rate 0.25"},
+        {"pcx plain grey", ImageFormat::Pcx,
+         [](ImageParams& p) { p.pcxRle = false, p.samplesPerPixel = 1; },
+         "PaintBrush (PCX), grey, uncompressed"},
+    };
+    for (const Row& row : rows) {
+        ImageParams params;
+        params.format = row.format;
+        row.set(params);
+        EXPECT_EQ(DescribeImageFormat(params), row.text) << row.name;
+    }
+    EXPECT_EQ(DescribeImageFormat(ImageParams{}), "");
+}
+
+}  // namespace
+}  // namespace tavrik
