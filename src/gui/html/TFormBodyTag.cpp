@@ -24,7 +24,7 @@ struct FieldRow {
 };
 
 constexpr FieldRow kRows[] = {
-    {BodyField::Background, "Background &Image:", "EditBackgroundImage", false},
+    {BodyField::Background, "Backgro&und Image:", "EditBackgroundImage", false},
     {BodyField::BgColor, "&Background:", "EditBackground", true},
     {BodyField::Text, "Te&xt:", "EditText", true},
     {BodyField::Link, "&Link:", "EditLink", true},

@@ -50,7 +50,7 @@ TFormConditionalReplace::TFormConditionalReplace(const GuiContext& context, QWid
     FillChoices(comboAction_, "ACTION");
     editActionValue_ = new QLineEdit(actions);
     auto* actionsForm = new QFormLayout(actions);
-    actionsForm->addRow(tr("A&ction:"), comboAction_);
+    actionsForm->addRow(tr("Act&ion:"), comboAction_);
     actionsForm->addRow(tr("Va&lue:"), editActionValue_);
     labelActionValue_ = actionsForm->labelForField(editActionValue_);
 

@@ -17,7 +17,6 @@ TFormDecreaseReferenceLevel::TFormDecreaseReferenceLevel(const GuiContext& conte
         new QLabel(tr("This tool adjusts relative references such as \"style/style.css\" to "
                       "\"../style/style.css\""),
                    this);
-    note->setWordWrap(true);
     auto* label = new QLabel(tr("&Number of levels to demote:"), this);
     label->setBuddy(editLevels_);
     auto* row = new QHBoxLayout;
@@ -28,7 +27,7 @@ TFormDecreaseReferenceLevel::TFormDecreaseReferenceLevel(const GuiContext& conte
     layout->addWidget(note);
     layout->addLayout(row);
     layout->addLayout(ButtonRow());
-    setMinimumWidth(380);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TFormDecreaseReferenceLevel::Reset() {

@@ -61,7 +61,7 @@ TFormMetaTags::TFormMetaTags(const GuiContext& context, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(tr("Na&me:"), comboName_);
-    form->addRow(tr("C&ontent:"), editContent_);
+    form->addRow(tr("Cont&ent:"), editContent_);
     auto* top = new QHBoxLayout;
     top->addLayout(form, 1);
     top->addWidget(typeGroup);

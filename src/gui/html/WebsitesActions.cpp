@@ -1,5 +1,7 @@
 #include "html/WebsitesActions.h"
 
+#include "html/WebsitesIcons.h"
+
 #include <QAction>
 #include <QDialog>
 #include <exception>
@@ -42,55 +44,55 @@ WebsitesActions::WebsitesActions(const GuiContext& context, QWidget* mainWindow)
     decreaseLevel_ = new TFormDecreaseReferenceLevel(context_, mainWindow_);
 
     AddDialogAction("ActionRemoveTag", "remove-tag", tr("Remove &Ta&g..."), tr("Remove Tag"),
-                    "edit-delete", removeTag_);
+                    {"", "<x>", 0x8a2f2f}, removeTag_);
     AddQuestionAction("ActionStripAllTags", "strip-all-tags", tr("&Strip All Tags"),
-                      tr("Strip all Tags"), "edit-clear-all");
+                      tr("Strip all Tags"), {"", "<*>", 0x8a2f2f});
     toolbar_.append(nullptr);
     AddDialogAction("ActionBodyTag", "body-tag", tr("&Body Tag..."), tr("Body Tag"),
-                    "format-text-bold", bodyTag_);
+                    {"", "body", 0x2f6db5}, bodyTag_);
     AddDialogAction("ActionMetaTags", "meta-tags", tr("&Meta Tags..."), tr("Meta Tags"),
-                    "document-properties", metaTags_);
+                    {"", "meta", 0x2f6db5}, metaTags_);
     AddDialogAction("ActionStylesheet", "add-stylesheet-link", tr("Add St&ylesheet Link..."),
-                    tr("Add Stylesheet Link"), "preferences-desktop-theme", stylesheet_);
+                    tr("Add Stylesheet Link"), {"", "css", 0x2f6db5}, stylesheet_);
     AddDialogAction("ActionDocType", "doctype", tr("&DOCTYPE statement..."),
-                    tr("Add or change DOCTYPE statement"), "text-html", docType_);
+                    tr("Add or change DOCTYPE statement"), {"", "DT", 0x2f6db5}, docType_);
     toolbar_.append(nullptr);
     AddQuestionAction("ActionLowerCaseTags", "lowercase-tags", tr("&Lowercase"),
-                      tr("Change tags to lowercase"), "format-text-lowercase");
+                      tr("Change tags to lowercase"), {"", "<a>", 0x2f5a5a});
     AddQuestionAction("ActionUpperCaseTags", "uppercase-tags", tr("&Uppercase"),
-                      tr("Change tags to uppercase"), "format-text-uppercase");
+                      tr("Change tags to uppercase"), {"", "<A>", 0x2f5a5a});
     toolbar_.append(nullptr);
     AddDialogAction("ActionRemoveComments", "remove-comments", tr("&Remove Comments"),
-                    tr("Remove Comments"), "edit-delete-comment", removeComments_);
+                    tr("Remove Comments"), {"", "<!-", 0x6a3b8a}, removeComments_);
     AddQuestionAction("ActionRemoveScripts", "remove-scripts", tr("R&emove Scripts"),
-                      tr("Remove Scripts"), "application-x-javascript");
+                      tr("Remove Scripts"), {"", "js", 0x6a3b8a});
     AddQuestionAction("ActionRemoveEvents", "remove-events", tr("Rem&ove Events"),
-                      tr("Remove Events"), "mail-mark-junk");
+                      tr("Remove Events"), {"", "on", 0x6a3b8a});
     toolbar_.append(nullptr);
     AddDialogAction("ActionAddDirectiveCode", "add-directive-code", tr("&Add Directive Code..."),
-                    tr("Add Directive Code"), "list-add", addDirective_);
+                    tr("Add Directive Code"), {"", "+D", 0x3b8a4c}, addDirective_);
     AddDialogAction("ActionRemoveDirectiveCode", "remove-directive-code",
-                    tr("&Remove Directive Code..."), tr("Remove Directive Code"), "list-remove",
-                    removeDirective_);
+                    tr("&Remove Directive Code..."), tr("Remove Directive Code"),
+                    {"", "-D", 0x3b8a4c}, removeDirective_);
     AddDialogAction("ActionReplaceDirectiveCode", "replace-directive-code",
-                    tr("R&eplace Directive Code..."), tr("Replace Directive Code"), "view-refresh",
-                    replaceDirective_);
+                    tr("R&eplace Directive Code..."), tr("Replace Directive Code"),
+                    {"", "=D", 0x3b8a4c}, replaceDirective_);
     toolbar_.append(nullptr);
     AddDialogAction("ActionFindReplace", "find-replace", tr("&Find && Replace..."),
-                    tr("Find & Replace"), "edit-find-replace", findReplace_);
+                    tr("Find & Replace"), {"edit-find-replace", "F/R", 0xb5532f}, findReplace_);
     AddDialogAction("ActionConditionalReplace", "conditional-replace",
-                    tr("&Conditional Replace..."), tr("Conditional Replace"), "system-run",
+                    tr("&Conditional Replace..."), tr("Conditional Replace"), {"", "if", 0xb5532f},
                     conditional_);
     AddDialogAction("ActionAddImageSizes", "add-image-sizes", tr("&Add Image Sizes..."),
-                    tr("Adds image size dimensions"), "image-x-generic", imageSizes_);
+                    tr("Adds image size dimensions"), {"", "WxH", 0xb5532f}, imageSizes_);
     toolbar_.append(nullptr);
     AddDialogAction("ActionASCIIToHTML", "ascii-to-html", tr("Co&nvert ASCII to HTML..."),
-                    tr("Convert from ASCII to HTML"), "text-html", asciiToHtml_);
+                    tr("Convert from ASCII to HTML"), {"", "A>H", 0x5a5a2f}, asciiToHtml_);
     AddDialogAction("ActionHTMLToASCII", "html-to-ascii", tr("Con&vert HTML to ASCII..."),
-                    tr("Convert from HTML to ASCII"), "text-plain", htmlToAscii_);
+                    tr("Convert from HTML to ASCII"), {"", "H>A", 0x5a5a2f}, htmlToAscii_);
     AddDialogAction("ActionDecreaseReferenceLevel", "decrease-reference-level",
-                    tr("&Decrease Reference Level..."), tr("Decrease Reference Level"), "go-down",
-                    decreaseLevel_);
+                    tr("&Decrease Reference Level..."), tr("Decrease Reference Level"),
+                    {"", "../", 0x5a5a2f}, decreaseLevel_);
 }
 
 WebsitesActions::~WebsitesActions() = default;
@@ -103,8 +105,9 @@ QAction* WebsitesActions::Find(const QString& name) const {
 }
 
 QAction* WebsitesActions::MakeAction(const char* name, const char* command, const QString& caption,
-                                     const QString& hint, const char* icon) {
-    auto* action = new QAction(QIcon::fromTheme(icon), caption, this);
+                                     const QString& hint, const ToolIcon& icon) {
+    auto* action =
+        new QAction(WebsitesIcon(icon.themeName, icon.glyph, icon.colour), caption, this);
     action->setObjectName(name);
     action->setToolTip(hint);
     action->setStatusTip(hint);
@@ -118,7 +121,7 @@ QAction* WebsitesActions::MakeAction(const char* name, const char* command, cons
 
 QAction* WebsitesActions::AddDialogAction(const char* name, const char* command,
                                           const QString& caption, const QString& hint,
-                                          const char* icon, QDialog* dialog) {
+                                          const ToolIcon& icon, QDialog* dialog) {
     QAction* action = MakeAction(name, command, caption, hint, icon);
     dialogs_.push_back(dialog);
     connect(action, &QAction::triggered, dialog, [dialog] { dialog->exec(); });
@@ -127,7 +130,7 @@ QAction* WebsitesActions::AddDialogAction(const char* name, const char* command,
 
 QAction* WebsitesActions::AddQuestionAction(const char* name, const char* command,
                                             const QString& caption, const QString& hint,
-                                            const char* icon) {
+                                            const ToolIcon& icon) {
     QAction* action = MakeAction(name, command, caption, hint, icon);
     const std::string cmd = command;
     connect(action, &QAction::triggered, this, [this, cmd] { RunAfterQuestion(cmd); });

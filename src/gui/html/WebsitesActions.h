@@ -29,6 +29,13 @@ class TFormRemoveDirectiveCode;
 class TFormRemoveTag;
 class TFormReplaceDirectiveCode;
 
+// How a toolbar button looks: the theme icon when there is one, else a tile with a short text.
+struct ToolIcon {
+    const char* themeName;
+    const char* glyph;
+    unsigned colour;
+};
+
 // The Websites toolbar's actions and the dialogs behind them, each dialog made once.
 class WebsitesActions : public QObject {
     Q_OBJECT
@@ -59,11 +66,11 @@ public:
 
 private:
     QAction* AddDialogAction(const char* name, const char* command, const QString& caption,
-                             const QString& hint, const char* icon, QDialog* dialog);
+                             const QString& hint, const ToolIcon& icon, QDialog* dialog);
     QAction* AddQuestionAction(const char* name, const char* command, const QString& caption,
-                               const QString& hint, const char* icon);
+                               const QString& hint, const ToolIcon& icon);
     QAction* MakeAction(const char* name, const char* command, const QString& caption,
-                        const QString& hint, const char* icon);
+                        const QString& hint, const ToolIcon& icon);
     void RunAfterQuestion(const std::string& command);
 
     GuiContext context_;

@@ -19,7 +19,7 @@ namespace tavrik {
 TFormFind::TFormFind(QWidget* parent)
     : QDialog(parent),
       editFind_(new QLineEdit(this)),
-      checkCase_(new QCheckBox(tr("&Case sensitive"), this)) {
+      checkCase_(new QCheckBox(tr("Case &sensitive"), this)) {
     setWindowTitle(tr("Find"));
     setModal(true);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,7 +34,7 @@ TFormInsertImage::TFormInsertImage(QWidget* parent)
     editBorder_ = new QLineEdit(misc);
     editAlt_ = new QLineEdit(misc);
     auto* miscForm = new QFormLayout(misc);
-    miscForm->addRow(tr("B&order:"), editBorder_);
+    miscForm->addRow(tr("Bor&der:"), editBorder_);
     miscForm->addRow(tr("&Alternative text:"), editAlt_);
     editWidth_->setObjectName("EditWidth");
     editHeight_->setObjectName("EditHeight");
@@ -53,7 +54,9 @@ TFormInsertImage::TFormInsertImage(QWidget* parent)
     auto* locationRow = new QHBoxLayout;
     locationRow->addWidget(editLocation_, 1);
     locationRow->addWidget(buttonBrowse_);
-    location->addRow(tr("&Location:"), locationRow);
+    auto* locationLabel = new QLabel(tr("&Location:"), this);
+    locationLabel->setBuddy(editLocation_);
+    location->addRow(locationLabel, locationRow);
     auto* groups = new QHBoxLayout;
     groups->addWidget(dimensions);
     groups->addWidget(misc);
