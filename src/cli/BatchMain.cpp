@@ -43,7 +43,6 @@ public:
         : out_(out), err_(err), quiet_(quiet), progress_(progress) {}
 
     void SetProgress(int position, int maximum) override {
-        position_ = position;
         if (progress_ && maximum > 0 && position > 0) {
             err_ << "\r" << position << "/" << maximum << " files" << std::flush;
             drewProgress_ = true;
@@ -59,7 +58,6 @@ public:
         err_ << "tavrik-batch: " << path << ": left unchanged (" << reason << ")\n";
     }
     void Done() override { ClearProgress(); }
-    int Position() const { return position_; }
     void ClearProgress() {
         if (!drewProgress_) return;
         err_ << "\r\033[K" << std::flush;
@@ -71,7 +69,6 @@ private:
     std::ostream& err_;
     bool quiet_, progress_;
     bool drewProgress_ = false;
-    int position_ = 0;
 };
 
 // Writes the snapshot of an undoable run to the file named on the command line.
@@ -293,9 +290,12 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
         RunOperation(*op, queue, block);
     } catch (const std::exception& e) {
         observer.ClearProgress();
-        int position = std::min(observer.Position(), queue.Count() - 1);
-        err << "tavrik-batch: stopped at " << queue[std::max(position, 0)] << ": " << e.what()
-            << '\n';
+        if (queue.LastFailedFile().empty()) {
+            err << "tavrik-batch: stopped before the first file: " << e.what() << '\n';
+        } else {
+            err << "tavrik-batch: stopped at " << queue.LastFailedFile() << ": " << e.what()
+                << '\n';
+        }
         return kBatchStopped;
     }
     out.flush();

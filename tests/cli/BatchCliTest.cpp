@@ -101,6 +101,19 @@ TEST(BatchCliTest, UsageErrorsExitWithTwoAndChangeNothing) {
     EXPECT_FALSE(Exists(dir / "u.dat"));
 }
 
+TEST(BatchCliTest, AFailingFileStopsTheRunAndIsNamed) {
+    TempDir dir;
+    WriteFile(dir / "a.mp3", std::string(1000, 'x'));
+    const std::string tagged = std::string(1000, 'y') + "TAG" + std::string(125, ' ');
+    WriteFile(dir / "b.mp3", tagged);
+    WriteFile(dir / "c.mp3", tagged);
+    chmod((dir / "b.mp3").c_str(), 0444);
+    std::string out;
+    EXPECT_EQ(Batch(dir.Path(), "remove-id3-tags a.mp3 b.mp3 c.mp3", &out), 1);
+    EXPECT_NE(out.find("stopped at " + dir / "b.mp3" + ": "), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(dir / "c.mp3"), tagged);  // files after the failing one are not touched
+}
+
 TEST(BatchCliTest, MultiLineKeyGivenOnTheLineIsOneLineOfText) {
     TempDir dir;
     WriteFile(dir / "p.htm", "a harbor view, a harbor\r\n");

@@ -106,12 +106,15 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     const std::string progress = ParamValue(block, "_PROGRESS");
     const std::string description = ParamValue(block, "_DESCRIPTION");
     BeginPass(true);
+    lastFailedFile_.clear();
+    int current = -1;
     RunGuarded(
         [&] {
             if (!description.empty() && snapshots_) snapshots_->Snapshot(description);
             const int count = Count();
             std::string callBlock;
             for (int i = 0; i < count; ++i) {
+                current = i;
                 const std::string& path = files_[i];
                 callBlock.assign(block);
                 callBlock += kCrLf;
@@ -135,7 +138,10 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
                 }
             }
         },
-        [&] { ResetAfterError(true); });
+        [&] {
+            if (current >= 0) lastFailedFile_ = files_[current];
+            ResetAfterError(true);
+        });
     EndPass(ParamValue(block, "_DONE"), true);
 }
 
@@ -143,11 +149,14 @@ void TQueue::FilePass(const FileCallback& callback, const std::string& block) {
     const std::string progress = ParamValue(block, "_PROGRESS");
     const std::string description = ParamValue(block, "_DESCRIPTION");
     BeginPass(true);
+    lastFailedFile_.clear();
+    int current = -1;
     RunGuarded(
         [&] {
             if (!description.empty() && snapshots_) snapshots_->Snapshot(description);
             const int count = Count();
             for (int i = 0; i < count; ++i) {
+                current = i;
                 std::string result = callback(files_[i], block);
                 Replace(i, result);
                 ShowStatus(FileCounter(i + 1, count) + " " + progress);
@@ -157,7 +166,10 @@ void TQueue::FilePass(const FileCallback& callback, const std::string& block) {
                 }
             }
         },
-        [&] { ResetAfterError(true); });
+        [&] {
+            if (current >= 0) lastFailedFile_ = files_[current];
+            ResetAfterError(true);
+        });
     EndPass(ParamValue(block, "_DONE"), true);
 }
 

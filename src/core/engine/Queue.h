@@ -45,6 +45,10 @@ public:
     // Re-cases every queued file's name, lower or upper.
     void FileNameCasePass(bool lower);
 
+    // The file at which the last text or file pass stopped with an error; empty when the error
+    // came before the first file (the snapshot) or the last pass did not fail.
+    const std::string& LastFailedFile() const { return lastFailedFile_; }
+
     // The text of the queued file at `position` as CR LF lines; false when it does not exist.
     bool ReadQueuedFile(int position, std::string& text) const;
     // Writes the text as CR LF lines over the queued file at `position`, if it exists.
@@ -61,6 +65,7 @@ private:
     std::unordered_set<std::string> index_;
     IQueueObserver* observer_ = nullptr;
     ISnapshotTaker* snapshots_ = nullptr;
+    std::string lastFailedFile_;
 };
 
 }  // namespace tavrik

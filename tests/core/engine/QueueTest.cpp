@@ -169,6 +169,7 @@ TEST(TextPassTest, StopsAtTheFailingFileAfterSnapshottingAll) {
         return "v2\r\n";
     };
     EXPECT_THROW(q.TextPass(failOnThird, kBlock), TavrikError);
+    EXPECT_EQ(q.LastFailedFile(), dir / "3.htm");
     EXPECT_EQ(snaps.descriptions, std::vector<std::string>{"Remove Tag"});
     EXPECT_EQ(ReadFile(dir / "1.htm"), "v2\r\n");
     EXPECT_EQ(ReadFile(dir / "2.htm"), "v2\r\n");
