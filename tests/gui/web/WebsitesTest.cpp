@@ -1,5 +1,6 @@
 // Websites mode: dialogs produce the block and the file change they should; the web editor page
 // keeps its caption, saves and loads, finds and inserts image tags.
+#include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -13,12 +14,14 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editors/web/EditorPrinting.h"
 #include "editors/web/HtmlCodeEditor.h"
 #include "editors/web/ImageTag.h"
 #include "editors/web/TFormFind.h"
@@ -441,6 +444,7 @@ private slots:
     void insertImageTag();
     void insertImageLocationIsRelativeToThePage();
     void modeForwardsCaptionAndWordWrap();
+    void printsWithTheCaptionAsHeader();
 };
 
 void WebEditorPageTest::captionFollowsFileAndChanges() {
@@ -504,10 +508,18 @@ void WebEditorPageTest::unreadableFileKeepsTheText() {
     QCOMPARE(page.CurrentFile(), path);
     QCOMPARE(page.Editor()->text(), QString("keep me\r\n"));
 
+    // A file with NUL bytes is not text: it is refused, not shown cut short and saved so.
+    const QString binary = dir.filePath("b.htm");
+    WriteAll(binary, QByteArray("ab\0cd\r\n", 7));
+    QVERIFY(!page.OpenFile(binary));
+    QVERIFY(prompt.errors.last().contains("NUL"));
+    QCOMPARE(page.CurrentFile(), path);
+    prompt.errors.clear();
+
     // A save that cannot write is reported and the text stays modified.
     page.Editor()->append("more");
     QVERIFY(!page.SaveAs(dir.filePath("no/such/folder/a.htm")));
-    QCOMPARE(prompt.errors.size(), 2);
+    QCOMPARE(prompt.errors.size(), 1);
     QVERIFY(page.IsModified());
     QCOMPARE(ReadAll(path), QByteArray("keep me\r\n"));
 }
@@ -657,6 +669,33 @@ void WebEditorPageTest::modeForwardsCaptionAndWordWrap() {
     QVERIFY(mode.WordWrap());
     QCOMPARE(mode.WebEditor()->Editor()->wrapMode(), QsciScintilla::WrapWord);
     QVERIFY(mode.CanLeave());
+}
+
+void WebEditorPageTest::printsWithTheCaptionAsHeader() {
+    FakePrompt prompt;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("index.html");
+    WriteAll(path, "<html>\r\n<body>text</body>\r\n</html>\r\n");
+    TWebEditorPage page(&prompt);
+    QVERIFY(page.OpenFile(path));
+    page.Editor()->append("<p>more</p>");
+    QCOMPARE(page.Printing()->HeaderText(), QString(" Web Editor - index.html (modified)"));
+
+    std::unique_ptr<QsciPrinter> printer = page.Printing()->MakePrinter();
+    const QString pdf = dir.filePath("out.pdf");
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    QVERIFY(printer->printRange(page.Editor()));
+    printer.reset();
+    QVERIFY(ReadAll(pdf).startsWith("%PDF"));
+
+    // The preview window opens and closes without trouble.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    closer.start(50);
+    page.Printing()->Preview(&page);
 }
 
 int main(int argc, char** argv) {

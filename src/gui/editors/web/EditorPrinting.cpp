@@ -51,21 +51,26 @@ EditorPrinting* EditorPrinting::Attach(QsciScintilla* editor, std::function<QStr
 EditorPrinting::EditorPrinting(QsciScintilla* editor, std::function<QString()> header)
     : QObject(editor), editor_(editor), header_(std::move(header)) {}
 
+std::unique_ptr<QsciPrinter> EditorPrinting::MakePrinter() const {
+    auto printer = std::make_unique<HeaderPrinter>(HeaderText());
+    SetUpPage(*printer);
+    return printer;
+}
+
 void EditorPrinting::Print(QWidget* parent) {
-    HeaderPrinter printer(header_ ? header_() : QString());
-    SetUpPage(printer);
-    QPrintDialog dialog(&printer, parent);
+    // The header is the caption as it is when the user starts printing.
+    std::unique_ptr<QsciPrinter> printer = MakePrinter();
+    QPrintDialog dialog(printer.get(), parent);
     if (dialog.exec() != QDialog::Accepted) return;
-    printer.printRange(editor_);
+    printer->printRange(editor_);
 }
 
 void EditorPrinting::Preview(QWidget* parent) {
-    HeaderPrinter printer(header_ ? header_() : QString());
-    SetUpPage(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        if (auto* own = dynamic_cast<QsciPrinter*>(p)) own->printRange(editor_);
-    });
+    std::unique_ptr<QsciPrinter> printer = MakePrinter();
+    QPrintPreviewDialog dialog(printer.get(), parent);
+    QsciPrinter* own = printer.get();
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, own](QPrinter*) { own->printRange(editor_); });
     dialog.exec();
 }
 

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QPrinter;
+class QsciPrinter;
 class QsciScintilla;
 class QWidget;
 
@@ -24,6 +26,9 @@ public:
     void Preview(QWidget* parent);
     // The header the next print gets: the caption at this moment.
     QString HeaderText() const { return header_ ? header_() : QString(); }
+    // A printer with this program's margins that writes the header on every page; print on it
+    // with printRange(editor).
+    std::unique_ptr<QsciPrinter> MakePrinter() const;
 
 private:
     EditorPrinting(QsciScintilla* editor, std::function<QString()> header);

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include "engine/Errors.h"
 #include "engine/TextLines.h"
 #include "platform/SafeFile.h"
 
@@ -34,7 +35,13 @@ std::string EncodeEditorText(const QString& text, bool utf8) {
 }
 
 EditorText ReadEditorFile(const QString& path) {
-    return DecodeEditorText(ReadFileBytes(path.toStdString()));
+    const std::string bytes = ReadFileBytes(path.toStdString());
+    // The editor's text ends at a NUL byte, so such a file would come back cut short on save.
+    if (bytes.find('\0') != std::string::npos) {
+        Fail("%s contains NUL bytes: it is not a text file and was not opened.",
+             {path.toStdString()});
+    }
+    return DecodeEditorText(bytes);
 }
 
 }  // namespace tavrik

@@ -21,7 +21,8 @@ EditorText DecodeEditorText(std::string_view bytes);
 // CR LF in the text all end a line). A character Latin-1 cannot hold is written as "?".
 std::string EncodeEditorText(const QString& text, bool utf8);
 
-// Reads a file into editor text; throws TavrikError "Cannot open file %s" when it cannot.
+// Reads a file into editor text; throws TavrikError "Cannot open file %s" when it cannot, and
+// refuses a file with NUL bytes (not text; the editor could not give it back whole).
 EditorText ReadEditorFile(const QString& path);
 
 }  // namespace tavrik

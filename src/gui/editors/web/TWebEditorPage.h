@@ -40,6 +40,7 @@ public:
     QString Caption() const;
 
     HtmlCodeEditor* Editor() const { return editor_; }
+    EditorPrinting* Printing() const { return printing_; }
     TFormFind* FindDialog() const { return formFind_; }
     TFormInsertImage* InsertImageDialog() const { return formInsertImage_; }
     // Puts the Insert Image dialog's tag in place of the selection and selects it.
