@@ -334,7 +334,9 @@ TEST(ImageOperationRows, AreBoundWithKeysHelpAndFixedLines) {
         EXPECT_EQ(op->fixedLines, lines);
         for (const auto& k : op->keys) {
             EXPECT_FALSE(k.help.empty()) << k.name;
-            if (k.type == KeyType::Choice) EXPECT_FALSE(k.choices.empty()) << k.name;
+            if (k.type == KeyType::Choice) {
+                EXPECT_FALSE(k.choices.empty()) << k.name;
+            }
         }
         // The defaults alone make a block the operation accepts, except for the keys that
         // have no sensible default.

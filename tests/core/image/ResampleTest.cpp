@@ -107,7 +107,9 @@ TEST(ResampleFilterTable, HoldsTheTwelveFiltersInListOrder) {
         EXPECT_EQ(static_cast<int>(filters[i].id), i);
         EXPECT_STREQ(filters[i].name, names[i]);
         EXPECT_EQ(FindResampleFilter(i), &filters[i]);
-        if (filters[i].method == ResampleMethod::Convolution) ASSERT_NE(filters[i].kernel, nullptr);
+        if (filters[i].method == ResampleMethod::Convolution) {
+            ASSERT_NE(filters[i].kernel, nullptr);
+        }
     }
     EXPECT_EQ(FindResampleFilter(-1), nullptr);
     EXPECT_EQ(FindResampleFilter(12), nullptr);

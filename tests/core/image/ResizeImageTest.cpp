@@ -130,7 +130,7 @@ TEST(ResizeImageCallback, BadBlockOrBadFileLeavesTheFileUntouched) {
     EXPECT_EQ(test::ReadFile(png), before);
 
     const std::string broken = dir / "broken.jpg";
-    test::WriteFile(broken, std::string("\xFF\xD8\xFF\xE0 not really a jpeg", 24));
+    test::WriteFile(broken, std::string("\xFF\xD8\xFF\xE0") + " not really a jpeg");
     const std::string brokenBefore = test::ReadFile(broken);
     try {
         ResizeImageCallback(broken, Block("10", "10", 0, 0, false, 5));
