@@ -31,6 +31,7 @@
 #include "files/GenericFile.h"
 #include "files/TFormAudioSwopFileNameComponents.h"
 #include "files/TFormChangeFileExtensions.h"
+#include "html/WebsitesMode.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
 #include "shell/EmptyEditorPage.h"
@@ -41,11 +42,6 @@
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
 #include "shell/WindowPlacement.h"
-
-#if __has_include("html/WebsitesMode.cpp")
-#define TAVRIK_WEBSITES_MODE 1
-#include "html/WebsitesMode.h"
-#endif
 
 namespace tavrik {
 
@@ -312,17 +308,17 @@ void TFormMain::BuildModes() {
         QStringLiteral("Audio Editor"),
         QStringLiteral("The audio editor is not available in this version."), editorPages_);
     genericPage_ = new GenericEditorPage(editorPages_);
-    QWidget* webPage = nullptr;
-#ifdef TAVRIK_WEBSITES_MODE
     websites_ = new WebsitesMode(context_, this);
-    webPage = websites_->EditorPage();
+    QWidget* webPage = websites_->EditorPage();
     webActions_ = websites_->ToolbarActions();
-    connect(websites_, &WebsitesMode::captionChanged, this, [this](const QString& caption) {
-        webCaption_ = caption;
-        OnEditorCaption(2, caption);
-    });
-#endif
-    if (!webPage) webPage = new QWidget(editorPages_);
+    for (QAction* a : webActions_) {
+        // An operation whose callback is not bound yet stays disabled whatever is ticked.
+        if (!a) continue;
+        const Operation* row = Operations().Find(a->data().toString().toStdString());
+        OperationActions::SetAvailable(a, row && row->Available());
+    }
+    connect(websites_, &WebsitesMode::captionChanged, this,
+            [this](const QString& caption) { OnEditorCaption(2, caption); });
     editorPages_->addWidget(imagePage_);
     editorPages_->addWidget(audioPage_);
     editorPages_->addWidget(webPage);
@@ -438,9 +434,8 @@ void TFormMain::ApplyMode(int index) {
             caption = EditorCaption(1, audioPage_->CurrentFile());
             break;
         case 2:
-            caption = !webCaption_.isEmpty()
-                          ? webCaption_
-                          : EditorCaption(2, websites_ ? websites_->CurrentFile() : QString());
+            caption = websites_->CurrentFile().isEmpty() ? EditorCaption(2, QString())
+                                                         : websites_->Caption();
             break;
         default:
             caption = EditorCaption(3, genericPage_->CurrentFile());

@@ -161,7 +161,6 @@ private:
     int leftPane_ = 185;
     int fileListHeight_ = 193;
     bool wordWrap_ = false;
-    QString webCaption_;
     std::function<void(const QUrl&)> urlOpener_;
     std::function<bool(const QString&, const QStringList&)> programStarter_;
 

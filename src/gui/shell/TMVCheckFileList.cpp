@@ -85,8 +85,8 @@ void TMVCheckFileList::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
     const int width = viewport()->width();
     setColumnWidth(2, 150);
-    setColumnWidth(1, 60);
-    setColumnWidth(0, qMax(80, width - 230));
+    setColumnWidth(1, 80);
+    setColumnWidth(0, qMax(80, width - 250));
 }
 
 }  // namespace tavrik

@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
 #include "shell/FileListModel.h"
+#include "shell/Settings.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
 
@@ -42,10 +43,12 @@ int TakeScreenshot(const QString& file) {
         "</body>\r\n</html>\r\n";
     for (const char* name :
          {"index.html", "north.html", "south.html", "contact.html", "gallery.html", "links.htm"}) {
-        tavrik::test::WriteFile(site / "harbour" / name, page);
+        tavrik::test::WriteFile(site / ("harbour/" + std::string(name)), page);
     }
     tavrik::WriteSetting("GENERAL", "FILEMODE", "W");
     tavrik::WriteSetting("GENERAL", "LASTFOLDER", site / "harbour");
+    // The filter files and help pages the build places beside the programs.
+    tavrik::SetProgramFolder(TAVRIK_OUT_DIR);
     tavrik::TFormMain window;
     window.show();
     auto* list = window.FileList();
