@@ -74,6 +74,15 @@ std::string ResizeBlock(int width, int height, int filter) {
     return block;
 }
 
+// Scales the copy of a picture in place; an error names the picture the user chose.
+void ScaleCopy(const std::string& picture, const std::string& copy, const std::string& block) {
+    try {
+        ResizeImageCallback(copy, block);
+    } catch (const TavrikError& e) {
+        Fail("The picture %s could not be scaled for the slide show: %s", {picture, e.what()});
+    }
+}
+
 uint64_t FileSize(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) Fail("Cannot open file %s", {path});
@@ -174,7 +183,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
             index += "</td>";
             const std::string thumb = t + "small_" + name;
             CopyFileBytes(pictures[i], thumb);
-            ResizeImageCallback(thumb, thumbBlock);
+            ScaleCopy(pictures[i], thumb, thumbBlock);
             ++column;
             if (column == ParseInteger(s.columns)) {
                 index += "</tr>";
@@ -215,7 +224,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
         const int width = ReadImageWidth(pictures[i]);
         const int height = ReadImageHeight(pictures[i]);
         const bool fits = width > 0 && height > 0 && width <= s.boxWidth && height <= s.boxHeight;
-        if (s.stretchSmall || !fits) ResizeImageCallback(copy, pictureBlock);
+        if (s.stretchSmall || !fits) ScaleCopy(pictures[i], copy, pictureBlock);
 
         if (s.showName || s.showSize || s.showDimensions) {
             page += "<tr><td align=\"center\">\r\n";

@@ -258,6 +258,20 @@ TEST_F(SlideShowTest, APictureNamedTwiceIsShownOnce) {
     EXPECT_EQ(ReadFile(Out("piclist.txt")), "a.jpg\r\nb.png\r\n");
 }
 
+TEST_F(SlideShowTest, AnUndecodablePictureStopsTheRunNamingIt) {
+    test::WriteFile(dir_ / "pics/broken.png", "not a png at all");
+    try {
+        GenerateSlideShow(Website(), {pictures_[0], dir_ / "pics/broken.png"}, nullptr);
+        ADD_FAILURE();
+    } catch (const TavrikError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir_ / "pics/broken.png"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(Exists(Out("0.html"))) << "pages before it stay";
+    EXPECT_FALSE(Exists(Out("1.html")));
+    EXPECT_EQ(ReadFile(dir_ / "pics/broken.png"), "not a png at all");
+}
+
 TEST_F(SlideShowTest, MissingNavigationImagesStopTheRunWithTheirName) {
     SetProgramFolder(dir_ / "empty");
     try {
