@@ -1,6 +1,7 @@
 #include "editors/web/HtmlCodeEditor.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 
 #include "editors/web/HtmlHighlighting.h"
 
@@ -46,6 +47,15 @@ void HtmlCodeEditor::SetPlainText(const QString& text) {
     setText(text);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     setModified(false);
+}
+
+void HtmlCodeEditor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !isListActive() &&
+        !isCallTipActive()) {
+        event->ignore();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
 }
 
 }  // namespace tavrik

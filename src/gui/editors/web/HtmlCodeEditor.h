@@ -16,6 +16,10 @@ public:
     QString PlainText() const { return text(); }
     // Replaces the whole text and forgets the undo history.
     void SetPlainText(const QString& text);
+
+protected:
+    // Escape is left to the window around the editor, so it cancels a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tavrik

@@ -1,5 +1,4 @@
-// Websites mode: dialogs produce the block and the file change they should; the web editor page
-// keeps its caption, saves and loads, finds and inserts image tags.
+// Websites dialogs: each builds the block it should and the run changes the files it should.
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -33,6 +32,7 @@
 #include "engine/Queue.h"
 #include "html/BodyTagText.h"
 #include "html/TColourButton.h"
+#include "html/TFormAddDirectiveCode.h"
 #include "html/TFormAddImageSizes.h"
 #include "html/TFormBodyTag.h"
 #include "html/TFormFindReplace.h"
@@ -43,76 +43,10 @@
 #include "platform/ProgramFolder.h"
 #include "shell/GuiContext.h"
 
+#include "WebTestSupport.h"
+
 using namespace tavrik;
-
-namespace {
-
-// Answers questions as told and remembers every box shown.
-class FakePrompt : public IPrompt {
-public:
-    bool answer = true;
-    QStringList questions;
-    QStringList errors;
-    QStringList infos;
-
-    bool AskYesNo(QWidget*, const QString&, const QString& text) override {
-        questions << text;
-        return answer;
-    }
-    void ShowError(QWidget*, const QString& text) override { errors << text; }
-    void ShowInfo(QWidget*, const QString& text) override { infos << text; }
-    bool AskText(QWidget*, const QString&, const QString&, QString&) override { return false; }
-};
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// A temporary site, a queue over its pages, and a context whose runs go straight to the core
-// and are remembered.
-struct Bench {
-    QTemporaryDir dir;
-    TQueue queue;
-    FakePrompt prompt;
-    std::vector<std::string> blocks;
-    std::vector<std::string> commands;
-    GuiContext context;
-    QWidget window;
-
-    Bench() {
-        SetProgramFolder(dir.path().toStdString());
-        context.queue = &queue;
-        context.prompt = &prompt;
-        context.runOperation = [this](const Operation& op, const std::string& block) {
-            commands.push_back(op.command);
-            blocks.push_back(block);
-            RunOperation(op, queue, block);
-        };
-    }
-    QString Path(const QString& name) const { return dir.filePath(name); }
-    // Writes a page and ticks it.
-    QString AddPage(const QString& name, const QByteArray& bytes) {
-        WriteAll(Path(name), bytes);
-        queue.Add(Path(name).toStdString());
-        return Path(name);
-    }
-};
-
-// Shows a dialog the way the action does (so it resets) without blocking.
-void ShowDialog(QDialog* dialog) {
-    dialog->show();
-    QCoreApplication::processEvents();
-}
-
-}  // namespace
+using namespace tavrik::test;
 
 class WebsitesDialogsTest : public QObject {
     Q_OBJECT
@@ -124,6 +58,8 @@ private slots:
     void findReplaceModeButtonsAreExclusiveButMayAllBeUp();
     void findReplaceListRoundTrip();
     void findReplaceBrokenListLeavesBoxes();
+    void escapeInACodeBoxCancels();
+    void addDirectiveCodePacksTheCode();
     void metaTagsRunsOncePerRow();
     void metaTagsRemoveAndEmptyList();
     void addImageSizesWithoutHeightKeepsHeights();
@@ -289,6 +225,45 @@ void WebsitesDialogsTest::findReplaceBrokenListLeavesBoxes() {
     QVERIFY(b.prompt.errors.last().contains("missing.tfr"));
 }
 
+void WebsitesDialogsTest::escapeInACodeBoxCancels() {
+    Bench b;
+    TFormFindReplace form(b.context, &b.window);
+    ShowDialog(&form);
+    form.activateWindow();
+    form.MemoFind()->setFocus();
+    QTest::keyClicks(form.MemoFind(), "abc");
+    QTest::keyClick(form.MemoFind(), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QVERIFY(b.blocks.empty());
+}
+
+void WebsitesDialogsTest::addDirectiveCodePacksTheCode() {
+    Bench b;
+    const QString page = b.AddPage("d.htm", "<html><body>\r\n<p>x</p>\r\n</body></html>\r\n");
+    TFormAddDirectiveCode form(b.context, &b.window);
+    ShowDialog(&form);
+    QCOMPARE(form.ComboPosition()->count(), 8);
+    QCOMPARE(form.ComboPosition()->currentText(), QString("Top of Body"));
+    form.EditKey()->setText("nav");
+    form.ComboPosition()->setCurrentIndex(1);  // Bottom of Body
+    form.EditPriority()->setValue(5);
+    form.MemoEditor()->setText("<a href=\"a,b\">one</a>\n<a>\"two\"</a>\n\n");
+    QTest::mouseClick(form.ButtonOK(), Qt::LeftButton);
+
+    QVERIFY2(b.prompt.errors.isEmpty(), qPrintable(b.prompt.errors.join("; ")));
+    QCOMPARE(b.blocks.size(), size_t(1));
+    QCOMPARE(ParamValue(b.blocks[0], "POSITION"), std::string("bb"));
+    QCOMPARE(ParamValue(b.blocks[0], "PRIORITY"), std::string("5"));
+    QCOMPARE(UnpackLines(ParamValue(b.blocks[0], "CODE")),
+             std::string("<a href=\"a,b\">one</a>\r\n<a>\"two\"</a>\r\n\r\n"));
+    QCOMPARE(ReadAll(page),
+             QByteArray("<html><body>\r\n<p>x</p>\r\n"
+                        "<!-- JS-TAVRIK-DIRECTIVE-START: nav 5 bb -->"
+                        "<a href=\"a,b\">one</a>\r\n<a>\"two\"</a>"
+                        "<!-- JS-TAVRIK-DIRECTIVE-END: nav 5 bb --></body></html>\r\n"));
+}
+
 void WebsitesDialogsTest::metaTagsRunsOncePerRow() {
     Bench b;
     WriteAll(b.Path("META.txt"), "keywords\r\ndescription\r\n");
@@ -432,285 +407,5 @@ void WebsitesDialogsTest::everyToolbarActionHasARow() {
     QCOMPARE(commands.size(), Operations().RowsOfMode(FileMode::Websites).size());
 }
 
-class WebEditorPageTest : public QObject {
-    Q_OBJECT
-private slots:
-    void captionFollowsFileAndChanges();
-    void saveWritesCrLfLinesAndKeepsUntouchedBytes();
-    void unreadableFileKeepsTheText();
-    void canLeaveAsksOnlyWhenModified();
-    void findDownUpAndNotFound();
-    void insertImageTag_data();
-    void insertImageTag();
-    void insertImageLocationIsRelativeToThePage();
-    void modeForwardsCaptionAndWordWrap();
-    void printsWithTheCaptionAsHeader();
-};
-
-void WebEditorPageTest::captionFollowsFileAndChanges() {
-    FakePrompt prompt;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("index.html");
-    WriteAll(path, "<html>\r\n</html>\r\n");
-    TWebEditorPage page(&prompt);
-    QStringList captions;
-    connect(&page, &TWebEditorPage::captionChanged, [&](const QString& c) { captions << c; });
-    QCOMPARE(page.Caption(), QString(" Web Editor"));
-    QVERIFY(page.OpenFile(path));
-    QCOMPARE(page.Caption(), QString(" Web Editor - index.html"));
-    QVERIFY(!page.IsModified());
-
-    page.Editor()->setFocus();
-    QTest::keyClick(page.Editor(), Qt::Key_X);
-    QCOMPARE(page.Caption(), QString(" Web Editor - index.html (modified)"));
-    QVERIFY(page.Save());
-    QCOMPARE(page.Caption(), QString(" Web Editor - index.html"));
-    QCOMPARE(captions,
-             (QStringList{" Web Editor - index.html", " Web Editor - index.html (modified)",
-                          " Web Editor - index.html"}));
-    // Loading a file clears the undo history: nothing to undo into the previous text.
-    QVERIFY(page.OpenFile(path));
-    QVERIFY(!page.Editor()->isUndoAvailable());
-}
-
-void WebEditorPageTest::saveWritesCrLfLinesAndKeepsUntouchedBytes() {
-    FakePrompt prompt;
-    QTemporaryDir dir;
-    const QString utf8 = dir.filePath("u.htm");
-    WriteAll(utf8, "caf\xc3\xa9\nline two");
-    const QString latin = dir.filePath("l.htm");
-    WriteAll(latin, "caf\xe9\r\nx\r\n");
-    TWebEditorPage page(&prompt);
-
-    QVERIFY(page.OpenFile(utf8));
-    QCOMPARE(page.Editor()->text(), QString::fromUtf8("caf\xc3\xa9\nline two"));
-    QVERIFY(page.Save());
-    QCOMPARE(ReadAll(utf8), QByteArray("caf\xc3\xa9\r\nline two\r\n"));
-
-    // A file that is not UTF-8 goes back in its own single-byte form.
-    QVERIFY(page.OpenFile(latin));
-    page.Editor()->append("y");
-    QVERIFY(page.Save());
-    QCOMPARE(ReadAll(latin), QByteArray("caf\xe9\r\nx\r\ny\r\n"));
-    QVERIFY(prompt.errors.isEmpty());
-}
-
-void WebEditorPageTest::unreadableFileKeepsTheText() {
-    FakePrompt prompt;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("a.htm");
-    WriteAll(path, "keep me\r\n");
-    TWebEditorPage page(&prompt);
-    QVERIFY(page.OpenFile(path));
-    QVERIFY(!page.OpenFile(dir.filePath("gone.htm")));
-    QCOMPARE(prompt.errors.size(), 1);
-    QVERIFY(prompt.errors[0].contains("gone.htm"));
-    QCOMPARE(page.CurrentFile(), path);
-    QCOMPARE(page.Editor()->text(), QString("keep me\r\n"));
-
-    // A file with NUL bytes is not text: it is refused, not shown cut short and saved so.
-    const QString binary = dir.filePath("b.htm");
-    WriteAll(binary, QByteArray("ab\0cd\r\n", 7));
-    QVERIFY(!page.OpenFile(binary));
-    QVERIFY(prompt.errors.last().contains("NUL"));
-    QCOMPARE(page.CurrentFile(), path);
-    prompt.errors.clear();
-
-    // A save that cannot write is reported and the text stays modified.
-    page.Editor()->append("more");
-    QVERIFY(!page.SaveAs(dir.filePath("no/such/folder/a.htm")));
-    QCOMPARE(prompt.errors.size(), 1);
-    QVERIFY(page.IsModified());
-    QCOMPARE(ReadAll(path), QByteArray("keep me\r\n"));
-}
-
-void WebEditorPageTest::canLeaveAsksOnlyWhenModified() {
-    FakePrompt prompt;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("a.htm");
-    WriteAll(path, "one\r\n");
-    TWebEditorPage page(&prompt);
-    QVERIFY(page.OpenFile(path));
-    QVERIFY(page.CanLeave());
-    QVERIFY(prompt.questions.isEmpty());
-
-    page.Editor()->append("two");
-    prompt.answer = false;
-    QVERIFY(page.CanLeave());
-    QCOMPARE(prompt.questions.size(), 1);
-    QCOMPARE(ReadAll(path), QByteArray("one\r\n"));
-
-    prompt.answer = true;
-    QVERIFY(page.CanLeave());
-    QCOMPARE(ReadAll(path), QByteArray("one\r\ntwo\r\n"));
-    QVERIFY(!page.IsModified());
-}
-
-void WebEditorPageTest::findDownUpAndNotFound() {
-    FakePrompt prompt;
-    TWebEditorPage page(&prompt);
-    page.Editor()->setText("Cat cat CAT");
-    page.Editor()->setCursorPosition(0, 0);
-    TFormFind* find = page.FindDialog();
-
-    find->Prepare("cat");
-    QVERIFY(!find->CheckCaseSensitive()->isChecked());
-    QVERIFY(find->RadioDown()->isChecked());
-    QVERIFY(find->Search(page.Editor(), &prompt));
-    QCOMPARE(page.Editor()->selectedText(), QString("Cat"));
-    // The next search continues beyond the match.
-    QVERIFY(find->Search(page.Editor(), &prompt));
-    int line, from, lineTo, to;
-    page.Editor()->getSelection(&line, &from, &lineTo, &to);
-    QCOMPARE(from, 4);
-
-    find->CheckCaseSensitive()->setChecked(true);
-    find->EditFind()->setText("CAT");
-    QVERIFY(find->Search(page.Editor(), &prompt));
-    page.Editor()->getSelection(&line, &from, &lineTo, &to);
-    QCOMPARE(from, 8);
-
-    // Upwards from the top there is nothing.
-    page.Editor()->setCursorPosition(0, 0);
-    find->Prepare("cat");
-    find->RadioUp()->setChecked(true);
-    QVERIFY(!find->Search(page.Editor(), &prompt));
-    QCOMPARE(prompt.infos, QStringList{"Text not found"});
-}
-
-void WebEditorPageTest::insertImageTag_data() {
-    QTest::addColumn<QString>("width");
-    QTest::addColumn<QString>("height");
-    QTest::addColumn<QString>("border");
-    QTest::addColumn<QString>("alt");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("defaults") << ""
-                              << ""
-                              << "0"
-                              << ""
-                              << "<img src=\"pic.gif\" border=\"0\" alt=\"\">";
-    QTest::newRow("all fields") << "10"
-                                << "20"
-                                << "1"
-                                << "a pic"
-                                << "<img src=\"pic.gif\" width=\"10\" height=\"20\" border=\"1\" "
-                                   "alt=\"a pic\">";
-    QTest::newRow("border emptied") << "5"
-                                    << ""
-                                    << ""
-                                    << ""
-                                    << "<img src=\"pic.gif\" width=\"5\" alt=\"\">";
-}
-
-void WebEditorPageTest::insertImageTag() {
-    QFETCH(QString, width);
-    QFETCH(QString, height);
-    QFETCH(QString, border);
-    QFETCH(QString, alt);
-    QFETCH(QString, expected);
-    FakePrompt prompt;
-    TWebEditorPage page(&prompt);
-    TFormInsertImage* form = page.InsertImageDialog();
-    form->EditWidth()->setText("stale");
-    form->Prepare(QString());
-    QCOMPARE(form->EditWidth()->text(), QString());
-    QCOMPARE(form->EditBorder()->text(), QString("0"));
-    form->EditLocation()->setText("pic.gif");
-    form->EditWidth()->setText(width);
-    form->EditHeight()->setText(height);
-    form->EditBorder()->setText(border);
-    form->EditAltText()->setText(alt);
-    QCOMPARE(form->Tag(), expected);
-
-    // The tag replaces the selection and is selected afterwards.
-    page.Editor()->setText("<p>OLD</p>");
-    page.Editor()->setSelection(0, 3, 0, 6);
-    page.InsertTag(form->Tag());
-    QCOMPARE(page.Editor()->text(), "<p>" + expected + "</p>");
-    QCOMPARE(page.Editor()->selectedText(), expected);
-}
-
-void WebEditorPageTest::insertImageLocationIsRelativeToThePage() {
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath("site/pages"));
-    QVERIFY(QDir(dir.path()).mkpath("site/img"));
-    const QString page = dir.filePath("site/pages/a.html");
-    // A 3 x 2 GIF: its header is enough for the size.
-    const QString picture = dir.filePath("site/img/logo.gif");
-    WriteAll(picture, QByteArray("GIF89a\x03\x00\x02\x00\x00\x00\x00", 13));
-    TFormInsertImage form;
-    form.Prepare(page);
-    form.ChoosePicture(picture);
-    QCOMPARE(form.EditLocation()->text(), QString("../img/logo.gif"));
-    QCOMPARE(form.EditWidth()->text(), QString("3"));
-    QCOMPARE(form.EditHeight()->text(), QString("2"));
-    // No page loaded: the picture's full path.
-    form.Prepare(QString());
-    form.ChoosePicture(picture);
-    QCOMPARE(form.EditLocation()->text(), picture);
-}
-
-void WebEditorPageTest::modeForwardsCaptionAndWordWrap() {
-    FakePrompt prompt;
-    QTemporaryDir dir;
-    GuiContext context;
-    context.prompt = &prompt;
-    QWidget window;
-    WebsitesMode mode(context, &window);
-    QStringList captions;
-    connect(&mode, &WebsitesMode::captionChanged, [&](const QString& c) { captions << c; });
-    const QString path = dir.filePath("w.htm");
-    WriteAll(path, "x\r\n");
-    mode.OpenFile(path);
-    QCOMPARE(mode.CurrentFile(), path);
-    QCOMPARE(captions, QStringList{" Web Editor - w.htm"});
-    QVERIFY(!mode.WordWrap());
-    mode.SetWordWrap(true);
-    QVERIFY(mode.WordWrap());
-    QCOMPARE(mode.WebEditor()->Editor()->wrapMode(), QsciScintilla::WrapWord);
-    QVERIFY(mode.CanLeave());
-}
-
-void WebEditorPageTest::printsWithTheCaptionAsHeader() {
-    FakePrompt prompt;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("index.html");
-    WriteAll(path, "<html>\r\n<body>text</body>\r\n</html>\r\n");
-    TWebEditorPage page(&prompt);
-    QVERIFY(page.OpenFile(path));
-    page.Editor()->append("<p>more</p>");
-    QCOMPARE(page.Printing()->HeaderText(), QString(" Web Editor - index.html (modified)"));
-
-    std::unique_ptr<QsciPrinter> printer = page.Printing()->MakePrinter();
-    const QString pdf = dir.filePath("out.pdf");
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(pdf);
-    QVERIFY(printer->printRange(page.Editor()));
-    printer.reset();
-    QVERIFY(ReadAll(pdf).startsWith("%PDF"));
-
-    // The preview window opens and closes without trouble.
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
-    closer.start(50);
-    page.Printing()->Preview(&page);
-}
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int status = 0;
-    {
-        WebsitesDialogsTest dialogs;
-        status |= QTest::qExec(&dialogs, argc, argv);
-    }
-    {
-        WebEditorPageTest page;
-        status |= QTest::qExec(&page, argc, argv);
-    }
-    return status;
-}
-
-#include "WebsitesTest.moc"
+QTEST_MAIN(WebsitesDialogsTest)
+#include "WebsitesDialogsTest.moc"
