@@ -12,8 +12,10 @@
 #include <string>
 
 #include "image/ResizeImage.h"
+#include "image/SlideShow.h"
 #include "imaging/Codecs.h"
 #include "imaging/Resample.h"
+#include "platform/ProgramFolder.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ const std::string& PhotoJpeg() {
         SaveParams params;
         params.quality = 90;
         SaveImage(image, p, params);
+        // The photo is scratch: it goes when the benchmark program ends.
+        std::atexit([] { std::remove(PhotoJpeg().c_str()); });
         return p;
     }();
     return path;
@@ -168,5 +172,30 @@ void BM_Enlarge(benchmark::State& state) {
     state.SetLabel(FindResampleFilter(int(filter))->name);
 }
 BENCHMARK(BM_Enlarge)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A web slide show with an index of four 4000x3000 photos: per photo a byte copy fitted into
+// 760x420, a thumbnail fitted into 100x100 and a page.
+void BM_WebsiteSlideShow(benchmark::State& state) {
+    const std::string root = std::filesystem::temp_directory_path() / "tavrik-bench-show";
+    std::filesystem::create_directories(root + "/pics");
+    std::filesystem::create_directories(root + "/program/navpics");
+    for (const char* nav : {"index", "first", "previous", "next", "last"}) {
+        CopyFile(PhotoJpeg(), root + "/program/navpics/" + nav + ".png");
+    }
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures.push_back(root + "/pics/photo" + std::to_string(i) + ".jpg");
+        CopyFile(PhotoJpeg(), pictures.back());
+    }
+    const std::string program = ProgramFolder();
+    SetProgramFolder(root + "/program");
+    const std::string block = "KIND=WEBSITE\r\nTITLE=Bench\r\nTARGET_DIR=" + root +
+                              "/show\r\nCREATE_INDEX=1\r\nFILTER=1\r\n";
+    for (auto _ : state) GenerateSlideShow(block, pictures, nullptr);
+    SetProgramFolder(program);
+    std::filesystem::remove_all(root);
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_WebsiteSlideShow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
