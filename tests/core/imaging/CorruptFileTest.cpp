@@ -96,7 +96,16 @@ TEST(CorruptHeaderTest, ImpossibleSizesAreRefused) {
     bmp[21] = 0x7F;
     std::string tga = EncodeImage(test::MakePattern(4, 4, PixelKind::Rgb8), ImageFormat::Tga);
     tga[12] = tga[13] = tga[14] = tga[15] = static_cast<char>(0xFF);
+    // Run-length files whose few bytes could never fill the size they claim (16000 x 16000,
+    // within the size limit): refused without making the 768 MB buffer first.
+    std::string tgaRle = std::string("\0\0\x0A", 3) + std::string(9, '\0') +
+                         std::string("\x80\x3E\x80\x3E\x18\0", 6) + std::string(40, '\x85');
+    std::string pcxRle = std::string("\x0A\x05\x01\x08\0\0\0\0\x7F\x3E\x7F\x3E", 12) +
+                         std::string(53, '\0') + std::string("\x03\x80\x3E", 3) +
+                         std::string(60, '\0') + std::string(100, '\xFF');
     const Row rows[] = {
+        {"tga rle claiming more than it holds", tgaRle},
+        {"pcx rle claiming more than it holds", pcxRle},
         {"bmp huge width", bmp},
         {"tga huge and short", tga},
         {"pnm zero width", "P6\n0 5\n255\n"},
