@@ -74,7 +74,10 @@ const std::string& PhotoJpeg() {
         params.quality = 90;
         SaveImage(image, p, params);
         // The photo is scratch: it goes when the benchmark program ends.
-        std::atexit([] { std::remove(PhotoJpeg().c_str()); });
+        std::atexit([] {
+            std::filesystem::remove(std::filesystem::temp_directory_path() /
+                                    "tavrik-bench-photo.jpg");
+        });
         return p;
     }();
     return path;
