@@ -18,6 +18,7 @@ class TFormAddDirectiveCode : public TWebDialog {
 public:
     TFormAddDirectiveCode(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QLineEdit* EditKey() const { return editKey_; }
     QComboBox* ComboPosition() const { return comboPosition_; }
     QLineEdit* EditRegion() const { return editRegion_; }

@@ -12,6 +12,7 @@ class TFormAddImageSizes : public TWebDialog {
 public:
     TFormAddImageSizes(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QCheckBox* CheckWidth() const { return checkWidth_; }
     QCheckBox* CheckHeight() const { return checkHeight_; }
 

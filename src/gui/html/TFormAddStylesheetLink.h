@@ -15,6 +15,7 @@ class TFormAddStylesheetLink : public TWebDialog {
 public:
     TFormAddStylesheetLink(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QLineEdit* EditLocation() const { return editLocation_; }
     QLineEdit* EditType() const { return editType_; }
     QCheckBox* CheckUseIntelliReference() const { return checkIntelli_; }

@@ -14,6 +14,7 @@ class TFormConditionalReplace : public TWebDialog {
 public:
     TFormConditionalReplace(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QComboBox* ComboTag() const { return comboTag_; }
     QLineEdit* EditAttribute() const { return editAttribute_; }
     QComboBox* ComboRelation() const { return comboRelation_; }

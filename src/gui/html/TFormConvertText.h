@@ -11,6 +11,7 @@ namespace tavrik {
 class TFormConvertText : public TWebDialog {
     Q_OBJECT
 public:
+    // The dialog's controls, named as on the form.
     QLineEdit* EditTargetExtension() const { return editExtension_; }
 
 protected:

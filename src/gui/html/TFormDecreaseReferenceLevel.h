@@ -12,6 +12,7 @@ class TFormDecreaseReferenceLevel : public TWebDialog {
 public:
     TFormDecreaseReferenceLevel(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QSpinBox* EditLevels() const { return editLevels_; }
 
 protected:

@@ -12,6 +12,7 @@ class TFormDocType : public TWebDialog {
 public:
     TFormDocType(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QComboBox* ComboDOCTYPE() const { return combo_; }
 
 protected:

@@ -17,6 +17,7 @@ class TFormFindReplace : public TWebDialog {
 public:
     TFormFindReplace(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QToolButton* ButtonCaseSensitive() const { return buttonCase_; }
     QToolButton* ButtonWildcards() const { return buttonWildcards_; }
     QToolButton* ButtonRegEx() const { return buttonRegEx_; }

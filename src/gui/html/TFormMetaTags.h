@@ -17,6 +17,7 @@ class TFormMetaTags : public TWebDialog {
 public:
     TFormMetaTags(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QComboBox* ComboName() const { return comboName_; }
     QLineEdit* EditContent() const { return editContent_; }
     QRadioButton* RadioName() const { return radioName_; }

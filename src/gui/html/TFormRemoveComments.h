@@ -12,6 +12,7 @@ class TFormRemoveComments : public TWebDialog {
 public:
     TFormRemoveComments(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QRadioButton* RadioOnlyComments() const { return radioOnly_; }
     QRadioButton* RadioCommentsAndDirectives() const { return radioDirectives_; }
 

@@ -12,6 +12,7 @@ class TFormRemoveDirectiveCode : public TWebDialog {
 public:
     TFormRemoveDirectiveCode(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QLineEdit* EditKey() const { return editKey_; }
 
 protected:

@@ -12,6 +12,7 @@ class TFormRemoveTag : public TWebDialog {
 public:
     TFormRemoveTag(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QComboBox* ComboTag() const { return comboTag_; }
 
 protected:

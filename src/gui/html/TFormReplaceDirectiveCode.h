@@ -14,6 +14,7 @@ class TFormReplaceDirectiveCode : public TWebDialog {
 public:
     TFormReplaceDirectiveCode(const GuiContext& context, QWidget* parent);
 
+    // The dialog's controls, named as on the form.
     QLineEdit* EditKey() const { return editKey_; }
     HtmlCodeEditor* MemoEditor() const { return memo_; }
 

@@ -25,6 +25,7 @@ public:
     // Searches the editor with the dialog's values; false when nothing was found (and said so).
     bool Search(QsciScintilla* editor, IPrompt* prompt);
 
+    // The dialog's controls, named as on the form.
     QLineEdit* EditFind() const { return editFind_; }
     QCheckBox* CheckCaseSensitive() const { return checkCase_; }
     QRadioButton* RadioUp() const { return radioUp_; }

@@ -22,6 +22,7 @@ public:
     // The image tag built from the fields.
     QString Tag() const;
 
+    // The dialog's controls, named as on the form.
     QLineEdit* EditLocation() const { return editLocation_; }
     QLineEdit* EditWidth() const { return editWidth_; }
     QLineEdit* EditHeight() const { return editHeight_; }

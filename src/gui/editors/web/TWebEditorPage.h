@@ -32,13 +32,17 @@ public:
     // True when the page may be left: nothing unsaved, or the user saved or gave up the changes.
     bool CanLeave();
 
+    // Word wrap on or off, as the "Wordwrap" button.
     void SetWordWrap(bool on);
     bool WordWrap() const;
+    // The file loaded last, or empty.
     QString CurrentFile() const { return currentFile_; }
+    // True after any change of the text since the last load or save.
     bool IsModified() const { return modified_; }
     // " Web Editor - name", with " (modified)" while unsaved.
     QString Caption() const;
 
+    // The editor, its printing piece and the two dialogs of the page.
     HtmlCodeEditor* Editor() const { return editor_; }
     EditorPrinting* Printing() const { return printing_; }
     TFormFind* FindDialog() const { return formFind_; }
