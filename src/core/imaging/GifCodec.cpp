@@ -144,17 +144,51 @@ Image DecodeGif(std::string_view bytes, const std::string& name) {
             if (alpha) alpha[x] = src[x] == transparentIndex ? 0 : 255;
         }
     }
+    const bool interlaced = desc.Interlace;
+    uint32_t transparentColour = 0xFFFFFF;
+    if (transparent) {
+        const GifColorType c = colourAt(transparentIndex);
+        transparentColour = (static_cast<uint32_t>(c.Red) << 16) | (c.Green << 8) | c.Blue;
+    }
+    // Count the frames that follow, skipping their compressed data, so that a caller can tell
+    // an animation from a still picture before rewriting the file.
+    int frames = 1;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE) break;
+        GifByteType* block = nullptr;
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            int codeSize = 0;
+            if (DGifGetImageDesc(gif) == GIF_ERROR ||
+                DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) {
+                break;
+            }
+            ++frames;
+            while (block) {
+                if (DGifGetCodeNext(gif, &block) == GIF_ERROR) break;
+            }
+            if (block) break;
+        } else if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) break;
+            while (block) {
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) break;
+            }
+            if (block) break;
+        } else {
+            break;
+        }
+    }
+
     ImageParams& params = image.Params();
     params.format = ImageFormat::Gif;
     params.indexed = true;
     params.bitsPerSample = 8;
     params.samplesPerPixel = transparent ? 4 : 3;
-    params.gifInterlaced = desc.Interlace;
+    params.gifInterlaced = interlaced;
+    params.frameCount = frames;
     params.gifTransparent = transparent;
-    if (transparent) {
-        const GifColorType c = colourAt(transparentIndex);
-        params.gifTransparentColor = (static_cast<uint32_t>(c.Red) << 16) | (c.Green << 8) | c.Blue;
-    }
+    params.gifTransparentColor = transparentColour;
     return image;
 }
 

@@ -71,7 +71,8 @@ struct ImageParams {
     int bitsPerSample = 8;                      // 1 or 8 (16-bit sources are reduced to 8)
     int samplesPerPixel = 3;                    // 1 grey, 3 colour, 4 colour with alpha
     bool indexed = false;                       // stored with a palette (GIF, PNG, BMP, PCX...)
-    double dpiX = 0;                            // resolution in dots per inch; 0 unknown
+    int frameCount = 1;  // pictures in the file (GIF frames, TIFF pages); only the first is loaded
+    double dpiX = 0;     // resolution in dots per inch; 0 unknown
     double dpiY = 0;
 
     // JPEG

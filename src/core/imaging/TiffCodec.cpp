@@ -182,6 +182,7 @@ Image DecodeTiff(std::string_view bytes, const std::string& name) {
     params.samplesPerPixel = image.Channels() + (alpha ? 1 : 0);
     params.indexed = photometric == PHOTOMETRIC_PALETTE;
     params.tiffCompression = compression;
+    params.frameCount = std::max<int>(1, TIFFNumberOfDirectories(tif));
     float resX = 0, resY = 0;
     uint16_t unit = RESUNIT_INCH;
     if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &resX) &&

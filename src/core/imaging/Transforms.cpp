@@ -224,6 +224,14 @@ void TransformImageFile(const std::string& path, Transform transform) {
         }
     }
     Image image = DecodeImage(bytes, path);
+    // Writing back only the first picture would lose the rest of an animation or a
+    // multi-page document.
+    if (image.Params().frameCount > 1) {
+        Fail(
+            "Cannot rewrite image %s: it holds %d pictures and only single pictures can be "
+            "rewritten",
+            {path, std::to_string(image.Params().frameCount)});
+    }
     ApplyTransform(image, transform);
     SaveParams params;
     params.format = target != ImageFormat::Unknown ? target : image.Params().format;

@@ -4,7 +4,9 @@
 
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "engine/Errors.h"
 #include "imaging/Codecs.h"
+#include "imaging/Transforms.h"
 
 namespace tavrik {
 namespace {
@@ -182,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
         TheirsCase{"jp2", Content::Colour, "-quality 100", "a.jp2"},
         TheirsCase{"j2k", Content::Colour, "-quality 100", "a.j2k"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An animation or a multi-page document loads as its first picture, but is never rewritten
+// with only that picture: the other frames or pages would be lost.
+TEST(ImageMagickFilesTest, FilesOfSeveralPicturesAreNotRewritten) {
+    if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+    test::TempDir dir;
+    for (const char* name : {"anim.gif", "pages.tif"}) {
+        const std::string path = dir / name;
+        ASSERT_EQ(test::RunCommand("convert -size 12x8 xc:red xc:blue xc:green " +
+                                   test::ShellQuote(path) + " 2>&1"),
+                  0);
+        const Image first = LoadImage(path);
+        EXPECT_EQ(first.Params().frameCount, 3) << name;
+        EXPECT_EQ(first.Row(0)[0], 255) << name;  // red
+        const std::string before = test::ReadFile(path);
+        EXPECT_THROW(TransformImageFile(path, Transform::Rotate90Cw), TavrikError) << name;
+        EXPECT_EQ(test::ReadFile(path), before) << name;
+    }
+}
 
 }  // namespace
 }  // namespace tavrik
