@@ -11,4 +11,11 @@ int ReadImageWidth(const std::string& path);
 // Pixel height, as ReadImageWidth.
 int ReadImageHeight(const std::string& path);
 
+// Width and height of an image file from one read of its header; both 0 when unreadable.
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+ImageSize ReadImageSize(const std::string& path);
+
 }  // namespace tavrik
