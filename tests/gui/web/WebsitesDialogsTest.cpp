@@ -34,7 +34,9 @@
 #include "html/TColourButton.h"
 #include "html/TFormAddDirectiveCode.h"
 #include "html/TFormAddImageSizes.h"
+#include "html/TFormAddStylesheetLink.h"
 #include "html/TFormBodyTag.h"
+#include "html/TFormConditionalReplace.h"
 #include "html/TFormFindReplace.h"
 #include "html/TFormMetaTags.h"
 #include "html/TFormRemoveTag.h"
@@ -63,6 +65,8 @@ private slots:
     void metaTagsRunsOncePerRow();
     void metaTagsRemoveAndEmptyList();
     void addImageSizesWithoutHeightKeepsHeights();
+    void conditionalReplaceGivesMissingAltTexts();
+    void stylesheetIntelliReferencePerPageDepth();
     void bodyTagFieldsAndTagStayInStep();
     void questionActionsAskFirst();
     void everyToolbarActionHasARow();
@@ -329,6 +333,61 @@ void WebsitesDialogsTest::addImageSizesWithoutHeightKeepsHeights() {
     QCOMPARE(b.blocks.size(), size_t(1));
     QVERIFY(ParamFlag(b.blocks[0], "WIDTH"));
     QVERIFY(!ParamFlag(b.blocks[0], "HEIGHT"));
+}
+
+void WebsitesDialogsTest::conditionalReplaceGivesMissingAltTexts() {
+    Bench b;
+    WriteAll(b.Path("HTML.txt"), "img\r\na\r\n");
+    const QString page = b.AddPage(
+        "c.htm", "<img src=\"a.gif\"> <img src=\"b.gif\" alt=\"\"> <img alt=\"kept\">\r\n");
+    TFormConditionalReplace form(b.context, &b.window);
+    ShowDialog(&form);
+    QCOMPARE(form.ComboTag()->currentText(), QString("img"));
+    QCOMPARE(form.ComboRelation()->count(), 5);
+    QCOMPARE(form.ComboAction()->itemText(3), QString("remove the attribute"));
+    // Only "remove the attribute" needs no value.
+    form.ComboAction()->setCurrentIndex(3);
+    QVERIFY(form.EditActionValue()->isHidden());
+    form.ComboAction()->setCurrentIndex(4);
+    QVERIFY(!form.EditActionValue()->isHidden());
+    form.ComboAction()->setCurrentIndex(0);
+    form.EditAttribute()->setText("alt");
+    form.EditActionValue()->setText("picture");
+    QTest::mouseClick(form.ButtonOK(), Qt::LeftButton);
+
+    QCOMPARE(b.blocks.size(), size_t(1));
+    QCOMPARE(ParamValue(b.blocks[0], "RELATION"), std::string("0"));
+    QCOMPARE(ParamValue(b.blocks[0], "ACTION"), std::string("0"));
+    QCOMPARE(ReadAll(page), QByteArray("<img src=\"a.gif\" alt=\"picture\"> "
+                                       "<img src=\"b.gif\" alt=\"picture\"> "
+                                       "<img alt=\"kept\">\r\n"));
+}
+
+void WebsitesDialogsTest::stylesheetIntelliReferencePerPageDepth() {
+    Bench b;
+    QVERIFY(QDir(b.dir.path()).mkpath("one/two"));
+    WriteAll(b.Path("site.css"), "p {}\r\n");
+    const QString top = b.AddPage("top.htm", "<head></head>\r\n");
+    const QString deep = b.AddPage("one/two/deep.htm", "<head></head>\r\n");
+    TFormAddStylesheetLink form(b.context, &b.window);
+    ShowDialog(&form);
+    QCOMPARE(form.EditType()->text(), QString("text/css"));
+    QVERIFY(!form.CheckUseIntelliReference()->isEnabled());
+    form.EditLocation()->setText(b.Path("site.css"));
+    QVERIFY(form.CheckUseIntelliReference()->isEnabled());
+    form.CheckUseIntelliReference()->setChecked(true);
+    QTest::mouseClick(form.ButtonOK(), Qt::LeftButton);
+
+    QCOMPARE(ParamValue(b.blocks.at(0), "NEWSTYLE"),
+             std::string("<style href=\"?\" type=\"text/css\">"));
+    QCOMPARE(ReadAll(top), QByteArray("<head><style href=\"site.css\" type=\"text/css\">\r\n"
+                                      "</head>\r\n"));
+    QCOMPARE(ReadAll(deep), QByteArray("<head><style href=\"../../site.css\" type=\"text/css\">\r\n"
+                                       "</head>\r\n"));
+    // A location that is no file turns IntelliReference off again.
+    form.EditLocation()->setText(b.Path("gone.css"));
+    QVERIFY(!form.CheckUseIntelliReference()->isEnabled());
+    QVERIFY(!form.CheckUseIntelliReference()->isChecked());
 }
 
 void WebsitesDialogsTest::bodyTagFieldsAndTagStayInStep() {
