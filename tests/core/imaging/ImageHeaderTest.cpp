@@ -35,6 +35,9 @@ TEST_P(ImageHeaderTest, ReadsWidthAndHeightOfEveryFormat) {
                     EncodeImage(test::MakePhoto(203, 117), GetParam().format, GetParam().params));
     EXPECT_EQ(ReadImageWidth(path), 203);
     EXPECT_EQ(ReadImageHeight(path), 117);
+    const ImageSize size = ReadImageSize(path);
+    EXPECT_EQ(size.width, 203);
+    EXPECT_EQ(size.height, 117);
 }
 
 INSTANTIATE_TEST_SUITE_P(
