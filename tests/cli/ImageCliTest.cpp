@@ -110,6 +110,20 @@ TEST(ImageCliTest, ConvertReplacesCopiesAndStopsAtANameCollision) {
     EXPECT_EQ(run.status, 2) << "a conversion cannot be undone";
 }
 
+TEST(ImageCliTest, ConvertNeverOverwritesAnotherQueuedFile) {
+    TempDir dir;
+    const std::string bmp = dir / "a.bmp", png = dir / "a.png";
+    SaveImage(test::MakePhoto(30, 20), bmp);
+    SaveImage(test::MakePhoto(20, 30), png);
+    const std::string pngBefore = ReadFile(png), bmpBefore = ReadFile(bmp);
+    // a.bmp comes first and would be written over a.png, which waits in the queue.
+    BatchRun run = Batch("convert-image-format FORMAT=PNG -- " + Q(bmp) + " " + Q(png));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("which is queued too"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(png), pngBefore);
+    EXPECT_EQ(ReadFile(bmp), bmpBefore);
+}
+
 TEST(ImageCliTest, ClipAndSoftShadowChangeTheCanvas) {
     TempDir dir;
     const std::string png = dir / "p.png";

@@ -287,6 +287,7 @@ void RunOperation(const Operation& op, TQueue& queue, const std::string& block) 
         std::string reason = op.check(block);
         if (!reason.empty()) throw TavrikError(reason);
     }
+    if (op.beginRun) op.beginRun(block, queue.Files());
     switch (op.pass) {
         case PassKind::Text:
             if (op.extensionFirst) queue.ChangeExtensionPass("*.*", ParamValue(block, "EXTENSION"));

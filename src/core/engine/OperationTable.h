@@ -45,6 +45,10 @@ struct Operation {
     FileCallback fileCallback;    // for PassKind::File
     // Checks a complete block before the run; returns the reason to refuse it, or empty.
     std::function<std::string(const std::string& block)> check;
+    // Called by RunOperation after `check`, before the pass, with the block and the queued
+    // files: for an operation whose files depend on each other (conversion output names).
+    std::function<void(const std::string& block, const std::vector<std::string>& files)>
+        beginRun;
     // Turns a block given on the command line into the block the callback reads (for example a
     // list file named by a key into the keys it holds); throws TavrikError on bad input.
     std::function<std::string(const std::string& block)> prepare;

@@ -21,6 +21,10 @@ void ConversionOutputs::Check(const std::string& output, const std::string& sour
         Fail("%s and %s would both be converted to %s; %s was left as it is.",
              {it->second, source, output, source});
     }
+    if (output != source && queued_.count(output) != 0 && outputs_.count(output) == 0) {
+        Fail("%s would be converted over %s, which is queued too; %s was left as it is.",
+             {source, output, source});
+    }
 }
 
 std::string ConvertedPath(const std::string& path, const std::string& code, bool copy,

@@ -1,24 +1,33 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tavrik {
 
 // The output names one conversion run has written so far, so that two queued files that map
-// to the same name (a.bmp and a.gif to PNG) cannot overwrite each other's result.
+// to the same name (a.bmp and a.gif to PNG) cannot overwrite each other's result, and the
+// files of the run, so that no conversion overwrites another queued file (a.bmp to PNG while
+// a.png waits in the queue).
 class ConversionOutputs {
 public:
-    // Forgets every name: called when a run starts.
-    void Clear() { outputs_.clear(); }
+    // Forgets every name: called when a run starts, with the files it will convert.
+    void Begin(const std::vector<std::string>& queued) {
+        outputs_.clear();
+        queued_ = std::set<std::string>(queued.begin(), queued.end());
+    }
+    void Clear() { Begin({}); }
     // Throws TavrikError naming both sources when `output` was already written from another
-    // source in this run.
+    // source in this run, or is another file of the run.
     void Check(const std::string& output, const std::string& source) const;
     // Records that `output` was written from `source`.
     void Record(const std::string& output, const std::string& source) { outputs_[output] = source; }
 
 private:
     std::map<std::string, std::string> outputs_;
+    std::set<std::string> queued_;
 };
 
 // The path a conversion to the format code writes for `path`: with `copy`, into `targetDir`

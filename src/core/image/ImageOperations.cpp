@@ -144,6 +144,9 @@ void RegisterImageOperations(OperationTable& table) {
         outputs->Clear();
         return CheckBlock(block);
     };
+    convert->beginRun = [outputs](const std::string&, const std::vector<std::string>& files) {
+        outputs->Begin(files);
+    };
 
     table.BindFile(
         "soft-shadow", transform,
