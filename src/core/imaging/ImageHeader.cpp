@@ -249,6 +249,11 @@ Size ReadSize(const std::string& path) {
 
 }  // namespace
 
+ImageSize ReadImageSize(const std::string& path) {
+    const Size size = ReadSize(path);
+    return {size.first, size.second};
+}
+
 int ReadImageWidth(const std::string& path) {
     return ReadSize(path).first;
 }
