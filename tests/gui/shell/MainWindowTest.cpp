@@ -1,9 +1,11 @@
 // The main window end to end: start-up and settings, modes, ticks, the Generic and Audio
 // operations, undo, options and help. Runs on the offscreen platform with a fake prompt.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -400,6 +402,38 @@ private slots:
         QVERIFY(window_->UndoAction()->isEnabled());
         window_->UndoLastRun();
         QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
+    }
+
+    void inputIsHeldOffWhileAPassRuns() {
+        WriteFile(FilePath("x", "a.txt"), "a");
+        WriteFile(FilePath("x", "b.txt"), "b");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("a.txt");
+        window_->FileList()->SelectRow(RowOf("b.txt"));
+        bool busyDuringRun = false;
+        tavrik::Operation op;
+        op.pass = tavrik::PassKind::Text;
+        op.textCallback = [&](const std::string& text, const std::string&) {
+            busyDuringRun = QApplication::overrideCursor() != nullptr;
+            // A key press and an undo shortcut arriving mid-run: handled between files, and
+            // dropped, so the queue stays as the run found it.
+            QCoreApplication::postEvent(window_->FileList(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}));
+            QCoreApplication::postEvent(window_->FileList(),
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
+            return text;
+        };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QCoreApplication::processEvents();
+        QVERIFY(busyDuringRun);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(!IsTicked("b.txt"));
+        QCOMPARE(window_->Queue().Count(), 1);
+        // Afterwards input is taken again.
+        window_->FileList()->SelectRow(RowOf("b.txt"));
+        QTest::keyClick(window_->FileList(), Qt::Key_Space);
+        QVERIFY(IsTicked("b.txt"));
     }
 
     void genericEditorShowsAndAppliesChanges() {

@@ -1,6 +1,7 @@
 // Draws the program's own pictures, and takes the README screenshot.
 //   tavrik_pictures DATA_FOLDER          writes splash.png, about.png and icons/*.png
-//   tavrik_pictures --screenshot FILE    the main window in Websites mode over a small site
+//   tavrik_pictures --screenshot FILE [MODE]  the main window over a small site, in Websites
+//                                             mode unless another mode letter is given
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ int WritePictures(const QString& folder) {
     return ok ? 0 : 1;
 }
 
-int TakeScreenshot(const QString& file) {
+int TakeScreenshot(const QString& file, const QString& mode) {
     tavrik::test::TempDir home, site;
     tavrik::test::ScopedEnv config("XDG_CONFIG_HOME", home.Path());
     const char* page =
@@ -45,7 +46,7 @@ int TakeScreenshot(const QString& file) {
          {"index.html", "north.html", "south.html", "contact.html", "gallery.html", "links.htm"}) {
         tavrik::test::WriteFile(site / ("harbour/" + std::string(name)), page);
     }
-    tavrik::WriteSetting("GENERAL", "FILEMODE", "W");
+    tavrik::WriteSetting("GENERAL", "FILEMODE", mode.toStdString());
     tavrik::WriteSetting("GENERAL", "LASTFOLDER", site / "harbour");
     // The filter files and help pages the build places beside the programs.
     tavrik::SetProgramFolder(TAVRIK_OUT_DIR);
@@ -72,8 +73,10 @@ int main(int argc, char** argv) {
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     }
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == "--screenshot") return TakeScreenshot(args[2]);
+    if (args.size() >= 3 && args[1] == "--screenshot") {
+        return TakeScreenshot(args[2], args.value(3, QStringLiteral("W")));
+    }
     if (args.size() == 2) return WritePictures(args[1]);
-    std::fprintf(stderr, "usage: tavrik_pictures DATA_FOLDER | --screenshot FILE\n");
+    std::fprintf(stderr, "usage: tavrik_pictures DATA_FOLDER | --screenshot FILE [I|A|W|G]\n");
     return 2;
 }
