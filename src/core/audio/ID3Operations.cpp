@@ -1,6 +1,6 @@
 #include "audio/ID3Operations.h"
 
-#include "audio/IntegerValue.h"
+#include "engine/NumberText.h"
 #include "audio/MP3Tag.h"
 #include "engine/ParamBlock.h"
 
@@ -13,7 +13,7 @@ std::string EditID3TagsCallback(const std::string& path, const std::string& bloc
     if (ParamFlag(block, "ARTIST")) tag.SetArtist(ParamValue(block, "ARTIST_VALUE"));
     if (ParamFlag(block, "ALBUM")) tag.SetAlbum(ParamValue(block, "ALBUM_VALUE"));
     if (ParamFlag(block, "YEAR")) tag.SetYear(ParamValue(block, "YEAR_VALUE"));
-    if (ParamFlag(block, "GENRE")) tag.SetGenre(IntegerValue(ParamValue(block, "GENRE_VALUE")));
+    if (ParamFlag(block, "GENRE")) tag.SetGenre(ParseInteger(ParamValue(block, "GENRE_VALUE")));
     if (ParamFlag(block, "COMMENT")) tag.SetComment(ParamValue(block, "COMMENT_VALUE"));
     tag.WriteTag();
     return path;

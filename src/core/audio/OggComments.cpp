@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/IntegerValue.h"
+#include "engine/NumberText.h"
 #include "engine/Errors.h"
 #include "engine/ParamBlock.h"
 #include "platform/SafeFile.h"
@@ -315,7 +315,7 @@ std::string EditOggCommentsCallback(const std::string& path, const std::string& 
             values[f] = ParamValue(block, std::string(kStandardFields[f].key) + "_VALUE");
         }
     }
-    int customCount = IntegerValue(ParamValue(block, "CUSTOM_COUNT"));
+    int customCount = ParseInteger(ParamValue(block, "CUSTOM_COUNT"));
     if (customCount > kMaxCustomFields) {
         Fail("CUSTOM_COUNT %s is more custom fields than one file can take",
              {std::to_string(customCount)});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Errors.h"
+#include "engine/NumberText.h"
 #include "engine/ParamBlock.h"
 #include "html/HtmlParser.h"
 #include "html/ReferencePaths.h"
@@ -94,18 +95,7 @@ std::string WithoutSingleQuotes(std::string value) {
 }  // namespace
 
 int IntegerParam(const std::string& block, const std::string& key) {
-    const std::string value = ParamValue(block, key);
-    std::string_view digits = value;
-    // Surrounding blanks are allowed, as in a typed number; anything else is refused.
-    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
-    while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    int result = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), result);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
-        Fail("'%s' is not a valid integer value", {value});
-    }
-    return result;
+    return ParseInteger(ParamValue(block, key));
 }
 
 std::string AsciiToHtmlCallback(const std::string& text, const std::string& /*block*/) {

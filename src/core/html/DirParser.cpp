@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/Errors.h"
+#include "engine/NumberText.h"
 #include "html/StringRoutines.h"
 
 namespace tavrik {
@@ -20,27 +21,7 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-int DirectiveInteger(std::string_view text) {
-    std::string_view s = text;
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) Fail("'%s' is not a valid integer value", {text});
-    long long value = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') Fail("'%s' is not a valid integer value", {text});
-        value = value * 10 + (c - '0');
-        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
-            Fail("'%s' is not a valid integer value", {text});
-        }
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int>::max()) Fail("'%s' is not a valid integer value", {text});
-    return static_cast<int>(value);
-}
+int DirectiveInteger(std::string_view text) { return ParseInteger(text); }
 
 void TDirParser::SetText(std::string text) {
     text_ = std::move(text);

@@ -41,8 +41,8 @@ private:
     TDir dir_;
 };
 
-// A whole number written in decimal with an optional sign and leading blanks, within the 32-bit
-// range; anything else throws TavrikError "'%s' is not a valid integer value".
+// The priority number of a marker, read as every typed whole number is (ParseInteger); anything
+// else throws TavrikError "'%s' is not a valid integer value".
 int DirectiveInteger(std::string_view text);
 
 }  // namespace tavrik

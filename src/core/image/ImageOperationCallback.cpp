@@ -6,7 +6,7 @@
 #include "engine/Errors.h"
 #include "engine/ParamBlock.h"
 #include "image/ImageClip.h"
-#include "image/NumberText.h"
+#include "engine/NumberText.h"
 #include "image/ResizeImage.h"
 #include "image/SoftShadow.h"
 #include "imaging/Codecs.h"

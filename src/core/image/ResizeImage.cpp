@@ -7,7 +7,7 @@
 #include "engine/Errors.h"
 #include "engine/ParamBlock.h"
 #include "files/Renaming.h"
-#include "image/NumberText.h"
+#include "engine/NumberText.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
 #include "files/Renaming.h"
-#include "image/NumberText.h"
+#include "engine/NumberText.h"
 #include "image/ResizeImage.h"
 #include "imaging/Image.h"
 #include "imaging/ImageHeader.h"

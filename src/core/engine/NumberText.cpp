@@ -1,4 +1,4 @@
-#include "image/NumberText.h"
+#include "engine/NumberText.h"
 
 #include <charconv>
 #include <cmath>
