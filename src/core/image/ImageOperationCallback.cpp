@@ -146,6 +146,8 @@ std::string Convert(const std::string& path, const std::string& block, Conversio
     const std::string out = ConvertedPath(path, r.format->code, r.copy, r.targetDir);
     if (outputs) outputs->Check(out, path);
     const Image image = LoadImage(path);
+    // A copy may hold the first picture only; a replacement would lose the others.
+    if (!r.copy) RequireSinglePicture(image, path);
     SaveImage(image, out, r.save);
     if (outputs) outputs->Record(out, path);
     if (r.copy) return path;

@@ -69,6 +69,7 @@ PixelSize ResizeTargetSize(PixelSize image, const ResizeRequest& request) {
 }
 
 void WriteImageBack(const Image& image, const std::string& path) {
+    RequireSinglePicture(image, path);
     SaveParams params;
     const std::string ext = SplitPath(path).extension;
     if (FormatFromExtension(ext) == ImageFormat::Unknown) params.format = image.Params().format;

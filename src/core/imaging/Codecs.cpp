@@ -301,6 +301,15 @@ std::string codec::EncodeImageNamed(const Image& image, ImageFormat format,
     }
 }
 
+void RequireSinglePicture(const Image& image, const std::string& path) {
+    if (image.Params().frameCount > 1) {
+        Fail(
+            "Cannot rewrite image %s: it holds %d pictures and only single pictures can be "
+            "rewritten",
+            {path, std::to_string(image.Params().frameCount)});
+    }
+}
+
 void SaveImage(const Image& image, const std::string& path, const SaveParams& params) {
     ImageFormat format = params.format;
     if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));

@@ -61,6 +61,11 @@ Image LoadImage(const std::string& path, const LoadOptions& options = {});
 // write error), leaving any existing file untouched.
 void SaveImage(const Image& image, const std::string& path, const SaveParams& params = {});
 
+// Throws TavrikError when the loaded file holds several pictures (an animation, a multi-page
+// document): only its first picture was loaded, so writing it back over the file, or deleting
+// the file after converting it, would lose the others.
+void RequireSinglePicture(const Image& image, const std::string& path);
+
 // Encodes to memory, as SaveImage does to a file (`format` must not be Unknown).
 std::string EncodeImage(const Image& image, ImageFormat format, const SaveParams& params = {});
 

@@ -1,5 +1,5 @@
 // PNG reading and writing on libpng.
-#include <dlfcn.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -250,36 +250,6 @@ bool WritePng(png_structp png, png_infop info, PngState& state, const Image& ima
     return true;
 }
 
-// libdeflate compresses a whole buffer two to three times faster than zlib at the same level.
-// It is loaded at run time (it comes with libtiff) so that the build needs no extra library;
-// without it the libpng writer is used.
-struct Deflater {
-    using Alloc = void* (*)(int);
-    using Compress = size_t (*)(void*, const void*, size_t, void*, size_t);
-    using Bound = size_t (*)(void*, size_t);
-    using Free = void (*)(void*);
-    Alloc alloc = nullptr;
-    Compress compress = nullptr;
-    Bound bound = nullptr;
-    Free release = nullptr;
-
-    static const Deflater& Get() {
-        static const Deflater instance = [] {
-            Deflater d;
-            void* lib = dlopen("libdeflate.so.0", RTLD_NOW | RTLD_LOCAL);
-            if (!lib) return d;
-            d.alloc = reinterpret_cast<Alloc>(dlsym(lib, "libdeflate_alloc_compressor"));
-            d.compress = reinterpret_cast<Compress>(dlsym(lib, "libdeflate_zlib_compress"));
-            d.bound = reinterpret_cast<Bound>(dlsym(lib, "libdeflate_zlib_compress_bound"));
-            d.release = reinterpret_cast<Free>(dlsym(lib, "libdeflate_free_compressor"));
-            if (!d.alloc || !d.compress || !d.bound || !d.release) d = Deflater();
-            return d;
-        }();
-        return instance;
-    }
-    bool Ok() const { return alloc != nullptr; }
-};
-
 void PutChunk(std::string& out, const char* type, const std::string& data) {
     const uint32_t length = static_cast<uint32_t>(data.size());
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(length >> shift));
@@ -297,10 +267,9 @@ std::string BigEndian(uint32_t v) {
 }
 
 // Non-interlaced 8-bit grey or colour without alpha, filtered here and deflated in one piece.
-// Empty when libdeflate is missing or fails, so the caller falls back to libpng.
+// libdeflate compresses a whole buffer two to three times faster than zlib at the same level.
+// Empty when libdeflate fails, so the caller falls back to libpng.
 std::string FastEncodePng(const Image& image, const ImageParams& s) {
-    const Deflater& deflater = Deflater::Get();
-    if (!deflater.Ok()) return {};
     const int w = image.Width(), h = image.Height(), bpp = image.Channels();
     const size_t rowBytes = image.Stride();
     const uint8_t filterType = s.pngFilter == PngFilter::Sub     ? 1
@@ -331,12 +300,13 @@ std::string FastEncodePng(const Image& image, const ImageParams& s) {
             }
         }
     }
-    void* compressor = deflater.alloc(s.pngDeflateLevel >= 1 ? s.pngDeflateLevel : 6);
+    libdeflate_compressor* compressor =
+        libdeflate_alloc_compressor(s.pngDeflateLevel >= 1 ? s.pngDeflateLevel : 6);
     if (!compressor) return {};
-    std::string idat(deflater.bound(compressor, raw.size()), '\0');
+    std::string idat(libdeflate_zlib_compress_bound(compressor, raw.size()), '\0');
     const size_t size =
-        deflater.compress(compressor, raw.data(), raw.size(), idat.data(), idat.size());
-    deflater.release(compressor);
+        libdeflate_zlib_compress(compressor, raw.data(), raw.size(), idat.data(), idat.size());
+    libdeflate_free_compressor(compressor);
     if (size == 0) return {};
     idat.resize(size);
 

@@ -224,14 +224,7 @@ void TransformImageFile(const std::string& path, Transform transform) {
         }
     }
     Image image = DecodeImage(bytes, path);
-    // Writing back only the first picture would lose the rest of an animation or a
-    // multi-page document.
-    if (image.Params().frameCount > 1) {
-        Fail(
-            "Cannot rewrite image %s: it holds %d pictures and only single pictures can be "
-            "rewritten",
-            {path, std::to_string(image.Params().frameCount)});
-    }
+    RequireSinglePicture(image, path);
     ApplyTransform(image, transform);
     SaveParams params;
     params.format = target != ImageFormat::Unknown ? target : image.Params().format;

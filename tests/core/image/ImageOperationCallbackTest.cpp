@@ -7,6 +7,7 @@
 #include "engine/Errors.h"
 #include "engine/OperationTable.h"
 #include "image/ImageOperations.h"
+#include "image/ResizeImage.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
 
@@ -353,6 +354,53 @@ TEST(ImageOperationRows, AreBoundWithKeysHelpAndFixedLines) {
     }
     EXPECT_FALSE(table.Find("convert-image-format")->Undoable());
     EXPECT_TRUE(table.Find("soft-shadow")->Undoable());
+}
+
+}  // namespace
+}  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// Only the first picture of an animation is loaded: every branch that would write it back over
+// the file, or delete the file after converting it, refuses and leaves the file as it was.
+TEST(MultiPictureFiles, AreNeverRewrittenWithTheirFirstPictureOnly) {
+    TempDir dir;
+    const std::string anim = dir / "anim.gif";
+    ASSERT_EQ(test::RunCommand("convert -size 12x8 xc:red xc:blue xc:green " +
+                               test::ShellQuote(anim)),
+              0);
+    const std::string before = ReadFile(anim);
+    const std::pair<const char*, std::string> blocks[] = {
+        {"resize", "WIDTH=6\r\nHEIGHT=4\r\nWIDTH_UNIT=0\r\nHEIGHT_UNIT=0\r\nFILTER=1\r\n"},
+        {"rotate", "OPERATION=ROTATE90CW\r\n"},
+        {"clip", "OPERATION=IMAGE_CLIP\r\nCLIP_FROM=TOP\r\nPIXELS=2\r\n"},
+        {"shadow", "OPERATION=SOFT_SHADOW\r\nCOLOR=clWhite\r\nRADIUS=2\r\nX_OFFSET=1\r\n"
+                   "Y_OFFSET=1\r\n"},
+        {"convert in place", ConvertBlock("PNG")},
+    };
+    for (const auto& [name, block] : blocks) {
+        SCOPED_TRACE(name);
+        try {
+            if (std::string(name) == "resize") {
+                ResizeImageCallback(anim, block);
+            } else {
+                ImageOperationCallback(anim, block);
+            }
+            ADD_FAILURE() << "rewrote an animation";
+        } catch (const TavrikError& e) {
+            EXPECT_NE(std::string(e.what()).find("holds 3 pictures"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(ReadFile(anim), before);
+        EXPECT_FALSE(Exists(dir / "anim.png"));
+    }
+    // A copy in another folder leaves the animation itself alone, so its first picture will do.
+    test::WriteFile(dir / "copies/.keep", "");
+    EXPECT_EQ(ImageOperationCallback(anim, "OPERATION=CONVERT\r\nTARGET_TYPE=COPY\r\nTARGET_DIR=" +
+                                               dir / "copies" + "\r\nFORMAT=PNG\r\n"),
+              anim);
+    EXPECT_EQ(ReadImageWidth(dir / "copies/anim.png"), 12);
 }
 
 }  // namespace
