@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -183,6 +184,21 @@ void TFormMain::BuildWindow() {
     for (int c = 1; c < folderModel_->columnCount(); ++c) folderTree_->hideColumn(c);
     folderTree_->setHeaderHidden(true);
     folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The tree reads and sorts folders in the background: for a short while after a folder is
+    // selected from code, every change of the tree scrolls the selected folder into view again.
+    auto scrollToPending = [this] {
+        if (pendingScroll_.isEmpty()) return;
+        if (pendingSince_.hasExpired(2000)) {
+            pendingScroll_.clear();
+            return;
+        }
+        const QString folder = pendingScroll_;
+        QTimer::singleShot(0, this, [this, folder] {
+            folderTree_->scrollTo(folderModel_->index(folder), QAbstractItemView::PositionAtCenter);
+        });
+    };
+    connect(folderModel_, &QFileSystemModel::directoryLoaded, this, scrollToPending);
+    connect(folderModel_, &QAbstractItemModel::layoutChanged, this, scrollToPending);
     connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) OnTreeSelection(folderModel_->filePath(current));
@@ -210,7 +226,7 @@ void TFormMain::BuildWindow() {
     ActionUncheckAll = new QAction(QStringLiteral("Uncheck All"), this);
     ActionUncheckAll->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-all")));
     ActionRefresh = new QAction(QStringLiteral("Refresh"), this);
-    ActionRefresh->setIcon(ToolbarIcon(QStringLiteral("view-refresh"), QStringLiteral("refresh")));
+    ActionRefresh->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
     ActionRefresh->setShortcut(QKeySequence::Refresh);
     connect(ActionUncheckEverywhere, &QAction::triggered, this, [this] {
         UncheckEverywhere();
@@ -486,7 +502,9 @@ void TFormMain::SelectFolder(const QString& folder) {
     const QModelIndex index = folderModel_->index(folder);
     if (index.isValid()) {
         folderTree_->setCurrentIndex(index);
-        folderTree_->scrollTo(index);
+        folderTree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        pendingScroll_ = folder;
+        pendingSince_.start();
         // Selecting the folder that is already current re-lists nothing; do it here.
         if (fileList_->Directory() != folder) OnTreeSelection(folder);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QUrl>
 #include <array>
@@ -161,6 +162,8 @@ private:
     int leftPane_ = 185;
     int fileListHeight_ = 193;
     bool wordWrap_ = false;
+    QString pendingScroll_;  // the folder to scroll into view once the tree has read it
+    QElapsedTimer pendingSince_;
     std::function<void(const QUrl&)> urlOpener_;
     std::function<bool(const QString&, const QStringList&)> programStarter_;
 

@@ -8,10 +8,12 @@ UndoActionView::UndoActionView(QAction* action, IPrompt* prompt, QWidget* parent
 void UndoActionView::SetUndoAction(const std::string& caption, const std::string& hint,
                                    bool enabled) {
     if (!action_) return;
-    // An "&" in a description is shown as written, not taken as a mnemonic.
-    action_->setText(QString::fromStdString(caption).replace('&', QStringLiteral("&&")));
-    action_->setToolTip(QString::fromStdString(hint));
-    action_->setStatusTip(QString::fromStdString(hint));
+    // Descriptions write a shown "&" as "&&", the way captions do; a tooltip shows it plainly.
+    action_->setText(QString::fromStdString(caption));
+    const QString tip =
+        QString::fromStdString(hint).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    action_->setToolTip(tip);
+    action_->setStatusTip(tip);
     action_->setEnabled(enabled);
 }
 

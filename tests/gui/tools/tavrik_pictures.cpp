@@ -4,6 +4,8 @@
 //                                             mode unless another mode letter is given
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTabWidget>
@@ -61,7 +63,13 @@ int TakeScreenshot(const QString& file, const QString& mode) {
         }
         if (name == "index.html") list->SelectRow(r);
     }
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    // The folder tree reads folders in the background; give it time to settle.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
     return window.grab().save(file) ? 0 : 1;
 }
 
