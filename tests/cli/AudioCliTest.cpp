@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/audio/OggFixtures.h"
+#include "BatchRunner.h"
 #include "TestFiles.h"
 
 // Fixture options are written as designated initialisers naming only what a case changes.
@@ -16,17 +17,9 @@ using test::ShellQuote;
 using test::TempDir;
 using test::WriteFile;
 
-struct BatchRun {
-    int status;
-    std::string output;
-};
+using test::BatchRun;
 
-BatchRun Batch(const std::string& arguments) {
-    BatchRun r;
-    r.status =
-        test::RunCommand(std::string(TAVRIK_BATCH_PATH) + " --quiet " + arguments, &r.output);
-    return r;
-}
+BatchRun Batch(const std::string& arguments) { return test::QuietBatch(arguments); }
 
 std::string Audio(size_t size, char seed) {
     std::string a(size, '\0');

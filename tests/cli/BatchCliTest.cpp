@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "BatchRunner.h"
 #include "TestFiles.h"
 #include "engine/OperationTable.h"
 #include "platform/BackupArchive.h"
@@ -14,11 +15,7 @@ using test::ShellQuote;
 using test::TempDir;
 using test::WriteFile;
 
-// Runs tavrik-batch in `folder` with the given argument text; returns the exit status.
-int Batch(const std::string& folder, const std::string& args, std::string* output = nullptr) {
-    return test::RunCommand("cd " + ShellQuote(folder) + " && " + TAVRIK_BATCH_PATH + " " + args,
-                            output);
-}
+using test::Batch;
 
 TEST(BatchCliTest, ListsEveryOperationOfTheTable) {
     std::string out;

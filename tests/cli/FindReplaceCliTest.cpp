@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "BatchRunner.h"
 #include "TestFiles.h"
 
 namespace tavrik {
@@ -12,10 +13,7 @@ using test::ShellQuote;
 using test::TempDir;
 using test::WriteFile;
 
-int Batch(const std::string& folder, const std::string& args, std::string* output = nullptr) {
-    return test::RunCommand("cd " + ShellQuote(folder) + " && " + TAVRIK_BATCH_PATH + " " + args,
-                            output);
-}
+using test::Batch;
 
 // A find-and-replace list as the desktop program saves it, written byte by byte.
 std::string ListBytes(const std::string& find, const std::string& replace) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BatchRunner.h"
 #include "TestFiles.h"
 
 namespace tavrik {
@@ -13,10 +14,7 @@ using test::ShellQuote;
 using test::TempDir;
 using test::WriteFile;
 
-int Batch(const std::string& folder, const std::string& args, std::string* output = nullptr) {
-    return test::RunCommand("cd " + ShellQuote(folder) + " && " + TAVRIK_BATCH_PATH + " " + args,
-                            output);
-}
+using test::Batch;
 
 const std::string kPage =
     "<HTML><Head><title>T</title></HEAD>\r\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/image/ImageFixtures.h"
+#include "BatchRunner.h"
 #include "TestFiles.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
@@ -17,17 +18,9 @@ using test::ReadFile;
 using test::ShellQuote;
 using test::TempDir;
 
-struct BatchRun {
-    int status;
-    std::string output;
-};
+using test::BatchRun;
 
-BatchRun Batch(const std::string& arguments) {
-    BatchRun r;
-    r.status =
-        test::RunCommand(std::string(TAVRIK_BATCH_PATH) + " --quiet " + arguments, &r.output);
-    return r;
-}
+BatchRun Batch(const std::string& arguments) { return test::QuietBatch(arguments); }
 
 std::string Q(const std::string& path) {
     return ShellQuote(path);
