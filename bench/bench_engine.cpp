@@ -1,6 +1,8 @@
 // Speed of the batch engine: the queue's list operations, the text pass with and without an
 // undo snapshot, and the renaming passes against the bare rename calls they are made of.
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,15 +22,7 @@ using namespace tavrik;
 
 namespace {
 
-// A scratch folder removed at the end of the benchmark.
-struct Scratch {
-    std::string path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "tavrik-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Scratch() { fs::remove_all(path); }
-};
+using bench::Scratch;
 
 void Write(const std::string& path, const std::string& data) {
     FILE* f = std::fopen(path.c_str(), "wb");

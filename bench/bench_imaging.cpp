@@ -2,6 +2,8 @@
 // the size allows, decode-turn-encode otherwise), JPEG to PNG conversion, inverting a PNG
 // file, and the header readers. The pictures are made here, once per run.
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <stdlib.h>
 
 #include <cmath>
@@ -18,14 +20,7 @@ using namespace tavrik;
 
 namespace {
 
-struct Scratch {
-    std::string path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "tavrik-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Scratch() { fs::remove_all(path); }
-};
+using bench::Scratch;
 
 Scratch& Folder() {
     static Scratch scratch;
