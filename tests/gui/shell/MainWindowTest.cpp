@@ -23,6 +23,7 @@
 #include "files/GenericFile.h"
 #include "files/TFormAudioSwopFileNameComponents.h"
 #include "files/TFormChangeFileExtensions.h"
+#include "html/WebsitesMode.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "shell/Settings.h"
@@ -581,6 +582,25 @@ private slots:
         QCOMPARE(prompt_.infos.value(0),
                  QStringLiteral("You need to specify a browser in Tools|Options"));
         QVERIFY(started.isEmpty());
+    }
+
+    void websitesPageFollowsTheSelectionAndKeepsItsCaption() {
+        WriteFile(FilePath("site", "index.html"), "<html><body>Hi</body></html>\r\n");
+        WriteFile(FilePath("site", "other.html"), "<p>\r\n");
+        QVERIFY(window_->RequestMode(Websites));
+        QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Web Editor"));
+        Open("site");
+        window_->FileList()->SelectRow(RowOf("index.html"));
+        QCOMPARE(window_->Websites()->CurrentFile(),
+                 QString::fromStdString(FilePath("site", "index.html")));
+        QVERIFY(window_->EditorCaptionText().contains("Web Editor - index.html"));
+        // Other modes leave the page and its file alone; coming back shows its caption again.
+        QVERIFY(window_->RequestMode(Generic));
+        QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Generic Editor"));
+        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->EditorCaptionText().contains("Web Editor - index.html"));
+        QCOMPARE(window_->Websites()->CurrentFile(),
+                 QString::fromStdString(FilePath("site", "index.html")));
     }
 
     void toolbarsFollowTheOperationTable() {
