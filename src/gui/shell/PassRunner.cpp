@@ -18,6 +18,7 @@ bool PassRunner::Run(const std::function<void()>& work) {
     if (running_) return false;
     running_ = true;
     done_ = false;
+    skipped_.clear();
     qApp->installEventFilter(this);
     struct Restore {
         PassRunner* self;
@@ -39,6 +40,11 @@ void PassRunner::SetProgress(int position, int maximum) {
 
 void PassRunner::SetStatus(const std::string& text) {
     if (status_) status_->setText(QString::fromStdString(text));
+}
+
+void PassRunner::FileSkipped(const std::string& path, const std::string& reason) {
+    skipped_ << QString::fromStdString(path) + QStringLiteral(" (") +
+                    QString::fromStdString(reason) + QStringLiteral(")");
 }
 
 void PassRunner::SetBusy(bool busy) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStringList>
 #include <functional>
 
 #include "engine/QueueObserver.h"
@@ -27,6 +28,9 @@ public:
     void SetBusy(bool busy) override;
     void ProcessEvents() override;
     void Done() override { done_ = true; }
+    void FileSkipped(const std::string& path, const std::string& reason) override;
+    // The files the last run left alone on purpose, each as "path (reason)".
+    const QStringList& Skipped() const { return skipped_; }
     // True when the last pass raised its completion notification.
     bool DoneRaised() const { return done_; }
 
@@ -39,6 +43,7 @@ private:
     bool running_ = false;
     bool busy_ = false;
     bool done_ = false;
+    QStringList skipped_;
 };
 
 }  // namespace tavrik

@@ -400,6 +400,7 @@ private slots:
         window_->RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(prompt_.errors.size(), 1);
         QVERIFY(prompt_.errors[0].contains("b is broken"));
+        QVERIFY(prompt_.infos.isEmpty());
         QVERIFY(window_->UndoAction()->isEnabled());
         window_->UndoLastRun();
         QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
@@ -435,6 +436,22 @@ private slots:
         window_->FileList()->SelectRow(RowOf("b.txt"));
         QTest::keyClick(window_->FileList(), Qt::Key_Space);
         QVERIFY(IsTicked("b.txt"));
+    }
+
+    void skippedFilesAreNamed() {
+        WriteFile(FilePath("x", "text.txt"), "plain");
+        WriteFile(FilePath("x", "wide.txt"), std::string("w\0i\0d\0e\0", 8));
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        window_->CheckAll();
+        tavrik::Operation op;
+        op.pass = tavrik::PassKind::Text;
+        op.textCallback = [](const std::string& text, const std::string&) { return text + "!"; };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QCOMPARE(prompt_.infos.size(), 1);
+        QVERIFY(prompt_.infos[0].contains(QString::fromStdString(FilePath("x", "wide.txt"))));
+        QVERIFY(!prompt_.infos[0].contains("text.txt"));
+        QCOMPARE(ReadFile(FilePath("x", "wide.txt")), std::string("w\0i\0d\0e\0", 8));
     }
 
     void genericEditorShowsAndAppliesChanges() {
