@@ -589,16 +589,25 @@ private slots:
         QCOMPARE(prompt_.errors.size(), 1);
     }
 
-    void browserActionsNeedABrowser() {
+    void browserActionsOpenTheWebPage() {
         QStringList started;
-        window_->SetProgramStarter([&](const QString& program, const QStringList&) {
-            started << program;
+        window_->SetProgramStarter([&](const QString& program, const QStringList& args) {
+            started << program + ' ' + args.join(' ');
             return true;
         });
         window_->ActionViewInBrowser1->trigger();
         QCOMPARE(prompt_.infos.value(0),
                  QStringLiteral("You need to specify a browser in Tools|Options"));
         QVERIFY(started.isEmpty());
+
+        tavrik::WriteSetting("OPTIONS", "BROWSER2", "/opt/browser");
+        WriteFile(FilePath("site", "index.html"), "<p>\r\n");
+        QVERIFY(window_->RequestMode(Websites));
+        Open("site");
+        window_->FileList()->SelectRow(RowOf("index.html"));
+        window_->ActionViewInBrowser2->trigger();
+        QCOMPARE(started, QStringList{"/opt/browser " +
+                                      QString::fromStdString(FilePath("site", "index.html"))});
     }
 
     void websitesPageFollowsTheSelectionAndKeepsItsCaption() {
