@@ -589,6 +589,71 @@ private slots:
         QCOMPARE(prompt_.errors.size(), 1);
     }
 
+    void everyHelpButtonOpensItsTopic_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("change file extensions") << "extensions"
+                                                << "changefileextensions";
+        QTest::newRow("swop filename components") << "swop"
+                                                  << "swopfilenamecomponents";
+        QTest::newRow("options") << "options"
+                                 << "customisingtavrik";
+        QTest::newRow("main window") << "main"
+                                     << "contents";
+    }
+    void everyHelpButtonOpensItsTopic() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, topic);
+        const std::string help = program_->Path() + "/help/en";
+        WriteFile(help + "/template.html", "__TOPIC__");
+        window_->SetUrlOpener([](const QUrl&) {});
+        if (dialog == "extensions") {
+            window_->ChangeFileExtensionsDialog()->ButtonHelp->click();
+        } else if (dialog == "swop") {
+            window_->SwopDialog()->ButtonHelp->click();
+        } else if (dialog == "options") {
+            window_->OptionsDialog()->ButtonHelp->click();
+        } else {
+            window_->ActionContents->trigger();
+        }
+        QCOMPARE(QString::fromStdString(ReadFile(help + "/runhelp.html")), topic + ".html");
+    }
+
+    void deliveredHelpCoversEveryTopic() {
+        const QString folder = QStringLiteral(TAVRIK_SOURCE_DIR) + "/data/help/en/";
+        const QStringList topics = {"contents",
+                                    "removetag",
+                                    "removecomments",
+                                    "editbodytag",
+                                    "addchangemeta",
+                                    "addstylesheetlink",
+                                    "addchangedoctype",
+                                    "adddircode",
+                                    "removedircode",
+                                    "replacedircode",
+                                    "findreplace",
+                                    "conditionalreplace",
+                                    "addimagesizes",
+                                    "ascii2html",
+                                    "html2ascii",
+                                    "decreasereferencelevel",
+                                    "convertimageformat",
+                                    "softshadow",
+                                    "imageclip",
+                                    "resizeimage",
+                                    "creatingslideshows",
+                                    "editid3tags",
+                                    "editoggcomments",
+                                    "changefileextensions",
+                                    "swopfilenamecomponents",
+                                    "customisingtavrik"};
+        for (const QString& topic : topics) {
+            QVERIFY2(QFileInfo(folder + topic + ".html").size() > 500, qPrintable(topic));
+        }
+        QVERIFY(QString::fromStdString(ReadFile((folder + "template.html").toStdString()))
+                    .contains("__TOPIC__"));
+    }
+
     void browserActionsOpenTheWebPage() {
         QStringList started;
         window_->SetProgramStarter([&](const QString& program, const QStringList& args) {
