@@ -612,7 +612,9 @@ void TFormMain::OnTickRequested(int row, bool ticked) {
         UncheckFile(path);
     }
     fileList_->Model()->TickChanged(row);
-    // A tick is a change of the list: the selected file is opened again.
+    // A tick is a change of the list: the selected file is opened again. The web page already
+    // open is not read again, so a tick never offers to save (or drops) the edits made to it.
+    if (mode_ == 2 && fileList_->FileName() == websites_->CurrentFile()) return;
     OpenSelectedFile();
 }
 

@@ -1,5 +1,7 @@
 // The main window end to end: start-up and settings, modes, ticks, the Generic and Audio
 // operations, undo, options and help. Runs on the offscreen platform with a fake prompt.
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -685,6 +687,14 @@ private slots:
         QCOMPARE(window_->Websites()->CurrentFile(),
                  QString::fromStdString(FilePath("site", "index.html")));
         QVERIFY(window_->EditorCaptionText().contains("Web Editor - index.html"));
+        // Edits are not dropped, nor is saving offered, when the open page is only ticked.
+        auto* editor = window_->Websites()->EditorPage()->findChild<QsciScintilla*>();
+        QVERIFY(editor);
+        editor->insert("edited ");
+        QVERIFY(window_->EditorCaptionText().contains("(modified)"));
+        Tick("index.html");
+        QVERIFY(prompt_.questions.isEmpty());
+        QVERIFY(editor->text().startsWith("edited "));
         // Other modes leave the page and its file alone; coming back shows its caption again.
         QVERIFY(window_->RequestMode(Generic));
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Generic Editor"));
