@@ -594,8 +594,12 @@ void TFormMain::RefreshAfterPass() {
     ReloadFileList();
     if (row >= 0) {
         if (row < fileList_->Model()->rowCount()) SelectRowQuietly(row);
-        OpenSelectedFile();
+        OpenSelectedFile(/*askToSave=*/false);
     }
+}
+
+bool TFormMain::SettleEditsBeforeRun() {
+    return mode_ != 2 || !websites_ || websites_->CanLeave();
 }
 
 void TFormMain::SelectRowQuietly(int row) {
@@ -622,7 +626,7 @@ void TFormMain::OnListSelectionChanged() {
     if (!quietSelection_) OpenSelectedFile();
 }
 
-void TFormMain::OpenSelectedFile() {
+void TFormMain::OpenSelectedFile(bool askToSave) {
     const QString path = fileList_->FileName();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     switch (mode_) {
@@ -633,7 +637,7 @@ void TFormMain::OpenSelectedFile() {
             audioPage_->OpenFile(path);
             break;
         case 2:
-            if (websites_ && websites_->CanLeave()) websites_->OpenFile(path);
+            if (websites_ && (!askToSave || websites_->CanLeave())) websites_->OpenFile(path);
             break;
         default:
             genericPage_->OpenGenericFile(path);
@@ -702,6 +706,9 @@ void TFormMain::RenameSelectedFile() {
 // ---------------------------------------------------------------- runs, undo, help
 
 void TFormMain::RunPass(const Operation& op, const std::string& block) {
+    // Unsaved edits in the web editor are settled before the run: afterwards the page is read
+    // again from the processed file, and saving the old text then would undo the run's work.
+    if (!SettleEditsBeforeRun()) return;
     std::string error;
     const bool ran = runner_->Run([&] {
         try {
@@ -729,7 +736,7 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
 }
 
 void TFormMain::UndoLastRun() {
-    if (!undo_->CanUndo()) return;
+    if (!undo_->CanUndo() || !SettleEditsBeforeRun()) return;
     runner_->Run([this] {
         runner_->SetBusy(true);
         undo_->Undo();

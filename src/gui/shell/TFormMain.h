@@ -68,7 +68,9 @@ public:
     void EnableOperations(bool enable);
     void ReloadFileList();
     void RefreshAfterPass();
-    void OpenSelectedFile();
+    // Opens the selected file in the current mode's editor page; with `askToSave`, unsaved web
+    // edits are offered for saving first, else they are dropped (they were settled before).
+    void OpenSelectedFile(bool askToSave = true);
     void DeleteSelectedFile();
     void RenameSelectedFile();
     // Chooses a filter box entry by position.
@@ -78,6 +80,9 @@ public:
     // Runs an operation over the queue (progress, status, busy cursor, input held off), shows
     // an error in the general error report and refreshes the list afterwards.
     void RunPass(const Operation& op, const std::string& block);
+    // Offers unsaved web edits for saving before a run or an undo rewrites files; false when
+    // the edits could not be saved and the run should not start.
+    bool SettleEditsBeforeRun();
     void UndoLastRun();
     void ShowHelp(const QString& topic);
     void ViewInBrowser(int which);

@@ -704,6 +704,37 @@ private slots:
                  QString::fromStdString(FilePath("site", "index.html")));
     }
 
+    // Unsaved web edits are offered for saving before a run rewrites the pages, never after:
+    // saving the old text afterwards would write over the run's result.
+    void webEditsAreSettledBeforeARunNotAfter_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("dropped") << false;
+    }
+    void webEditsAreSettledBeforeARunNotAfter() {
+        QFETCH(bool, save);
+        const std::string page = FilePath("site", "index.html");
+        WriteFile(page, "<p><b>bold</b></p>\r\n");
+        QVERIFY(window_->RequestMode(Websites));
+        Open("site");
+        Tick("index.html");
+        window_->FileList()->SelectRow(RowOf("index.html"));
+        auto* editor = window_->Websites()->EditorPage()->findChild<QsciScintilla*>();
+        QVERIFY(editor);
+        editor->insert("<b>new</b>");
+        prompt_.yesNoAnswers = {save};
+        const tavrik::Operation* removeTag = tavrik::Operations().Find("remove-tag");
+        QVERIFY(removeTag);
+        window_->RunPass(*removeTag, tavrik::BuildBlock(*removeTag, "TAG=b\r\n"));
+        QCOMPARE(prompt_.questions.size(), 1);  // asked once, before the run
+        // The edit went in at the start of the page; the run then removed every <b> tag.
+        QCOMPARE(QString::fromStdString(ReadFile(page)),
+                 QString(save ? "new<p>bold</p>\r\n" : "<p>bold</p>\r\n"));
+        // The editor shows the processed file, unmodified.
+        QCOMPARE(editor->text(), QString::fromStdString(ReadFile(page)));
+        QVERIFY(!window_->EditorCaptionText().contains("(modified)"));
+    }
+
     void toolbarsFollowTheOperationTable() {
         // Every Images, Audio and Generic row has its button, in table order.
         for (int mode : {int(Images), int(Audio), int(Generic)}) {
