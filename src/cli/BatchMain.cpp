@@ -281,7 +281,8 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     }
 
     TQueue queue;
-    for (const auto& f : r.files) queue.Add(AbsolutePath(f));
+    const std::string here = WorkingFolder();
+    for (const auto& f : r.files) queue.Add(AbsolutePath(f, here));
     BatchObserver observer(out, err, r.quiet, progress);
     queue.SetObserver(&observer);
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));

@@ -112,7 +112,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
         [&] {
             if (!description.empty() && snapshots_) snapshots_->Snapshot(description);
             const int count = Count();
-            std::string callBlock;
+            std::string callBlock, raw;
             for (int i = 0; i < count; ++i) {
                 current = i;
                 const std::string& path = files_[i];
@@ -121,15 +121,19 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
                 callBlock += "_FILENAME=";
                 callBlock += path;
                 ShowStatus(FileCounter(i + 1, count) + " " + progress);
-                if (RegularFileExists(path)) {
-                    std::string raw = ReadFileBytes(path);
+                // A file that is gone is skipped; one that is there is read in one go.
+                if (ReadRegularFile(path, raw)) {
                     // Text with NUL bytes is not single-byte text (UTF-16, binary): leave it.
                     if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
                         if (observer_) observer_->FileSkipped(path, "contains NUL bytes");
                     } else {
                         std::string text = IsCrLfLines(raw) ? std::move(raw) : ToCrLfLines(raw);
                         std::string result = callback(text, callBlock);
-                        WriteQueuedFile(i, result);
+                        if (IsCrLfLines(result)) {
+                            WriteFileSafely(path, result);
+                        } else {
+                            WriteFileSafely(path, ToCrLfLines(result));
+                        }
                     }
                 }
                 if (observer_) {

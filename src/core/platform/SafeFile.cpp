@@ -25,18 +25,22 @@ bool RegularFileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (f.fd < 0) Fail("Cannot open file %s", {path});
+bool ReadRegularFile(const std::string& path, std::string& bytes) {
+    // Non-blocking, so that a pipe in the queue cannot hang the run; regular files ignore it.
+    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (f.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        Fail("Cannot open file %s", {path});
+    }
     struct stat st;
-    if (::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) Fail("Cannot open file %s", {path});
-    std::string data;
+    if (::fstat(f.fd, &st) != 0) Fail("Cannot open file %s", {path});
+    if (!S_ISREG(st.st_mode)) return false;
     // One byte of room past the known size, so the end shows without another buffer.
-    data.resize(static_cast<size_t>(st.st_size) + 1);
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
     while (true) {
-        if (got == data.size()) data.resize(data.size() * 2);  // the file has grown
-        ssize_t n = ::read(f.fd, data.data() + got, data.size() - got);
+        if (got == bytes.size()) bytes.resize(bytes.size() * 2);  // the file has grown
+        ssize_t n = ::read(f.fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail("Cannot open file %s", {path});
@@ -44,8 +48,14 @@ std::string ReadFileBytes(const std::string& path) {
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    data.resize(got);
-    return data;
+    bytes.resize(got);
+    return true;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    if (!ReadRegularFile(path, bytes)) Fail("Cannot open file %s", {path});
+    return bytes;
 }
 
 void WriteFileSafely(const std::string& path, std::string_view content) {
@@ -77,15 +87,23 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string WorkingFolder() {
+    char buf[PATH_MAX];
+    return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
+}
+
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
-    char buf[PATH_MAX];
-    if (::getcwd(buf, sizeof buf) == nullptr) return path;
-    std::string cwd(buf);
-    if (path.empty() || path == ".") return cwd;
+    return AbsolutePath(path, WorkingFolder());
+}
+
+std::string AbsolutePath(const std::string& path, const std::string& base) {
+    if (!path.empty() && path[0] == '/') return path;
+    if (base.empty()) return path;
+    if (path.empty() || path == ".") return base;
     std::string rel = path;
     while (rel.rfind("./", 0) == 0) rel.erase(0, 2);
-    return cwd == "/" ? "/" + rel : cwd + "/" + rel;
+    return base == "/" ? "/" + rel : base + "/" + rel;
 }
 
 }  // namespace tavrik

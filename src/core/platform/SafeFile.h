@@ -12,6 +12,11 @@ bool RegularFileExists(const std::string& path);
 // Reads the whole file; throws "Cannot open file %s" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
+// Reads the whole file into `bytes` when `path` names a regular file (one open, no separate
+// existence check); false, with nothing read, when there is none or it is a folder, pipe or
+// device. Throws "Cannot open file %s" when the file is there but cannot be read.
+bool ReadRegularFile(const std::string& path, std::string& bytes);
+
 // Replaces the file's content without ever leaving it half-written: the new content goes to a
 // temporary file in the same folder which is renamed over the original, keeping its permission
 // bits (and owner and group where allowed). A symbolic link is followed and stays a link; a file
@@ -28,5 +33,9 @@ std::string FolderOf(const std::string& path);
 
 // The path made absolute against the working folder, without resolving links.
 std::string AbsolutePath(const std::string& path);
+// The same against a given folder (for many paths: the working folder asked once).
+std::string AbsolutePath(const std::string& path, const std::string& base);
+// The working folder.
+std::string WorkingFolder();
 
 }  // namespace tavrik

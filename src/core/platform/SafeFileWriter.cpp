@@ -15,19 +15,32 @@ namespace tavrik {
 
 namespace {
 
-// Follows symbolic links to the file that really holds the content.
-std::string ResolveLinks(const std::string& path) {
+// Follows symbolic links to the file that really holds the content; `st` receives that file's
+// status (from the same lstat when the path is no link, the common case), and `found` whether
+// it exists.
+std::string ResolveLinks(const std::string& path, struct stat& st, bool& found) {
     std::string current = path;
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        found = ::lstat(current.c_str(), &st) == 0;
+        if (!found || !S_ISLNK(st.st_mode)) return current;
         char buf[PATH_MAX];
         ssize_t n = ::readlink(current.c_str(), buf, sizeof buf - 1);
-        if (n < 0) return current;
+        if (n < 0) break;
         std::string target(buf, static_cast<size_t>(n));
         current = (!target.empty() && target[0] == '/') ? target : FolderOf(current) + "/" + target;
     }
+    found = ::stat(current.c_str(), &st) == 0;
     return current;
+}
+
+// The process's own user and group, asked once.
+uid_t OwnUser() {
+    static const uid_t uid = ::geteuid();
+    return uid;
+}
+gid_t OwnGroup() {
+    static const gid_t gid = ::getegid();
+    return gid;
 }
 
 std::string TempNameBeside(const std::string& path) {
@@ -52,8 +65,7 @@ void MakeFolders(const std::string& folder) {
 }  // namespace
 
 SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders)
-    : target_(ResolveLinks(path)) {
-    exists_ = ::stat(target_.c_str(), &original_) == 0;
+    : target_(ResolveLinks(path, original_, exists_)) {
     if (exists_) {
         if (S_ISDIR(original_.st_mode)) return;
         // No write bit at all means read-only, for root too.
@@ -110,7 +122,7 @@ bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     } else if (exists_) {
         good = ::fchmod(fd_, original_.st_mode & 07777) == 0;
     }
-    if (good && exists_ && (original_.st_uid != ::geteuid() || original_.st_gid != ::getegid())) {
+    if (good && exists_ && (original_.st_uid != OwnUser() || original_.st_gid != OwnGroup())) {
         (void)!::fchown(fd_, original_.st_uid, original_.st_gid);  // only owner or root may
     }
     if (good && times) good = ::futimens(fd_, times) == 0;

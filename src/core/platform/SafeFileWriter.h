@@ -27,14 +27,15 @@ public:
     bool Commit(std::optional<mode_t> mode = std::nullopt, const timespec* times = nullptr);
 
 private:
+    // Declared first: the constructor fills them while it resolves target_.
+    struct stat original_ {};
+    bool exists_ = false;
     std::string target_;
     std::string temp_;
     std::string inMemory_;  // for files with several hard links
     int fd_ = -1;
     bool ok_ = false;
     bool inPlace_ = false;
-    bool exists_ = false;
-    struct stat original_ {};
 };
 
 }  // namespace tavrik
