@@ -168,7 +168,7 @@ std::string EncodeTga(const Image& image, const ImageParams& s, const std::strin
     PutU8(out, 0);                                    // no image id
     PutU8(out, 0);                                    // no colour map
     PutU8(out, (grey ? 3 : 2) + (s.tgaRle ? 8 : 0));  // type
-    out.append(5, '\0');                              // colour map spec
+    out.append(5, '\0');                              // colour map fields
     PutU16le(out, 0);
     PutU16le(out, 0);
     PutU16le(out, static_cast<unsigned>(w));
