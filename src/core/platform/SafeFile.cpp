@@ -47,6 +47,8 @@ bool ReadRegularFile(const std::string& path, std::string& bytes) {
         }
         if (n == 0) break;
         got += static_cast<size_t>(n);
+        // A regular file reads short only at its end: no second call to learn that.
+        if (got < bytes.size()) break;
     }
     bytes.resize(got);
     return true;

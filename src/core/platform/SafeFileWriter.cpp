@@ -43,6 +43,17 @@ gid_t OwnGroup() {
     return gid;
 }
 
+// The permission bits a new file gets (0666 less the umask), asked once: most rewritten files
+// already have them, and their temporary file then needs no chmod.
+mode_t CreatedMode() {
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
 std::string TempNameBeside(const std::string& path) {
     thread_local std::mt19937_64 rng{std::random_device{}()};
     char suffix[40];
@@ -69,7 +80,11 @@ SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders)
     if (exists_) {
         if (S_ISDIR(original_.st_mode)) return;
         // No write bit at all means read-only, for root too.
-        if (::access(target_.c_str(), W_OK) != 0 || (original_.st_mode & 0222) == 0) return;
+        // (root may write anything access() could refuse, so it is asked only for others.)
+        if ((original_.st_mode & 0222) == 0 ||
+            (OwnUser() != 0 && ::access(target_.c_str(), W_OK) != 0)) {
+            return;
+        }
         if (original_.st_nlink > 1) {
             inPlace_ = ok_ = true;
             return;
@@ -119,7 +134,7 @@ bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     bool good = true;
     if (mode) {
         good = ::fchmod(fd_, *mode & 07777) == 0;
-    } else if (exists_) {
+    } else if (exists_ && (original_.st_mode & 07777) != CreatedMode()) {
         good = ::fchmod(fd_, original_.st_mode & 07777) == 0;
     }
     if (good && exists_ && (original_.st_uid != OwnUser() || original_.st_gid != OwnGroup())) {
