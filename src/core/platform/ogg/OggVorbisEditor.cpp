@@ -390,6 +390,19 @@ struct OggVorbisEditor::State {
 
 OggVorbisEditor::OggVorbisEditor() : s_(std::make_unique<State>()) {}
 
+template <typename Step>
+bool OggVorbisEditor::Attempt(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const EditorFailure& f) {
+        s_->lastError = f.reason;
+    } catch (const std::bad_alloc&) {
+        s_->lastError = "out of memory";
+    }
+    return false;
+}
+
 OggVorbisEditor::~OggVorbisEditor() = default;
 
 int OggVorbisEditor::Open(void* source, OggReadCallback read, OggWriteCallback write) {
@@ -404,15 +417,7 @@ int OggVorbisEditor::Open(void* source, OggReadCallback read, OggWriteCallback w
     s_->source = source;
     s_->read = read;
     s_->write = write;
-    try {
-        s_->ReadHeaders();
-    } catch (const EditorFailure& f) {
-        s_->lastError = f.reason;
-        return -1;
-    } catch (const std::bad_alloc&) {
-        s_->lastError = "out of memory";
-        return -1;
-    }
+    if (!Attempt([this] { s_->ReadHeaders(); })) return -1;
     s_->opened = true;
     s_->lastError.clear();
     return 0;
@@ -433,15 +438,7 @@ int OggVorbisEditor::Write(void* sink) {
     }
     s_->written = true;
     s_->sink = sink;
-    try {
-        s_->WriteStream();
-    } catch (const EditorFailure& f) {
-        s_->lastError = f.reason;
-        return -1;
-    } catch (const std::bad_alloc&) {
-        s_->lastError = "out of memory";
-        return -1;
-    }
+    if (!Attempt([this] { s_->WriteStream(); })) return -1;
     s_->lastError.clear();
     return 0;
 }

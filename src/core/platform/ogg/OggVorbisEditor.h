@@ -45,6 +45,10 @@ public:
 
 private:
     struct State;
+    // Runs one step of Open or Write; a failure sets the last-error text and gives false.
+    template <typename Step>
+    bool Attempt(Step&& step);
+
     std::unique_ptr<State> s_;
 };
 

@@ -1,5 +1,7 @@
 #include "editors/web/TFormFind.h"
 
+#include "editors/web/DialogButtons.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
@@ -36,14 +38,7 @@ TFormFind::TFormFind(QWidget* parent)
     auto* directionLayout = new QHBoxLayout(direction);
     directionLayout->addWidget(radioUp_);
     directionLayout->addWidget(radioDown_);
-    auto* ok = new QPushButton(tr("&OK"), this);
-    auto* cancel = new QPushButton(tr("&Cancel"), this);
-    ok->setObjectName("ButtonOK");
-    cancel->setObjectName("ButtonCancel");
-    ok->setDefault(true);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = MakeDialogButtons(this);
 
     auto* findRow = new QHBoxLayout;
     findRow->addWidget(label);

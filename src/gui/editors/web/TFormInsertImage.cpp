@@ -1,5 +1,7 @@
 #include "editors/web/TFormInsertImage.h"
 
+#include "editors/web/DialogButtons.h"
+
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -41,14 +43,7 @@ TFormInsertImage::TFormInsertImage(QWidget* parent)
     editBorder_->setObjectName("EditBorder");
     editAlt_->setObjectName("EditAltText");
 
-    auto* ok = new QPushButton(tr("&OK"), this);
-    auto* cancel = new QPushButton(tr("&Cancel"), this);
-    ok->setObjectName("ButtonOK");
-    cancel->setObjectName("ButtonCancel");
-    ok->setDefault(true);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = MakeDialogButtons(this);
 
     auto* location = new QFormLayout;
     auto* locationRow = new QHBoxLayout;
