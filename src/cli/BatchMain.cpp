@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "CommandLine.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"

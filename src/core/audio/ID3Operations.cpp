@@ -1,6 +1,6 @@
 #include "audio/ID3Operations.h"
 
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 #include "audio/MP3Tag.h"
 #include "engine/ParamBlock.h"
 

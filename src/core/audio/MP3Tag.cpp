@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {

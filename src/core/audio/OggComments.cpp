@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/NumberText.h"
-#include "engine/Errors.h"
+#include "base/NumberText.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
 #include "platform/SafeFile.h"
-#include "platform/ogg/OggVorbisEditor.h"
+#include "audio/OggVorbisEditor.h"
 
 namespace tavrik {
 

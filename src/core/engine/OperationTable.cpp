@@ -1,6 +1,6 @@
 #include "engine/OperationTable.h"
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
 #include "platform/FileMask.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 
 namespace tavrik {
 

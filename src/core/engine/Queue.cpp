@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "files/Renaming.h"
 #include "platform/FileMask.h"
 #include "platform/SafeFile.h"

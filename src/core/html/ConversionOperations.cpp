@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Errors.h"
-#include "engine/NumberText.h"
+#include "base/Errors.h"
+#include "base/NumberText.h"
 #include "engine/ParamBlock.h"
 #include "html/HtmlParser.h"
 #include "html/ReferencePaths.h"

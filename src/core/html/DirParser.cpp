@@ -3,8 +3,8 @@
 #include <array>
 #include <limits>
 
-#include "engine/Errors.h"
-#include "engine/NumberText.h"
+#include "base/Errors.h"
+#include "base/NumberText.h"
 #include "html/StringRoutines.h"
 
 namespace tavrik {

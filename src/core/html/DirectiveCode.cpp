@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
 #include "html/DirParser.h"
 #include "html/StringRoutines.h"

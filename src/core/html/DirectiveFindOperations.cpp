@@ -1,6 +1,6 @@
 #include "html/DirectiveFindOperations.h"
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "html/DirParser.h"

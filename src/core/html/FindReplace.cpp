@@ -3,9 +3,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "html/RegexReplacer.h"
 #include "html/ReplaceListFile.h"
 #include "html/StringRoutines.h"

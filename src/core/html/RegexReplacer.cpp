@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Errors.h"
-#include "engine/TextLines.h"
+#include "base/Errors.h"
+#include "base/TextLines.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
 #include "image/ImageClip.h"
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 #include "image/ResizeImage.h"
 #include "image/SoftShadow.h"
 #include "imaging/Codecs.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "image/ImageOperationCallback.h"
 #include "image/ResizeImage.h"

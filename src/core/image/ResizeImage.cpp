@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
 #include "files/Renaming.h"
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
 

@@ -6,11 +6,11 @@
 #include <set>
 #include <system_error>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
 #include "files/Renaming.h"
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 #include "image/ResizeImage.h"
 #include "imaging/Image.h"
 #include "imaging/ImageHeader.h"

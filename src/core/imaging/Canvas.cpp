@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "imaging/Blur.h"
 
 namespace tavrik {

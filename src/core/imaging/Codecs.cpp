@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "imaging/CodecSupport.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 

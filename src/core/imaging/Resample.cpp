@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 

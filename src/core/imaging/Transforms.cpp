@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "imaging/CodecSupport.h"
 #include "imaging/Codecs.h"
 #include "platform/SafeFile.h"

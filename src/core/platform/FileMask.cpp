@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Errors.h"
-#include "engine/TextLines.h"
+#include "base/Errors.h"
+#include "base/TextLines.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "platform/FdIo.h"
 #include "platform/SafeFileWriter.h"
 

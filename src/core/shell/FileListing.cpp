@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/ParamBlock.h"
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "platform/FileMask.h"
 #include "platform/SafeFile.h"
 

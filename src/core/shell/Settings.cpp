@@ -1,7 +1,7 @@
 #include "shell/Settings.h"
 
-#include "engine/Errors.h"
-#include "engine/TextLines.h"
+#include "base/Errors.h"
+#include "base/TextLines.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFile.h"

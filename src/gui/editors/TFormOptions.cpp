@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/Undo.h"
 #include "shell/Settings.h"
 

@@ -5,7 +5,7 @@
 #include "audio/ID3Genres.h"
 #include "audio/ID3Operations.h"
 #include "audio/MP3Tag.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 namespace {

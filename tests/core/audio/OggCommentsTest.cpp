@@ -6,7 +6,7 @@
 
 #include "OggFixtures.h"
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 // Fixture options are written as designated initialisers naming only what a case changes.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/ParamBlock.h"
 
 namespace tavrik {

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/Queue.h"
 
 namespace tavrik {

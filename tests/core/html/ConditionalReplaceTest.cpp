@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "html/ReferencePaths.h"
 #include "imaging/ImageHeader.h"
 #include "platform/ProgramFolder.h"

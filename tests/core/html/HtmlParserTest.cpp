@@ -1,6 +1,6 @@
 #include "html/HtmlParser.h"
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 #include <gtest/gtest.h>
 

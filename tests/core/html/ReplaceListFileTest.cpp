@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ImageFixtures.h"
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "image/ImageOperations.h"
 #include "image/ResizeImage.h"

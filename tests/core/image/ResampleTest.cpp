@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ImageFixtures.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "imaging/ResampleFilter.h"
 
 namespace tavrik {

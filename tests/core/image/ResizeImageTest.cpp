@@ -4,7 +4,7 @@
 
 #include "ImageFixtures.h"
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageFixtures.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "image/ImageClip.h"
 #include "image/SoftShadow.h"
 #include "imaging/Canvas.h"

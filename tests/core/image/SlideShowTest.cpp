@@ -5,7 +5,7 @@
 
 #include "ImageFixtures.h"
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
 #include "platform/IniFile.h"

@@ -4,7 +4,7 @@
 
 #include "TestFiles.h"
 #include "TestImages.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "imaging/Codecs.h"
 #include "imaging/Transforms.h"
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "platform/IniFile.h"
 
 namespace tavrik {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "platform/ProgramFolder.h"
 
 namespace tavrik {

@@ -19,7 +19,7 @@
 #include "FakePrompt.h"
 #include "TestFiles.h"
 #include "editors/TFormOptions.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "files/GenericEditorPage.h"
 #include "files/GenericFile.h"

@@ -26,7 +26,7 @@
 #include "editors/web/TFormFind.h"
 #include "editors/web/TFormInsertImage.h"
 #include "editors/web/TWebEditorPage.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"

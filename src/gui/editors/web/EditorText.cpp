@@ -2,8 +2,8 @@
 
 #include <QStringDecoder>
 
-#include "engine/Errors.h"
-#include "engine/TextLines.h"
+#include "base/Errors.h"
+#include "base/TextLines.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {

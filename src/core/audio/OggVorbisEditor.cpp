@@ -1,4 +1,4 @@
-#include "platform/ogg/OggVorbisEditor.h"
+#include "audio/OggVorbisEditor.h"
 
 #include <ogg/ogg.h>
 

@@ -1,11 +1,11 @@
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 
 namespace tavrik {
 

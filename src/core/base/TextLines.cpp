@@ -1,4 +1,4 @@
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 
 #include <cstring>
 
