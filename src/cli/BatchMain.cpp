@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "CommandLine.h"
+#include "Operations.h"
 #include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
-#include "image/SlideShow.h"
 #include "platform/BackupArchive.h"
 #include "platform/SafeFile.h"
 
@@ -90,44 +90,40 @@ private:
     std::string path_;
 };
 
-// The slide show generator runs outside the passes; for the command line it is described like
-// an operation so that its keys are listed, checked and defaulted the same way.
-const Operation& SlideShowCommand() {
-    static const Operation command = [] {
-        Operation op;
-        op.command = "slideshow";
-        op.title = "Make Slideshow";
-        op.mode = FileMode::Images;
-        op.pass = PassKind::File;
-        op.help =
-            "Builds a web slide show (pages, scaled pictures, navigation images, an index) or a "
-            "standalone one (copies, piclist.txt, settings.ini, the viewer) in TARGET_DIR from "
-            "the pictures given.";
-        op.keys = SlideShowKeys();
-        return op;
-    }();
-    return command;
+// A generator (the slide show) writes new files only and names the file in its own errors.
+bool IsGenerator(const Operation& op) {
+    return op.pass == PassKind::Generator;
 }
 
-std::vector<const Operation*> CommandsToList() {
-    std::vector<const Operation*> all;
-    for (const Operation& op : Operations().Rows()) all.push_back(&op);
-    all.push_back(&SlideShowCommand());
-    return all;
+// True when the value starts with an address scheme ("http:", "file:"): not a local path.
+bool HasUrlScheme(std::string_view value) {
+    const size_t colon = value.find(':');
+    if (colon == std::string_view::npos || colon < 2) return false;
+    for (size_t i = 0; i < colon; ++i) {
+        const char c = value[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && !(i > 0 && other)) return false;
+    }
+    return true;
 }
 
-const Operation* FindCommand(const std::string& name) {
-    if (name == SlideShowCommand().command) return &SlideShowCommand();
-    return Operations().Find(name);
+// True when the operation reads the path key's value as a file name with these values: the
+// key names no flag, or its flag is "1" as given (first match) or by default.
+bool ReadAsFileName(const Operation& op, const OperationKey& key, const BatchRequest& r) {
+    if (key.fileNameWhen.empty()) return true;
+    const OperationKey* flag = op.FindKey(key.fileNameWhen);
+    if (!flag) return true;
+    for (const auto& [name, value] : r.values) {
+        if (op.FindKey(name) == flag) return value == "1";
+    }
+    return flag->defaultValue == "1";
 }
-
-bool IsSlideShow(const Operation& op) { return &op == &SlideShowCommand(); }
 
 void PrintList(std::ostream& out) {
-    for (const Operation* row : CommandsToList()) {
-        const Operation& op = *row;
+    for (const Operation& op : Operations().Rows()) {
         out << op.command << "  [" << FileModeName(op.mode) << "] " << op.title;
-        if (!op.Available() && !IsSlideShow(op)) out << "  (not yet available)";
+        if (!op.Available()) out << "  (not yet available)";
         out << '\n';
         if (!op.keys.empty()) {
             out << "    keys:";
@@ -138,14 +134,14 @@ void PrintList(std::ostream& out) {
 }
 
 int PrintHelp(const std::string& name, std::ostream& out, std::ostream& err) {
-    const Operation* op = FindCommand(name);
+    const Operation* op = Operations().Find(name);
     if (!op) {
         err << "tavrik-batch: there is no operation named '" << name << "' (see --list)\n";
         return kBatchUsage;
     }
     out << op->command << ": " << op->title << " (" << FileModeName(op->mode) << " mode)\n";
     if (!op->help.empty()) out << "  " << op->help << '\n';
-    if (!op->Available() && !IsSlideShow(*op)) out << "  Not yet available in this build.\n";
+    if (!op->Available()) out << "  Not yet available in this build.\n";
     out << (op->Undoable() ? "  Undoable: with --undo-archive FILE the files can be restored.\n"
                            : "  Not undoable.\n");
     if (op->keys.empty()) out << "  Takes no keys.\n";
@@ -161,8 +157,7 @@ int PrintHelp(const std::string& name, std::ostream& out, std::ostream& err) {
 }
 
 // The caller's KEY=VALUE and KEY@=PATH lines, or a usage error.
-bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
-               std::string& error) {
+bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines, std::string& error) {
     auto known = [&](const std::string& key) {
         return (!key.empty() && key[0] == '_') || op.FindKey(key) != nullptr;
     };
@@ -172,15 +167,18 @@ bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
                     op.command + ")";
             return false;
         }
-        // Paths are taken against the working folder, as the files are; a multi-line value
-        // given on the line is one line of text, packed as the operation reads it.
+        // File names are taken against the working folder, as the files are; a multi-line
+        // value given on the line is one line of text, packed as the operation reads it. Keys
+        // are written as the operation spells them.
         const OperationKey* k = op.FindKey(key);
-        if (k && k->type == KeyType::Path && !value.empty()) {
-            AppendParam(lines, key, AbsolutePath(value));
+        const std::string& name = k ? k->name : key;
+        if (k && k->type == KeyType::Path && !value.empty() && !HasUrlScheme(value) &&
+            ReadAsFileName(op, *k, r)) {
+            AppendParam(lines, name, AbsolutePath(value));
         } else if (k && k->type == KeyType::PackedLines) {
-            AppendParam(lines, key, PackLines(value));
+            AppendParam(lines, name, PackLines(value));
         } else {
-            AppendParam(lines, key, value);
+            AppendParam(lines, name, value);
         }
     }
     for (const auto& [key, path] : r.valueFiles) {
@@ -190,7 +188,7 @@ bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
             return false;
         }
         if (k->type == KeyType::Path) {
-            AppendParam(lines, key, AbsolutePath(path));
+            AppendParam(lines, k->name, AbsolutePath(path));
             continue;
         }
         std::string content;
@@ -201,51 +199,24 @@ bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
             return false;
         }
         if (k->type == KeyType::PackedLines) {
-            AppendParam(lines, key, PackLines(content));
+            AppendParam(lines, k->name, PackLines(content));
         } else {
             // A one-line value: the file's first line.
             size_t end = content.find_first_of("\r\n");
-            AppendParam(lines, key, content.substr(0, end));
+            AppendParam(lines, k->name, content.substr(0, end));
         }
     }
     return true;
 }
 
-int RunSlideShow(const BatchRequest& r, const std::string& block, std::ostream& out,
-                 std::ostream& err, bool progress) {
-    if (!r.undoArchive.empty()) {
-        err << "tavrik-batch: a slide show writes new files only; --undo-archive is refused.\n";
-        return kBatchUsage;
-    }
-    try {
-        ReadSlideShowSettings(block);
-    } catch (const TavrikError& e) {
-        err << "tavrik-batch: " << e.what() << '\n';
-        return kBatchUsage;
-    }
-    std::vector<std::string> pictures;
-    for (const auto& f : r.files) pictures.push_back(AbsolutePath(f));
-    BatchObserver observer(out, err, r.quiet, progress);
-    try {
-        GenerateSlideShow(block, pictures, &observer);
-    } catch (const std::exception& e) {
-        observer.ClearProgress();
-        err << "tavrik-batch: " << e.what() << '\n';
-        return kBatchStopped;
-    }
-    observer.ClearProgress();
-    out.flush();
-    return kBatchCompleted;
-}
-
 int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& err,
                         bool progress) {
-    const Operation* op = FindCommand(r.operation);
+    const Operation* op = Operations().Find(r.operation);
     if (!op) {
         err << "tavrik-batch: there is no operation named '" << r.operation << "' (see --list)\n";
         return kBatchUsage;
     }
-    if (!op->Available() && !IsSlideShow(*op)) {
+    if (!op->Available()) {
         err << "tavrik-batch: '" << op->command
             << "' is not available yet in this build; nothing was changed.\n";
         return kBatchUsage;
@@ -264,17 +235,9 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
         err << "tavrik-batch: " << error << '\n';
         return kBatchUsage;
     }
-    std::string block = BuildBlock(*op, lines);
-    if (IsSlideShow(*op)) return RunSlideShow(r, block, out, err, progress);
+    std::string block;
     try {
-        if (op->prepare) block = op->prepare(block);
-        if (op->check) {
-            std::string reason = op->check(block);
-            if (!reason.empty()) {
-                err << "tavrik-batch: " << reason << '\n';
-                return kBatchUsage;
-            }
-        }
+        block = PreparedBlock(*op, BuildBlock(*op, lines));
     } catch (const TavrikError& e) {
         err << "tavrik-batch: " << e.what() << '\n';
         return kBatchUsage;
@@ -288,10 +251,12 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
     try {
-        RunOperation(*op, queue, block);
+        RunPreparedOperation(*op, queue, block);
     } catch (const std::exception& e) {
         observer.ClearProgress();
-        if (queue.LastFailedFile().empty()) {
+        if (IsGenerator(*op)) {
+            err << "tavrik-batch: " << e.what() << '\n';
+        } else if (queue.LastFailedFile().empty()) {
             err << "tavrik-batch: stopped before the first file: " << e.what() << '\n';
         } else {
             err << "tavrik-batch: stopped at " << queue.LastFailedFile() << ": " << e.what()

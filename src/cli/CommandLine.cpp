@@ -4,7 +4,8 @@ namespace tavrik {
 
 namespace {
 
-// "KEY=VALUE" or "KEY@=PATH" where KEY is upper-case letters, digits and underscores.
+// "KEY=VALUE" or "KEY@=PATH" where KEY is letters, digits and underscores; keys match without
+// regard to letter case, as in the block.
 bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value, bool& fromFile) {
     size_t eq = arg.find('=');
     if (eq == std::string::npos || eq == 0) return false;
@@ -14,7 +15,8 @@ bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value,
     if (keyEnd == 0) return false;
     for (size_t i = 0; i < keyEnd; ++i) {
         char c = arg[i];
-        bool ok = (c >= 'A' && c <= 'Z') || c == '_' || (i > 0 && c >= '0' && c <= '9');
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+                  (i > 0 && c >= '0' && c <= '9');
         if (!ok) return false;
     }
     key = arg.substr(0, keyEnd);

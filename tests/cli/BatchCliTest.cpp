@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "BatchRunner.h"
+#include "Operations.h"
 #include "TestFiles.h"
 #include "engine/OperationTable.h"
 #include "platform/BackupArchive.h"
@@ -25,7 +26,7 @@ TEST(BatchCliTest, ListsEveryOperationOfTheTable) {
         EXPECT_NE(out.find(op.command + "  ["), std::string::npos) << op.command;
         ++rows;
     }
-    EXPECT_EQ(rows, 37);
+    EXPECT_EQ(rows, 38);
 }
 
 TEST(BatchCliTest, HelpDescribesKeysWithDefaults) {
@@ -47,10 +48,10 @@ TEST(BatchCliTest, RenamingOperationsEndToEnd) {
     EXPECT_NE(out.find("[1,1]Swopping filename components..."), std::string::npos) << out;
 
     // notes.md exists already: notes.txt stays, Old.TXT is renamed, keep.htm is not selected.
-    ASSERT_EQ(Batch(dir.Path(),
-                    "change-file-extensions MASK='*.txt' EXTENSION=md notes.txt Old.TXT keep.htm",
-                    &out),
-              0)
+    ASSERT_EQ(
+        Batch(dir.Path(),
+              "change-file-extensions MASK='*.txt' EXTENSION=md notes.txt Old.TXT keep.htm", &out),
+        0)
         << out;
     EXPECT_EQ(ReadFile(dir / "notes.txt"), "notes.txt");
     EXPECT_EQ(ReadFile(dir / "notes.md"), "notes.md");

@@ -1,5 +1,6 @@
 #include "audio/AudioOperations.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -17,24 +18,7 @@ namespace {
 constexpr int kCommandLineCustomFields = 20;
 
 bool LineHasKey(std::string_view block, std::string_view key) {
-    size_t pos = 0;
-    while (pos <= block.size()) {
-        size_t end = block.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = block.size();
-        std::string_view line = block.substr(pos, end - pos);
-        if (line.size() > key.size() && line[key.size()] == '=') {
-            bool same = true;
-            for (size_t i = 0; i < key.size() && same; ++i) {
-                char a = line[i], b = key[i];
-                if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-                if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-                same = a == b;
-            }
-            if (same) return true;
-        }
-        pos = end + 1;
-    }
-    return false;
+    return HasParam(block, key);
 }
 
 // Replaces the value of the first line of `key`, or appends the line when there is none.
@@ -107,15 +91,25 @@ std::string GenreHelp() {
 void RegisterEditID3Tags(OperationTable& table) {
     std::vector<OperationKey> keys;
     for (auto [key, what] :
-         {std::pair{"ARTIST", "artist (up to 30 bytes)"},
-          std::pair{"ALBUM", "album (up to 30 bytes)"}, std::pair{"YEAR", "year (up to 4 bytes)"},
-          std::pair{"GENRE", "genre"}, std::pair{"COMMENT", "comment (up to 30 bytes)"}}) {
-        std::string_view k = key;
-        auto pair = FieldKeys(k, what, k == "GENRE" ? KeyType::Integer : KeyType::Text, "");
-        if (k == "GENRE") pair[1].help = GenreHelp();
+         {std::pair{ID3TagKeys::kArtist, "artist (up to 30 bytes)"},
+          std::pair{ID3TagKeys::kAlbum, "album (up to 30 bytes)"},
+          std::pair{ID3TagKeys::kYear, "year (up to 4 bytes)"}, std::pair{ID3TagKeys::kGenre, "genre"},
+          std::pair{ID3TagKeys::kComment, "comment (up to 30 bytes)"}}) {
+        const bool genre = std::string_view(key) == ID3TagKeys::kGenre;
+        auto pair = FieldKeys(key, what, genre ? KeyType::Integer : KeyType::Text, "");
+        if (genre) {
+            // Numbers outside the list are written as their low byte.
+            pair[1].help = GenreHelp();
+            pair[1].minimum = INT_MIN;
+            pair[1].maximum = INT_MAX;
+        }
         keys.insert(keys.end(), pair.begin(), pair.end());
     }
-    table.BindFile("edit-id3-tags", EditID3TagsCallback, std::move(keys));
+    Operation row = MakeRow(FileMode::Audio, PassKind::File, "edit-id3-tags", "Edit ID3 Tags",
+                            "Change ID3 Tags", "Changing ID3 tags...", "Done changing ID3 tags.");
+    row.fileCallback = EditID3TagsCallback;
+    row.keys = std::move(keys);
+    table.Add(std::move(row));
     Operation* op = table.Find("edit-id3-tags");
     op->help =
         "Sets the chosen fields of the ID3v1 tag at the end of every file to the same value and "
@@ -123,17 +117,22 @@ void RegisterEditID3Tags(OperationTable& table) {
         "last 128 bytes of a file are read and written.";
     op->prepare = [](const std::string& block) {
         std::string prepared =
-            FlagGivenValues(block, {"ARTIST", "ALBUM", "YEAR", "GENRE", "COMMENT"});
+            FlagGivenValues(block, {ID3TagKeys::kArtist, ID3TagKeys::kAlbum, ID3TagKeys::kYear,
+                                    ID3TagKeys::kGenre, ID3TagKeys::kComment});
         // A genre may be named instead of numbered.
-        const std::string genre = ParamValue(prepared, "GENRE_VALUE");
+        const std::string genre = ParamValue(prepared, ID3TagKeys::kGenreValue);
         const int number = ID3GenreNumber(genre);
-        if (number >= 0) prepared = WithValue(prepared, "GENRE_VALUE", std::to_string(number));
+        if (number >= 0) prepared = WithValue(prepared, ID3TagKeys::kGenreValue, std::to_string(number));
         return prepared;
     };
 }
 
 void RegisterRemoveID3Tags(OperationTable& table) {
-    table.BindFile("remove-id3-tags", RemoveID3TagsCallback, {});
+    Operation row = MakeRow(FileMode::Audio, PassKind::File, "remove-id3-tags", "Remove ID3 Tags",
+                            "Remove ID3 Tags", "Removing ID3 tags...", "Done removing ID3 tags.");
+    row.question = "Remove all ID3 Tags?";
+    row.fileCallback = RemoveID3TagsCallback;
+    table.Add(std::move(row));
     table.Find("remove-id3-tags")->help =
         "Cuts the ID3v1 tag (the last 128 bytes, when they begin with \"TAG\") off every file; "
         "files without one stay as they are.";
@@ -148,22 +147,26 @@ void RegisterEditOggComments(OperationTable& table) {
         keys.insert(keys.end(), pair.begin(), pair.end());
         flagKeys.push_back(f.key);
     }
-    keys.push_back({"CUSTOM_COUNT",
-                    KeyType::Integer,
-                    "",
-                    "number of custom fields added to every file after the standard ones; "
-                    "when left out, counted from the CUSTOM_NAMEn keys given",
-                    {}});
+    keys.push_back(IntegerKey(OggCommentKeys::kCustomCount, "",
+                              "number of custom fields added to every file after the standard "
+                              "ones; when left out, counted from the CUSTOM_NAMEn keys given",
+                              0, INT_MAX));
     for (int i = 0; i < kCommandLineCustomFields; ++i) {
         const std::string n = std::to_string(i);
-        keys.push_back({"CUSTOM_NAME" + n,
+        keys.push_back({OggCommentKeys::kCustomName + n,
                         KeyType::Text,
                         "",
                         "name of custom field " + n + " (0 to 19 on the command line)",
                         {}});
-        keys.push_back({"CUSTOM_VALUE" + n, KeyType::Text, "", "value of custom field " + n, {}});
+        keys.push_back({OggCommentKeys::kCustomValue + n, KeyType::Text, "", "value of custom field " + n, {}});
     }
-    table.BindFile("edit-ogg-comments", EditOggCommentsCallback, std::move(keys));
+    Operation row =
+        MakeRow(FileMode::Audio, PassKind::File, "edit-ogg-comments", "Edit Ogg Vorbis Comments",
+                "Edit Ogg Vorbis Comments", "Changing Ogg Vorbis comments...",
+                "Done changing Ogg Vorbis comments.");
+    row.fileCallback = EditOggCommentsCallback;
+    row.keys = std::move(keys);
+    table.Add(std::move(row));
     Operation* op = table.Find("edit-ogg-comments");
     op->help =
         "Rewrites the comments of every Ogg Vorbis file: the seven standard fields (TITLE, "
@@ -173,16 +176,16 @@ void RegisterEditOggComments(OperationTable& table) {
         "file's name plus \".temp\" and replaces the file once complete.";
     op->prepare = [flagKeys](const std::string& block) {
         std::string prepared = FlagGivenValues(block, flagKeys);
-        if (!LineHasKey(prepared, "CUSTOM_COUNT")) {
+        if (!LineHasKey(prepared, OggCommentKeys::kCustomCount)) {
             int count = 0;
             for (int i = 0; i < kCommandLineCustomFields; ++i) {
                 const std::string n = std::to_string(i);
-                if (LineHasKey(prepared, "CUSTOM_NAME" + n) ||
-                    LineHasKey(prepared, "CUSTOM_VALUE" + n)) {
+                if (LineHasKey(prepared, OggCommentKeys::kCustomName + n) ||
+                    LineHasKey(prepared, OggCommentKeys::kCustomValue + n)) {
                     count = i + 1;
                 }
             }
-            AppendParam(prepared, "CUSTOM_COUNT", std::to_string(count));
+            AppendParam(prepared, OggCommentKeys::kCustomCount, std::to_string(count));
         }
         return prepared;
     };

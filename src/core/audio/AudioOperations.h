@@ -4,7 +4,7 @@ namespace tavrik {
 
 class OperationTable;
 
-// Binds the callbacks and keys of the audio operations to their rows.
+// Adds the rows of the ID3 and Ogg Vorbis operations, in toolbar order.
 void RegisterAudioOperations(OperationTable& table);
 
 }  // namespace tavrik

@@ -10,11 +10,11 @@ std::string EditID3TagsCallback(const std::string& path, const std::string& bloc
     TMP3Tag tag;
     // Reading fills the fields that stay; a missing or untagged file is no error here.
     tag.SetFileName(path);
-    if (ParamFlag(block, "ARTIST")) tag.SetArtist(ParamValue(block, "ARTIST_VALUE"));
-    if (ParamFlag(block, "ALBUM")) tag.SetAlbum(ParamValue(block, "ALBUM_VALUE"));
-    if (ParamFlag(block, "YEAR")) tag.SetYear(ParamValue(block, "YEAR_VALUE"));
-    if (ParamFlag(block, "GENRE")) tag.SetGenre(ParseInteger(ParamValue(block, "GENRE_VALUE")));
-    if (ParamFlag(block, "COMMENT")) tag.SetComment(ParamValue(block, "COMMENT_VALUE"));
+    if (ParamFlag(block, ID3TagKeys::kArtist)) tag.SetArtist(ParamValue(block, ID3TagKeys::kArtistValue));
+    if (ParamFlag(block, ID3TagKeys::kAlbum)) tag.SetAlbum(ParamValue(block, ID3TagKeys::kAlbumValue));
+    if (ParamFlag(block, ID3TagKeys::kYear)) tag.SetYear(ParamValue(block, ID3TagKeys::kYearValue));
+    if (ParamFlag(block, ID3TagKeys::kGenre)) tag.SetGenre(ParseInteger(ParamValue(block, ID3TagKeys::kGenreValue)));
+    if (ParamFlag(block, ID3TagKeys::kComment)) tag.SetComment(ParamValue(block, ID3TagKeys::kCommentValue));
     tag.WriteTag();
     return path;
 }

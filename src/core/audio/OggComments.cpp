@@ -312,10 +312,10 @@ std::string EditOggCommentsCallback(const std::string& path, const std::string& 
     }
     for (size_t f = 0; f < kStandardFields.size(); ++f) {
         if (flagged[f]) {
-            values[f] = ParamValue(block, std::string(kStandardFields[f].key) + "_VALUE");
+            values[f] = ParamValue(block, std::string(kStandardFields[f].key) + OggCommentKeys::kValueSuffix);
         }
     }
-    int customCount = ParseInteger(ParamValue(block, "CUSTOM_COUNT"));
+    int customCount = ParseInteger(ParamValue(block, OggCommentKeys::kCustomCount));
     if (customCount > kMaxCustomFields) {
         Fail("CUSTOM_COUNT %s is more custom fields than one file can take",
              {std::to_string(customCount)});
@@ -335,7 +335,8 @@ std::string EditOggCommentsCallback(const std::string& path, const std::string& 
     for (int i = 0; i < customCount; ++i) {
         const std::string n = std::to_string(i);
         const std::string entry =
-            ParamValue(block, "CUSTOM_NAME" + n) + "=" + ParamValue(block, "CUSTOM_VALUE" + n);
+            ParamValue(block, OggCommentKeys::kCustomName + n) + "=" +
+            ParamValue(block, OggCommentKeys::kCustomValue + n);
         vorbis_comment_add(comments, entry.c_str());
     }
 

@@ -52,4 +52,14 @@ TStrComments ParseComments(const vorbis_comment& comments, CommentConversion mod
 // which replaces the file only once it is complete. Returns the path.
 std::string EditOggCommentsCallback(const std::string& path, const std::string& block);
 
+// The key names of the edit-ogg-comments block besides the standard fields' (each field's key
+// is a flag, its value is under key + kValueSuffix); custom field n is under kCustomName + n
+// and kCustomValue + n.
+struct OggCommentKeys {
+    static constexpr const char* kValueSuffix = "_VALUE";
+    static constexpr const char* kCustomCount = "CUSTOM_COUNT";
+    static constexpr const char* kCustomName = "CUSTOM_NAME";
+    static constexpr const char* kCustomValue = "CUSTOM_VALUE";
+};
+
 }  // namespace tavrik

@@ -28,24 +28,36 @@ bool NeedsQuotes(std::string_view item) {
     return false;
 }
 
-bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+bool IsBlank(unsigned char c) {
+    return c >= 1 && c <= 32;
+}
 
-}  // namespace
-
-std::string ParamValue(std::string_view block, std::string_view key) {
+// The value of the first line of the key; false when no line has it.
+bool FindParam(std::string_view block, std::string_view key, std::string_view& value) {
     // A NUL ends the whole text.
     if (size_t nul = block.find('\0'); nul != std::string_view::npos) block = block.substr(0, nul);
-    std::string_view found;
     bool matched = false;
     ForEachLine(block, [&](std::string_view line) {
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) return true;
         if (!EqualsNoCaseAscii(line.substr(0, eq), key)) return true;
-        found = line.substr(eq + 1);
+        value = line.substr(eq + 1);
         matched = true;
         return false;
     });
-    return matched ? std::string(found) : std::string();
+    return matched;
+}
+
+}  // namespace
+
+std::string ParamValue(std::string_view block, std::string_view key) {
+    std::string_view found;
+    return FindParam(block, key, found) ? std::string(found) : std::string();
+}
+
+bool HasParam(std::string_view block, std::string_view key) {
+    std::string_view found;
+    return FindParam(block, key, found);
 }
 
 bool ParamFlag(std::string_view block, std::string_view key) {
@@ -102,7 +114,7 @@ std::string UnpackLines(std::string_view line) {
                 item += line[i++];
             }
         } else {
-            while (i < n && static_cast<unsigned char>(line[i]) > 32 && line[i] != ',') {
+            while (i<n&& static_cast<unsigned char>(line[i])> 32 && line[i] != ',') {
                 item += line[i++];
             }
         }

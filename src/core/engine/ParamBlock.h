@@ -11,6 +11,10 @@ inline constexpr std::string_view kCrLf = "\r\n";
 // Value of the first line whose key equals `key` (ASCII case folded); empty when absent.
 std::string ParamValue(std::string_view block, std::string_view key);
 
+// True when a line of the block has the key (ASCII case folded, as ParamValue reads it), even
+// with an empty value.
+bool HasParam(std::string_view block, std::string_view key);
+
 // True when the key's value is exactly "1".
 bool ParamFlag(std::string_view block, std::string_view key);
 

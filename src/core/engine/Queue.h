@@ -31,6 +31,7 @@ public:
 
     // Where passes report progress and status; none by default.
     void SetObserver(IQueueObserver* observer) { observer_ = observer; }
+    IQueueObserver* Observer() const { return observer_; }
     // The undo store asked for a snapshot when a block has a _DESCRIPTION; none by default.
     void SetSnapshotTaker(ISnapshotTaker* taker) { snapshots_ = taker; }
 

@@ -11,12 +11,12 @@
 namespace tavrik {
 
 std::string ConditionalReplaceCallback(const std::string& text, const std::string& block) {
-    const std::string upperTag = UpperCaseText(ParamValue(block, "TAG"));
-    const std::string attribute = ParamValue(block, "ATTRIBUTE");
-    const std::string condition = ParamValue(block, "CONDVAL");
-    const std::string actionValue = ParamValue(block, "ACTIONVAL");
-    const int relation = IntegerParam(block, "RELATION");
-    const int action = IntegerParam(block, "ACTION");
+    const std::string upperTag = UpperCaseText(ParamValue(block, ConditionalReplaceKeys::kTag));
+    const std::string attribute = ParamValue(block, ConditionalReplaceKeys::kAttribute);
+    const std::string condition = ParamValue(block, ConditionalReplaceKeys::kCondVal);
+    const std::string actionValue = ParamValue(block, ConditionalReplaceKeys::kActionVal);
+    const int relation = IntegerParam(block, ConditionalReplaceKeys::kRelation);
+    const int action = IntegerParam(block, ConditionalReplaceKeys::kAction);
     // The "contains" mask is compiled at its first use, so a bad mask fails only on a page that
     // has a tag to test it on.
     std::unique_ptr<FileMask> mask;

@@ -9,4 +9,14 @@ namespace tavrik {
 // remove the whole tag.
 std::string ConditionalReplaceCallback(const std::string& text, const std::string& block);
 
+// The key names of the conditional-replace block.
+struct ConditionalReplaceKeys {
+    static constexpr const char* kTag = "TAG";
+    static constexpr const char* kAttribute = "ATTRIBUTE";
+    static constexpr const char* kCondVal = "CONDVAL";
+    static constexpr const char* kActionVal = "ACTIONVAL";
+    static constexpr const char* kRelation = "RELATION";
+    static constexpr const char* kAction = "ACTION";
+};
+
 }  // namespace tavrik

@@ -115,7 +115,7 @@ std::string HtmlToAsciiCallback(const std::string& text, const std::string& /*bl
 }
 
 std::string DecreaseLevelCallback(const std::string& text, const std::string& block) {
-    const int levels = IntegerParam(block, "LEVELS");
+    const int levels = IntegerParam(block, DecreaseLevelKeys::kLevels);
     // The dialog offers 0 to 100; a huge number would only build a giant prefix.
     if (levels > 100) {
         Fail("The number of levels must be at most 100, not %s", {std::to_string(levels)});
@@ -146,8 +146,8 @@ std::string DecreaseLevelCallback(const std::string& text, const std::string& bl
 }
 
 std::string AddImageSizesCallback(const std::string& text, const std::string& block) {
-    const bool wantWidth = ParamFlag(block, "WIDTH");
-    const bool wantHeight = ParamFlag(block, "HEIGHT");
+    const bool wantWidth = ParamFlag(block, AddImageSizesKeys::kWidth);
+    const bool wantHeight = ParamFlag(block, AddImageSizesKeys::kHeight);
     if (!wantWidth && !wantHeight) return text;
     const std::string page = ParamValue(block, "_FILENAME");
 

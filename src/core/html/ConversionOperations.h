@@ -22,4 +22,20 @@ std::string AddImageSizesCallback(const std::string& text, const std::string& bl
 // The whole-number value of a key; throws "'%s' is not a valid integer value" otherwise.
 int IntegerParam(const std::string& block, const std::string& key);
 
+// The key names of the ascii-to-html and html-to-ascii block.
+struct ConvertTextKeys {
+    static constexpr const char* kExtension = "EXTENSION";
+};
+
+// The key names of the decrease-reference-level block.
+struct DecreaseLevelKeys {
+    static constexpr const char* kLevels = "LEVELS";
+};
+
+// The key names of the add-image-sizes block.
+struct AddImageSizesKeys {
+    static constexpr const char* kWidth = "WIDTH";
+    static constexpr const char* kHeight = "HEIGHT";
+};
+
 }  // namespace tavrik

@@ -143,16 +143,17 @@ std::string RegionMarker(bool end, std::string_view region) {
 }
 
 std::string AddDirectiveCallback(const std::string& text, const std::string& block) {
-    const std::string code = TrimRightBlanks(UnpackLines(ParamValue(block, "CODE")));
-    const std::string positionText = ParamValue(block, "POSITION");
+    const std::string code = TrimRightBlanks(UnpackLines(ParamValue(block, DirectiveKeys::kCode)));
+    const std::string positionText = ParamValue(block, DirectiveKeys::kPosition);
     const DirectivePosition* position = FindDirectivePosition(positionText);
     if (!position) {
         Fail("'%s' is not a directive position (tb, bb, th, bh, tp, bp, tr or br)", {positionText});
     }
     const std::string_view P = position->code;
-    const std::string key = ParamValue(block, "KEY");
-    const std::string region = position->region ? ParamValue(block, "REGION") : std::string();
-    const std::string priorityText = ParamValue(block, "PRIORITY");
+    const std::string key = ParamValue(block, DirectiveKeys::kKey);
+    const std::string region =
+        position->region ? ParamValue(block, DirectiveKeys::kRegion) : std::string();
+    const std::string priorityText = ParamValue(block, DirectiveKeys::kPriority);
     const int p = DirectiveInteger(priorityText);
 
     std::string directive = DirectiveMarker(false, key, region, priorityText, P);
@@ -188,7 +189,7 @@ std::string AddDirectiveCallback(const std::string& text, const std::string& blo
 }
 
 std::string RemoveDirectiveCallback(const std::string& text, const std::string& block) {
-    const std::string key = ParamValue(block, "KEY");
+    const std::string key = ParamValue(block, DirectiveKeys::kKey);
     const std::size_t a = FindTextNoCase(text, KeyedPrefix(kStartPrefix, key));
     if (a == std::string::npos) return text;
     const std::size_t b = FindTextNoCase(text, KeyedPrefix(kEndPrefix, key), a);
@@ -201,8 +202,8 @@ std::string RemoveDirectiveCallback(const std::string& text, const std::string& 
 }
 
 std::string ReplaceDirectiveCallback(const std::string& text, const std::string& block) {
-    const std::string code = TrimRightBlanks(UnpackLines(ParamValue(block, "CODE")));
-    const std::string key = ParamValue(block, "KEY");
+    const std::string code = TrimRightBlanks(UnpackLines(ParamValue(block, DirectiveKeys::kCode)));
+    const std::string key = ParamValue(block, DirectiveKeys::kKey);
     const std::size_t a = FindTextNoCase(text, KeyedPrefix(kStartPrefix, key));
     if (a == std::string::npos) return text;
     const std::size_t startClose = FindText(text, "-->", a);

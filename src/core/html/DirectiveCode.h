@@ -39,4 +39,13 @@ std::string RemoveDirectiveCallback(const std::string& text, const std::string& 
 // unchanged when there is none.
 std::string ReplaceDirectiveCallback(const std::string& text, const std::string& block);
 
+// The key names of the the directive code operations block.
+struct DirectiveKeys {
+    static constexpr const char* kKey = "KEY";
+    static constexpr const char* kPosition = "POSITION";
+    static constexpr const char* kRegion = "REGION";
+    static constexpr const char* kPriority = "PRIORITY";
+    static constexpr const char* kCode = "CODE";
+};
+
 }  // namespace tavrik

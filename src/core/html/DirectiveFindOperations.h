@@ -4,7 +4,7 @@ namespace tavrik {
 
 class OperationTable;
 
-// Binds the directive-code and find-and-replace operations to their rows.
+// Adds the rows of the directive-code operations, then find and replace.
 void RegisterDirectiveFindOperations(OperationTable& table);
 
 }  // namespace tavrik

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "base/Errors.h"
-#include "engine/ParamBlock.h"
 #include "base/TextLines.h"
+#include "engine/ParamBlock.h"
 #include "html/RegexReplacer.h"
 #include "html/ReplaceListFile.h"
 #include "html/StringRoutines.h"
@@ -23,20 +23,6 @@ std::string TrimRightBlanks(std::string text) {
     return text;
 }
 
-// True when the block has a line for `key`, even one with an empty value.
-bool HasParamLine(std::string_view block, std::string_view key) {
-    bool found = false;
-    ForEachLine(block, [&](std::string_view line) {
-        const std::size_t eq = line.find('=');
-        if (eq != std::string_view::npos && EqualsNoCase(line.substr(0, eq), key)) {
-            found = true;
-            return false;
-        }
-        return true;
-    });
-    return found;
-}
-
 // The compiled expression of the run: every file of a run uses the same one, so it is compiled
 // (and JIT-compiled) once rather than per file.
 const RegexReplacer& CompiledExpression(const std::string& expression) {
@@ -52,29 +38,40 @@ const RegexReplacer& CompiledExpression(const std::string& expression) {
 
 }  // namespace
 
-std::string FindReplaceCallback(const std::string& text, const std::string& block) {
-    const std::string find = TrimRightBlanks(UnpackLines(ParamValue(block, "FIND")));
-    const std::string replace = TrimRightBlanks(UnpackLines(ParamValue(block, "REPLACE")));
+FindReplaceRequest ReadFindReplaceRequest(std::string_view block) {
+    FindReplaceRequest r;
+    r.find = TrimRightBlanks(UnpackLines(ParamValue(block, FindReplaceKeys::kFind)));
+    r.replace = TrimRightBlanks(UnpackLines(ParamValue(block, FindReplaceKeys::kReplace)));
+    r.regex = ParamFlag(block, FindReplaceKeys::kRegex);
+    r.wildcards = ParamFlag(block, FindReplaceKeys::kWildcards);
+    r.caseSensitive = ParamFlag(block, FindReplaceKeys::kCaseSensitive);
+    return r;
+}
+
+std::string FindReplaceText(const std::string& text, const FindReplaceRequest& r) {
     // An empty expression would match between every two characters and scatter the
     // replacement through the whole file: no mode does anything with an empty find.
-    if (find.empty()) return text;
-    if (ParamFlag(block, "REGEX")) return CompiledExpression(find).ReplaceAll(text, replace);
-    const bool caseSensitive = ParamFlag(block, "CASESENSITIVE");
-    if (ParamFlag(block, "WILDCARDS")) return WildcardReplace(text, find, replace, caseSensitive);
-    return ReplaceAllText(text, find, replace, caseSensitive);
+    if (r.find.empty()) return text;
+    if (r.regex) return CompiledExpression(r.find).ReplaceAll(text, r.replace);
+    if (r.wildcards) return WildcardReplace(text, r.find, r.replace, r.caseSensitive);
+    return ReplaceAllText(text, r.find, r.replace, r.caseSensitive);
+}
+
+std::string FindReplaceCallback(const std::string& text, const std::string& block) {
+    return FindReplaceText(text, ReadFindReplaceRequest(block));
 }
 
 std::string PrepareFindReplaceBlock(const std::string& block) {
-    const std::string path = ParamValue(block, "LIST");
+    const std::string path = ParamValue(block, FindReplaceKeys::kList);
     if (path.empty()) return block;
-    if (HasParamLine(block, "FIND") || HasParamLine(block, "REPLACE")) {
+    if (HasParam(block, FindReplaceKeys::kFind) || HasParam(block, FindReplaceKeys::kReplace)) {
         Fail("Give either LIST or FIND and REPLACE, not both");
     }
     const ReplaceList list = ReadReplaceList(path);
     std::string out = block;
     if (!out.empty() && out.back() != '\n') out += kCrLf;
-    AppendParam(out, "FIND", PackLines(list.find));
-    AppendParam(out, "REPLACE", PackLines(list.replace));
+    AppendParam(out, FindReplaceKeys::kFind, PackLines(list.find));
+    AppendParam(out, FindReplaceKeys::kReplace, PackLines(list.replace));
     return out;
 }
 

@@ -61,7 +61,7 @@ std::string FillReference(const std::string& element, const std::string& referen
 }  // namespace
 
 std::string DocTypeCallback(const std::string& text, const std::string& block) {
-    const std::string doctype = ParamValue(block, "DOCTYPE");
+    const std::string doctype = ParamValue(block, DocTypeKeys::kDocType);
     const std::size_t start = FindTextNoCase(text, "<!DOCTYPE");
     if (start != std::string::npos) {
         const std::size_t end = text.find('>', start);
@@ -79,9 +79,9 @@ std::string DocTypeCallback(const std::string& text, const std::string& block) {
 }
 
 std::string MetaTagCallback(const std::string& text, const std::string& block) {
-    const std::string name = ParamValue(block, "NAME");
-    const std::string value = ParamValue(block, "VALUE");
-    const std::string metaType = ParamValue(block, "METATYPE");
+    const std::string name = ParamValue(block, MetaTagKeys::kName);
+    const std::string value = ParamValue(block, MetaTagKeys::kValue);
+    const std::string metaType = ParamValue(block, MetaTagKeys::kMetaType);
     const std::string upperName = UpperCaseText(name);
     if (HasMetaTag(text, upperName)) return ChangeMetaTags(text, upperName, metaType, value);
 
@@ -97,9 +97,9 @@ std::string MetaTagCallback(const std::string& text, const std::string& block) {
 }
 
 std::string StylesheetCallback(const std::string& text, const std::string& block) {
-    std::string element = ParamValue(block, "NEWSTYLE");
-    if (ParamFlag(block, "INTELLIREFERENCE")) {
-        const std::string location = ParamValue(block, "LOCATION");
+    std::string element = ParamValue(block, StylesheetKeys::kNewStyle);
+    if (ParamFlag(block, StylesheetKeys::kIntelliReference)) {
+        const std::string location = ParamValue(block, StylesheetKeys::kLocation);
         const std::string reference =
             RegularFileExists(location)
                 ? RelativeReference(ParamValue(block, "_FILENAME"), location)
@@ -115,9 +115,9 @@ std::string StylesheetCallback(const std::string& text, const std::string& block
 }
 
 std::string BodyTagCallback(const std::string& text, const std::string& block) {
-    std::string bodyTag = ParamValue(block, "BODYTAG");
-    const std::string image = ParamValue(block, "BGIMAGE");
-    if (ParamFlag(block, "INTELLIREFERENCE") && RegularFileExists(image)) {
+    std::string bodyTag = ParamValue(block, BodyTagKeys::kBodyTag);
+    const std::string image = ParamValue(block, BodyTagKeys::kBgImage);
+    if (ParamFlag(block, BodyTagKeys::kIntelliReference) && RegularFileExists(image)) {
         bodyTag = FillReference(bodyTag, RelativeReference(ParamValue(block, "_FILENAME"), image));
     }
     const std::size_t start = FindTextNoCase(text, "<body");

@@ -20,4 +20,30 @@ std::string StylesheetCallback(const std::string& text, const std::string& block
 // every "?" in it becomes the reference from the page to BGIMAGE.
 std::string BodyTagCallback(const std::string& text, const std::string& block);
 
+// The key names of the doctype block.
+struct DocTypeKeys {
+    static constexpr const char* kDocType = "DOCTYPE";
+};
+
+// The key names of the meta-tags block.
+struct MetaTagKeys {
+    static constexpr const char* kName = "NAME";
+    static constexpr const char* kValue = "VALUE";
+    static constexpr const char* kMetaType = "METATYPE";
+};
+
+// The key names of the add-stylesheet-link block.
+struct StylesheetKeys {
+    static constexpr const char* kNewStyle = "NEWSTYLE";
+    static constexpr const char* kLocation = "LOCATION";
+    static constexpr const char* kIntelliReference = "INTELLIREFERENCE";
+};
+
+// The key names of the body-tag block.
+struct BodyTagKeys {
+    static constexpr const char* kBodyTag = "BODYTAG";
+    static constexpr const char* kBgImage = "BGIMAGE";
+    static constexpr const char* kIntelliReference = "INTELLIREFERENCE";
+};
+
 }  // namespace tavrik

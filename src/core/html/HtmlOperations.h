@@ -4,7 +4,7 @@ namespace tavrik {
 
 class OperationTable;
 
-// Binds the callbacks and keys of the html operations to their rows.
+// Adds the rows of the Websites operations, in toolbar order.
 void RegisterHtmlOperations(OperationTable& table);
 
 }  // namespace tavrik

@@ -42,7 +42,7 @@ constexpr std::string_view kEventPatterns[] = {
 
 std::string RemoveTagCallback(const std::string& text, const std::string& block) {
     if (text.empty()) return {};
-    const std::string tag = ParamValue(block, "TAG");
+    const std::string tag = ParamValue(block, RemoveTagKeys::kTag);
     // The plain opening and closing forms go first, each in its own pass, so a form that only
     // appears once another was removed is caught as well.
     const std::string step1 = ReplaceAllText(text, "<" + tag + ">", "", false);
@@ -103,7 +103,7 @@ std::string StripAllTagsCallback(const std::string& text, const std::string& /*b
 }
 
 std::string TagCaseCallback(const std::string& text, const std::string& block) {
-    const bool upper = ParamValue(block, "CASE") == "UPPER";
+    const bool upper = ParamValue(block, TagCaseKeys::kCase) == "UPPER";
     const auto& table = upper ? kUpperTable : kLowerTable;
     std::string out = text;
     const std::string_view src = text;
@@ -149,7 +149,7 @@ std::string TagCaseCallback(const std::string& text, const std::string& block) {
 }
 
 std::string RemoveCommentsCallback(const std::string& text, const std::string& block) {
-    const bool removeDirectives = ParamValue(block, "REMOVEDIRECTIVES") == "1";
+    const bool removeDirectives = ParamValue(block, RemoveCommentsKeys::kRemoveDirectives) == "1";
     const std::string_view src = text;
     const std::size_t n = src.size();
     std::string out;

@@ -25,4 +25,19 @@ std::string RemoveScriptsCallback(const std::string& text, const std::string& bl
 // Removes the double-quoted event handler attributes (onclick="...", onload="..." and so on).
 std::string RemoveEventsCallback(const std::string& text, const std::string& block);
 
+// The key names of the remove-tag block.
+struct RemoveTagKeys {
+    static constexpr const char* kTag = "TAG";
+};
+
+// The key names of the lowercase-tags and uppercase-tags (a fixed line) block.
+struct TagCaseKeys {
+    static constexpr const char* kCase = "CASE";
+};
+
+// The key names of the remove-comments block.
+struct RemoveCommentsKeys {
+    static constexpr const char* kRemoveDirectives = "REMOVEDIRECTIVES";
+};
+
 }  // namespace tavrik

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "base/Errors.h"
+#include "base/NumberText.h"
 #include "engine/ParamBlock.h"
 #include "image/ImageClip.h"
-#include "base/NumberText.h"
 #include "image/ResizeImage.h"
 #include "image/SoftShadow.h"
 #include "imaging/Codecs.h"
@@ -46,15 +46,30 @@ std::string ConvertedPath(const std::string& path, const std::string& code, bool
     return folder + name;
 }
 
-namespace {
+const OperationKey& SmoothingKey() {
+    static const OperationKey key =
+        IntegerKey(ImageKeys::kSmoothing, "0", "JPG: smoothing factor 0 (none) to 100", 0, 100);
+    return key;
+}
 
-// The writer settings of a CONVERT block, read before the file is touched.
-struct ConvertRequest {
-    const FormatInfo* format = nullptr;
-    bool copy = false;
-    std::string targetDir;
-    SaveParams save;
-};
+const OperationKey& QualityKey() {
+    static const OperationKey key = IntegerKey(ImageKeys::kQuality, "100", "JPG: quality 1 to 100", 1, 100);
+    return key;
+}
+
+const OperationKey& XOffsetKey() {
+    static const OperationKey key =
+        IntegerKey(ImageKeys::kXOffset, "3", "horizontal shadow offset in pixels", -10000, 10000);
+    return key;
+}
+
+const OperationKey& YOffsetKey() {
+    static const OperationKey key =
+        IntegerKey(ImageKeys::kYOffset, "3", "vertical shadow offset in pixels", -10000, 10000);
+    return key;
+}
+
+namespace {
 
 uint32_t ToRgb(TColor colour) {
     return ColorToRgb(colour);
@@ -62,11 +77,11 @@ uint32_t ToRgb(TColor colour) {
 
 ConvertRequest ReadConvertRequest(const std::string& block) {
     ConvertRequest r;
-    const std::string code = ParamValue(block, "FORMAT");
+    const std::string code = ParamValue(block, ImageKeys::kFormat);
     r.format = FindFormat(FormatFromCode(code));
     if (!r.format) Fail("'%s' is not an image format code (JPG, GIF, PNG, BMP, ...).", {code});
-    r.copy = ParamValue(block, "TARGET_TYPE") == "COPY";
-    r.targetDir = ParamValue(block, "TARGET_DIR");
+    r.copy = ParamValue(block, ImageKeys::kTargetType) == "COPY";
+    r.targetDir = ParamValue(block, ImageKeys::kTargetDir);
     if (r.copy && r.targetDir.empty()) {
         Fail("No folder is given for the converted copies (TARGET_DIR); nothing was converted.");
     }
@@ -80,33 +95,25 @@ ConvertRequest ReadConvertRequest(const std::string& block) {
     };
     switch (r.format->id) {
         case ImageFormat::Jpg: {
-            s.progressive = ParamFlag(block, "PROGRESSIVE");
-            if (auto v = integer("SMOOTHING")) {
-                if (*v < 0 || *v > 100)
-                    Fail("SMOOTHING must lie between 0 and 100, not %d.", {std::to_string(*v)});
-                s.smoothing = *v;
-            }
-            if (auto v = integer("QUALITY")) {
-                if (*v < 1 || *v > 100)
-                    Fail("QUALITY must lie between 1 and 100, not %d.", {std::to_string(*v)});
-                s.quality = *v;
-            }
+            s.progressive = ParamFlag(block, ImageKeys::kProgressive);
+            if (integer(ImageKeys::kSmoothing)) s.smoothing = ReadIntegerKey(block, SmoothingKey());
+            if (integer(ImageKeys::kQuality)) s.quality = ReadIntegerKey(block, QualityKey());
             break;
         }
         case ImageFormat::Gif:
-            s.transparent = ParamFlag(block, "TRANSPARENT");
+            s.transparent = ParamFlag(block, ImageKeys::kTransparent);
             if (*s.transparent) {
-                s.transparentColor = ToRgb(StringToColor(ParamValue(block, "TRANSPARENT_COLOR")));
+                s.transparentColor = ToRgb(StringToColor(ParamValue(block, ImageKeys::kTransparentColor)));
             }
-            s.interlaced = ParamFlag(block, "INTERLACED");
+            s.interlaced = ParamFlag(block, ImageKeys::kInterlaced);
             break;
         case ImageFormat::Png: {
-            s.interlaced = ParamFlag(block, "INTERLACED");
-            if (auto v = integer("FILTER")) {
+            s.interlaced = ParamFlag(block, ImageKeys::kInterlaced);
+            if (auto v = integer(ImageKeys::kFilter)) {
                 // Other values leave the writer's row filter as it is.
                 if (*v >= 0 && *v <= 2) s.pngFilter = static_cast<PngFilter>(*v);
             }
-            if (auto v = integer("COMPRESSION")) {
+            if (auto v = integer(ImageKeys::kCompression)) {
                 if (*v < 0 || *v > 9)
                     Fail("COMPRESSION must lie between 0 and 9, not %d.", {std::to_string(*v)});
                 s.deflateLevel = *v;
@@ -114,14 +121,14 @@ ConvertRequest ReadConvertRequest(const std::string& block) {
             break;
         }
         case ImageFormat::Tga:
-            s.rle = ParamValue(block, "COMPRESSION") == "1";
+            s.rle = ParamValue(block, ImageKeys::kCompression) == "1";
             break;
         case ImageFormat::Pcx:
             s.rle =
-                ParamValue(block, "COMPRESSION") == "0" || ParamValue(block, "COMPRESSION").empty();
+                ParamValue(block, ImageKeys::kCompression) == "0" || ParamValue(block, ImageKeys::kCompression).empty();
             break;
         case ImageFormat::Jp2: {
-            const std::string rate = ParamValue(block, "COMPRESSION");
+            const std::string rate = ParamValue(block, ImageKeys::kCompression);
             if (!rate.empty()) {
                 const double v = ParseDecimal(rate);
                 if (!(v > 0.0 && v <= 1.0)) {
@@ -130,7 +137,7 @@ ConvertRequest ReadConvertRequest(const std::string& block) {
                 }
                 s.rate = v;
             }
-            if (auto v = integer("SCALABLE_BY")) {
+            if (auto v = integer(ImageKeys::kScalableBy)) {
                 if (*v == 0 || *v == 1) s.progression = *v;
             }
             break;
@@ -141,8 +148,7 @@ ConvertRequest ReadConvertRequest(const std::string& block) {
     return r;
 }
 
-std::string Convert(const std::string& path, const std::string& block, ConversionOutputs* outputs) {
-    const ConvertRequest r = ReadConvertRequest(block);
+std::string Convert(const std::string& path, const ConvertRequest& r, ConversionOutputs* outputs) {
     const std::string out = ConvertedPath(path, r.format->code, r.copy, r.targetDir);
     if (outputs) outputs->Check(out, path);
     const Image image = LoadImage(path);
@@ -169,22 +175,16 @@ std::optional<Transform> TransformOf(const std::string& operation) {
     return std::nullopt;
 }
 
-void SoftShadowFile(const std::string& path, const std::string& block) {
-    const TColor background = StringToColor(ParamValue(block, "COLOR"));
-    const double radius = ParseDecimal(ParamValue(block, "RADIUS"));
-    const int yOffset = ParseInteger(ParamValue(block, "Y_OFFSET"));
-    const int xOffset = ParseInteger(ParamValue(block, "X_OFFSET"));
+void SoftShadowFile(const std::string& path, const ShadowRequest& r) {
     Image image = LoadImage(path);
-    SoftShadowOnImage(image, background, radius, xOffset, yOffset);
+    SoftShadowOnImage(image, r.background, r.radius, r.xOffset, r.yOffset);
     WriteImageBack(image, path);
 }
 
-void ClipFile(const std::string& path, const std::string& block) {
-    const ClipEdge edge = ClipEdgeFromText(ParamValue(block, "CLIP_FROM"));
-    const int pixels = ParseInteger(ParamValue(block, "PIXELS"));
+void ClipFile(const std::string& path, const ClipRequest& r) {
     Image image = LoadImage(path);
     try {
-        ClipImage(image, edge, pixels);
+        ClipImage(image, r.edge, r.pixels);
     } catch (const TavrikError& e) {
         Fail("%s: %s", {path, e.what()});
     }
@@ -193,37 +193,56 @@ void ClipFile(const std::string& path, const std::string& block) {
 
 }  // namespace
 
-void CheckImageOperationBlock(const std::string& block) {
-    const std::string operation = ParamValue(block, "OPERATION");
+ImageRequest ReadImageRequest(const std::string& block) {
+    ImageRequest r;
+    const std::string operation = ParamValue(block, ImageKeys::kOperation);
     if (operation == "CONVERT") {
-        ReadConvertRequest(block);
+        r.kind = ImageRequest::Kind::Convert;
+        r.convert = ReadConvertRequest(block);
     } else if (operation == "SOFT_SHADOW") {
-        StringToColor(ParamValue(block, "COLOR"));
-        ParseDecimal(ParamValue(block, "RADIUS"));
-        ParseInteger(ParamValue(block, "Y_OFFSET"));
-        ParseInteger(ParamValue(block, "X_OFFSET"));
+        r.kind = ImageRequest::Kind::Shadow;
+        r.shadow.background = StringToColor(ParamValue(block, ImageKeys::kColor));
+        r.shadow.radius = ParseDecimal(ParamValue(block, ImageKeys::kRadius));
+        r.shadow.yOffset = ReadIntegerKey(block, YOffsetKey());
+        r.shadow.xOffset = ReadIntegerKey(block, XOffsetKey());
     } else if (operation == "IMAGE_CLIP") {
-        ClipEdgeFromText(ParamValue(block, "CLIP_FROM"));
-        ParseInteger(ParamValue(block, "PIXELS"));
-    } else if (!TransformOf(operation)) {
+        r.kind = ImageRequest::Kind::Clip;
+        r.clip.edge = ClipEdgeFromText(ParamValue(block, ImageKeys::kClipFrom));
+        r.clip.pixels = ParseInteger(ParamValue(block, ImageKeys::kPixels));
+    } else if (auto transform = TransformOf(operation)) {
+        r.kind = ImageRequest::Kind::Transform;
+        r.transform = *transform;
+    } else {
         Fail("'%s' is not an image operation.", {operation});
     }
+    return r;
+}
+
+std::string ApplyImageRequest(const std::string& path, const ImageRequest& r,
+                              ConversionOutputs* outputs) {
+    switch (r.kind) {
+        case ImageRequest::Kind::Convert:
+            return Convert(path, r.convert, outputs);
+        case ImageRequest::Kind::Transform:
+            TransformImageFile(path, r.transform);
+            break;
+        case ImageRequest::Kind::Shadow:
+            SoftShadowFile(path, r.shadow);
+            break;
+        case ImageRequest::Kind::Clip:
+            ClipFile(path, r.clip);
+            break;
+    }
+    return path;
+}
+
+void CheckImageOperationBlock(const std::string& block) {
+    ReadImageRequest(block);
 }
 
 std::string ImageOperationCallback(const std::string& path, const std::string& block,
                                    ConversionOutputs* outputs) {
-    const std::string operation = ParamValue(block, "OPERATION");
-    if (operation == "CONVERT") return Convert(path, block, outputs);
-    if (auto transform = TransformOf(operation)) {
-        TransformImageFile(path, *transform);
-    } else if (operation == "SOFT_SHADOW") {
-        SoftShadowFile(path, block);
-    } else if (operation == "IMAGE_CLIP") {
-        ClipFile(path, block);
-    } else {
-        Fail("'%s' is not an image operation.", {operation});
-    }
-    return path;
+    return ApplyImageRequest(path, ReadImageRequest(block), outputs);
 }
 
 }  // namespace tavrik

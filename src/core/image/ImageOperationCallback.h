@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/OperationKey.h"
+#include "image/ImageClip.h"
+#include "imaging/Codecs.h"
+#include "imaging/Colour.h"
+#include "imaging/Transforms.h"
+
 namespace tavrik {
 
 // The output names one conversion run has written so far, so that two queued files that map
@@ -37,6 +43,50 @@ private:
 std::string ConvertedPath(const std::string& path, const std::string& code, bool copy,
                           const std::string& targetDir);
 
+// The JPEG writer's keys of a conversion and the shadow's offsets, with their ranges.
+const OperationKey& SmoothingKey();
+const OperationKey& QualityKey();
+const OperationKey& XOffsetKey();
+const OperationKey& YOffsetKey();
+
+// The writer settings of a CONVERT block.
+struct ConvertRequest {
+    const FormatInfo* format = nullptr;
+    bool copy = false;
+    std::string targetDir;
+    SaveParams save;
+};
+
+struct ShadowRequest {
+    TColor background = clWhite;
+    double radius = 3;
+    int xOffset = 3;
+    int yOffset = 3;
+};
+
+struct ClipRequest {
+    ClipEdge edge = ClipEdge::Top;
+    int pixels = 0;
+};
+
+// An image operation's block read once per run: what is done to every file.
+struct ImageRequest {
+    enum class Kind { Transform, Convert, Shadow, Clip } kind = Kind::Transform;
+    Transform transform = Transform::Invert;
+    ConvertRequest convert;
+    ShadowRequest shadow;
+    ClipRequest clip;
+};
+
+// Reads the block's OPERATION and every value it needs; throws TavrikError for the first bad
+// one, before any file is touched.
+ImageRequest ReadImageRequest(const std::string& block);
+
+// Applies the request to the image file: the work of ImageOperationCallback once the block is
+// read. Returns the path the queue entry holds afterwards.
+std::string ApplyImageRequest(const std::string& path, const ImageRequest& request,
+                              ConversionOutputs* outputs = nullptr);
+
 // Reads every value of the block that the operation needs, as the callback does before it
 // touches a file; throws TavrikError for the first bad one (the same for every file of a run).
 void CheckImageOperationBlock(const std::string& block);
@@ -49,5 +99,28 @@ void CheckImageOperationBlock(const std::string& block);
 // names it. `outputs`, when given, guards a conversion run against name collisions.
 std::string ImageOperationCallback(const std::string& path, const std::string& block,
                                    ConversionOutputs* outputs = nullptr);
+
+// The key names of the image operations' blocks (conversion, soft shadow, clip).
+struct ImageKeys {
+    static constexpr const char* kOperation = "OPERATION";
+    static constexpr const char* kFormat = "FORMAT";
+    static constexpr const char* kTargetType = "TARGET_TYPE";
+    static constexpr const char* kTargetDir = "TARGET_DIR";
+    static constexpr const char* kProgressive = "PROGRESSIVE";
+    static constexpr const char* kSmoothing = "SMOOTHING";
+    static constexpr const char* kQuality = "QUALITY";
+    static constexpr const char* kTransparent = "TRANSPARENT";
+    static constexpr const char* kTransparentColor = "TRANSPARENT_COLOR";
+    static constexpr const char* kInterlaced = "INTERLACED";
+    static constexpr const char* kFilter = "FILTER";
+    static constexpr const char* kCompression = "COMPRESSION";
+    static constexpr const char* kScalableBy = "SCALABLE_BY";
+    static constexpr const char* kRadius = "RADIUS";
+    static constexpr const char* kXOffset = "X_OFFSET";
+    static constexpr const char* kYOffset = "Y_OFFSET";
+    static constexpr const char* kColor = "COLOR";
+    static constexpr const char* kClipFrom = "CLIP_FROM";
+    static constexpr const char* kPixels = "PIXELS";
+};
 
 }  // namespace tavrik

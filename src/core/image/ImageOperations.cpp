@@ -6,18 +6,13 @@
 #include "engine/OperationTable.h"
 #include "image/ImageOperationCallback.h"
 #include "image/ResizeImage.h"
+#include "image/SlideShow.h"
 #include "imaging/Image.h"
 #include "imaging/ResampleFilter.h"
 
 namespace tavrik {
 
 namespace {
-
-std::vector<std::string> FilterNames() {
-    std::vector<std::string> names;
-    for (const auto& f : ResampleFilters()) names.emplace_back(f.name);
-    return names;
-}
 
 std::string FormatCodes() {
     std::string codes;
@@ -42,57 +37,57 @@ std::string CheckBlock(const std::string& block) {
 }  // namespace
 
 void RegisterImageOperations(OperationTable& table) {
+    using M = FileMode;
+    using P = PassKind;
     const FileCallback transform = [](const std::string& path, const std::string& block) {
         return ImageOperationCallback(path, block);
     };
+    // The block is read once per run; every file gets the same request.
+    const auto bindRequest = [](const std::string& block) -> FileCallback {
+        return [request = ReadImageRequest(block)](const std::string& path, const std::string&) {
+            return ApplyImageRequest(path, request);
+        };
+    };
     struct Fixed {
-        const char* command;
-        const char* help;
+        const char *command, *title, *operation, *progress, *done, *help;
     };
     const Fixed fixed[] = {
-        {"flip-vertical", "Mirrors every image top to bottom."},
-        {"flip-horizontal", "Mirrors every image left to right."},
-        {"rotate-90-cw", "Turns every image a quarter turn clockwise (width and height swap)."},
-        {"rotate-90-ccw", "Turns every image a quarter turn counter-clockwise."},
-        {"rotate-180", "Turns every image upside down."},
-        {"invert", "Makes every image its negative."},
+        {"flip-vertical", "Flip Vertical", "FLIP_VERTICAL", "Flipping Vertically...",
+         "Done Flipping Vertically.", "Mirrors every image top to bottom."},
+        {"flip-horizontal", "Flip Horizontal", "FLIP_HORIZONTAL", "Flipping Horizontally...",
+         "Done Flipping Horizontally.", "Mirrors every image left to right."},
+        {"rotate-90-cw", "Rotate 90 CW", "ROTATE90CW", "Rotating 90 CW...", "Done Rotating 90 CW.",
+         "Turns every image a quarter turn clockwise (width and height swap)."},
+        {"rotate-90-ccw", "Rotate 90 CCW", "ROTATE90CCW", "Rotating 90 CCW...",
+         "Done Rotating 90 CCW.", "Turns every image a quarter turn counter-clockwise."},
+        {"rotate-180", "Rotate 180", "ROTATE180", "Rotating 180...", "Done Rotating 180.",
+         "Turns every image upside down."},
     };
-    for (const auto& f : fixed) {
-        table.BindFile(f.command, transform, {});
-        Operation* op = table.Find(f.command);
-        op->help = std::string(f.help) +
-                   " JPEG files are turned without recompression where their size allows.";
-        op->check = CheckBlock;
-    }
+    auto addFixed = [&](const Fixed& f) {
+        Operation op = MakeRow(M::Images, P::File, f.command, f.title, f.title, f.progress, f.done);
+        op.fixedLines = std::string(ImageKeys::kOperation) + "=" + f.operation + "\r\n";
+        op.help = std::string(f.help) +
+                  " JPEG files are turned without recompression where their size allows.";
+        op.fileCallback = transform;
+        op.bindFile = bindRequest;
+        op.check = CheckBlock;
+        table.Add(std::move(op));
+    };
+    for (const auto& f : fixed) addFixed(f);
 
-    table.BindFile(
-        "resize", ResizeImageCallback,
-        {
-            {"WIDTH",
-             KeyType::Integer,
-             "",
-             "new width: pixels, percent (WIDTH_UNIT=1) or the box width; 0 keeps it",
-             {}},
-            {"HEIGHT",
-             KeyType::Integer,
-             "",
-             "new height: pixels, percent (HEIGHT_UNIT=1) or the box height",
-             {}},
-            {"WIDTH_UNIT", KeyType::Choice, "0", "unit of WIDTH", {"Pixels", "Percent"}},
-            {"HEIGHT_UNIT", KeyType::Choice, "0", "unit of HEIGHT", {"Pixels", "Percent"}},
-            {"BOUNDING_RECT",
-             KeyType::Flag,
-             "0",
-             "1: fit into the box WIDTH x HEIGHT pixels keeping the aspect ratio",
-             {}},
-            {"USE_FILTER", KeyType::Flag, "1", "kept for the dialogs; always 1", {}},
-            {"FILTER", KeyType::Choice, "0", "resampling filter", FilterNames()},
-        });
-    Operation* resize = table.Find("resize");
-    resize->help =
+    Operation resize = MakeRow(M::Images, P::File, "resize", "Resize", "Resize Image",
+                               "Resizing images...", "Done resizing images.");
+    resize.fileCallback = ResizeImageCallback;
+    resize.bindFile = [](const std::string& block) -> FileCallback {
+        return [request = ReadResizeRequest(block)](const std::string& path, const std::string&) {
+            return ResizeImageFile(path, request);
+        };
+    };
+    resize.keys = ResizeOperationKeys();
+    resize.help =
         "Scales every image to a new size, in pixels or percent, or to fit a box keeping its "
         "aspect ratio, and writes it back in its own format.";
-    resize->check = [](const std::string& block) -> std::string {
+    resize.check = [](const std::string& block) -> std::string {
         try {
             ReadResizeRequest(block);
         } catch (const TavrikError& e) {
@@ -100,79 +95,111 @@ void RegisterImageOperations(OperationTable& table) {
         }
         return {};
     };
+    table.Add(std::move(resize));
+
+    addFixed({"invert", "Invert", "INVERT", "Inverting...", "Done Inverting.",
+              "Makes every image its negative."});
 
     // The output names of the conversion run in progress; the check starts every run.
     auto outputs = std::make_shared<ConversionOutputs>();
-    table.BindFile(
-        "convert-image-format",
-        [outputs](const std::string& path, const std::string& block) {
-            return ImageOperationCallback(path, block, outputs.get());
-        },
-        {
-            {"FORMAT", KeyType::Text, "", "target format code: " + FormatCodes(), {}},
-            {"TARGET_TYPE",
-             KeyType::Text,
-             "REPLACE",
-             "REPLACE: the converted file replaces the source; COPY: a copy in TARGET_DIR",
-             {}},
-            {"TARGET_DIR", KeyType::Path, "", "folder of the copies (TARGET_TYPE=COPY)", {}},
-            {"PROGRESSIVE", KeyType::Flag, "0", "JPG: 1 progressive, 0 baseline", {}},
-            {"SMOOTHING", KeyType::Integer, "0", "JPG: smoothing factor 0 (none) to 100", {}},
-            {"QUALITY", KeyType::Integer, "100", "JPG: quality 1 to 100", {}},
-            {"TRANSPARENT", KeyType::Flag, "0", "GIF: 1 makes TRANSPARENT_COLOR transparent", {}},
-            {"TRANSPARENT_COLOR", KeyType::Colour, "clWhite", "GIF: the transparent colour", {}},
-            {"INTERLACED", KeyType::Flag, "0", "GIF, PNG: 1 interlaced", {}},
-            {"FILTER", KeyType::Choice, "0", "PNG: row filter", {"None", "Sub", "Paeth"}},
-            {"COMPRESSION",
-             KeyType::Text,
-             "",
-             "PNG: deflate level 0-9; PCX: 0 RLE, 1 uncompressed; TGA: 1 RLE; JP2: rate (0, 1], "
-             "1 = lossless; empty: the writer's default",
-             {}},
-            {"SCALABLE_BY",
-             KeyType::Choice,
-             "0",
-             "JP2: progression order",
-             {"Rate (LRCP)", "Resolution (RLCP)"}},
-        });
-    Operation* convert = table.Find("convert-image-format");
-    convert->fixedLines = "OPERATION=CONVERT\r\n";
-    convert->help =
+    Operation convert = MakeRow(M::Images, P::File, "convert-image-format", "Convert Image Format",
+                                "", "Converting Images...", "Done Converting Images.");
+    convert.fileCallback = [outputs](const std::string& path, const std::string& block) {
+        return ImageOperationCallback(path, block, outputs.get());
+    };
+    convert.bindFile = [outputs](const std::string& block) -> FileCallback {
+        return [outputs, request = ReadImageRequest(block)](const std::string& path,
+                                                            const std::string&) {
+            return ApplyImageRequest(path, request, outputs.get());
+        };
+    };
+    convert.keys = {
+        {ImageKeys::kFormat, KeyType::Text, "", "target format code: " + FormatCodes(), {}},
+        {ImageKeys::kTargetType,
+         KeyType::Text,
+         "REPLACE",
+         "REPLACE: the converted file replaces the source; COPY: a copy in TARGET_DIR",
+         {}},
+        {ImageKeys::kTargetDir, KeyType::Path, "", "folder of the copies (TARGET_TYPE=COPY)", {}},
+        {ImageKeys::kProgressive, KeyType::Flag, "0", "JPG: 1 progressive, 0 baseline", {}},
+        SmoothingKey(),
+        QualityKey(),
+        {ImageKeys::kTransparent, KeyType::Flag, "0", "GIF: 1 makes TRANSPARENT_COLOR transparent", {}},
+        {ImageKeys::kTransparentColor, KeyType::Colour, "clWhite", "GIF: the transparent colour", {}},
+        {ImageKeys::kInterlaced, KeyType::Flag, "0", "GIF, PNG: 1 interlaced", {}},
+        {ImageKeys::kFilter, KeyType::Choice, "0", "PNG: row filter", {"None", "Sub", "Paeth"}},
+        {ImageKeys::kCompression,
+         KeyType::Text,
+         "",
+         "PNG: deflate level 0-9; PCX: 0 RLE, 1 uncompressed; TGA: 1 RLE; JP2: rate (0, 1], "
+         "1 = lossless; empty: the writer's default",
+         {}},
+        {ImageKeys::kScalableBy,
+         KeyType::Choice,
+         "0",
+         "JP2: progression order",
+         {"Rate (LRCP)", "Resolution (RLCP)"}},
+    };
+    convert.fixedLines = std::string(ImageKeys::kOperation) + "=CONVERT\r\n";
+    convert.help =
         "Converts every image to another format, replacing it (the source is deleted when the "
         "name changes) or as a copy in another folder.";
-    convert->check = [outputs](const std::string& block) {
+    convert.check = [outputs](const std::string& block) {
         outputs->Clear();
         return CheckBlock(block);
     };
-    convert->beginRun = [outputs](const std::string&, const std::vector<std::string>& files) {
+    convert.beginRun = [outputs](const std::string&, const std::vector<std::string>& files) {
         outputs->Begin(files);
     };
+    table.Add(std::move(convert));
 
-    table.BindFile(
-        "soft-shadow", transform,
-        {
-            {"RADIUS", KeyType::Text, "3", "blur radius of the shadow (decimal)", {}},
-            {"X_OFFSET", KeyType::Integer, "3", "horizontal shadow offset in pixels", {}},
-            {"Y_OFFSET", KeyType::Integer, "3", "vertical shadow offset in pixels", {}},
-            {"COLOR", KeyType::Colour, "clWhite", "background colour", {}},
-        });
-    Operation* shadow = table.Find("soft-shadow");
-    shadow->fixedLines = "OPERATION=SOFT_SHADOW\r\n";
-    shadow->help =
+    Operation slideshow = MakeRow(M::Images, P::Generator, "slideshow", "Make Slideshow", "", "",
+                                  "Done creating slideshow");
+    slideshow.help =
+        "Builds a web slide show (pages, scaled pictures, navigation images, an index) or a "
+        "standalone one (copies, piclist.txt, settings.ini, the viewer) in TARGET_DIR from "
+        "the pictures given.";
+    slideshow.keys = SlideShowKeys();
+    slideshow.generate = GenerateSlideShow;
+    slideshow.check = [](const std::string& block) -> std::string {
+        try {
+            ReadSlideShowSettings(block);
+        } catch (const TavrikError& e) {
+            return e.what();
+        }
+        return {};
+    };
+    table.Add(std::move(slideshow));
+
+    Operation shadow = MakeRow(M::Images, P::File, "soft-shadow", "Soft Shadow", "Soft Shadow",
+                               "Adding Soft Shadow...", "Done Adding Soft Shadow.");
+    shadow.fileCallback = transform;
+    shadow.bindFile = bindRequest;
+    shadow.keys = {
+        {ImageKeys::kRadius, KeyType::Text, "3", "blur radius of the shadow (decimal)", {}},
+        XOffsetKey(),
+        YOffsetKey(),
+        {ImageKeys::kColor, KeyType::Colour, "clWhite", "background colour", {}},
+    };
+    shadow.fixedLines = std::string(ImageKeys::kOperation) + "=SOFT_SHADOW\r\n";
+    shadow.help =
         "Puts a blurred drop shadow behind every image on a background colour; the canvas grows "
         "to hold it.";
-    shadow->check = CheckBlock;
+    shadow.check = CheckBlock;
+    table.Add(std::move(shadow));
 
-    table.BindFile(
-        "clip", transform,
-        {
-            {"CLIP_FROM", KeyType::Text, "TOP", "edge to cut: TOP, BOTTOM, LEFT or RIGHT", {}},
-            {"PIXELS", KeyType::Integer, "10", "rows or columns to cut off", {}},
-        });
-    Operation* clip = table.Find("clip");
-    clip->fixedLines = "OPERATION=IMAGE_CLIP\r\n";
-    clip->help = "Cuts a number of pixel rows or columns off one edge of every image.";
-    clip->check = CheckBlock;
+    Operation clip = MakeRow(M::Images, P::File, "clip", "Clip", "Clip Image", "Clipping images...",
+                             "Done clipping images.");
+    clip.fileCallback = transform;
+    clip.bindFile = bindRequest;
+    clip.keys = {
+        {ImageKeys::kClipFrom, KeyType::Text, "TOP", "edge to cut: TOP, BOTTOM, LEFT or RIGHT", {}},
+        IntegerKey(ImageKeys::kPixels, "10", "rows or columns to cut off", 0, 65535),
+    };
+    clip.fixedLines = std::string(ImageKeys::kOperation) + "=IMAGE_CLIP\r\n";
+    clip.help = "Cuts a number of pixel rows or columns off one edge of every image.";
+    clip.check = CheckBlock;
+    table.Add(std::move(clip));
 }
 
 }  // namespace tavrik

@@ -4,7 +4,7 @@ namespace tavrik {
 
 class OperationTable;
 
-// Binds the callbacks and keys of the image operations to their rows.
+// Adds the rows of the Images operations, the slide show included, in toolbar order.
 void RegisterImageOperations(OperationTable& table);
 
 }  // namespace tavrik

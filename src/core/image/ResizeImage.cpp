@@ -5,26 +5,67 @@
 #include <limits>
 
 #include "base/Errors.h"
+#include "base/NumberText.h"
 #include "engine/ParamBlock.h"
 #include "files/Renaming.h"
-#include "base/NumberText.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
+#include "imaging/ResampleFilter.h"
 
 namespace tavrik {
 
+namespace {
+
+// -1 derives the side from the other one keeping the proportions; 0 keeps the side.
+const OperationKey& WidthKey() {
+    static const OperationKey key = IntegerKey(
+        ResizeKeys::kWidth, "", "new width: pixels, percent (WIDTH_UNIT=1) or the box width; 0 keeps it", -1,
+        65535);
+    return key;
+}
+
+const OperationKey& HeightKey() {
+    static const OperationKey key = IntegerKey(
+        ResizeKeys::kHeight, "", "new height: pixels, percent (HEIGHT_UNIT=1) or the box height", -1, 65535);
+    return key;
+}
+
+std::vector<std::string> FilterNames() {
+    std::vector<std::string> names;
+    for (const auto& f : ResampleFilters()) names.emplace_back(f.name);
+    return names;
+}
+
+}  // namespace
+
+std::vector<OperationKey> ResizeOperationKeys() {
+    return {
+        WidthKey(),
+        HeightKey(),
+        {ResizeKeys::kWidthUnit, KeyType::Choice, "0", "unit of WIDTH", {"Pixels", "Percent"}},
+        {ResizeKeys::kHeightUnit, KeyType::Choice, "0", "unit of HEIGHT", {"Pixels", "Percent"}},
+        {ResizeKeys::kBoundingRect,
+         KeyType::Flag,
+         "0",
+         "1: fit into the box WIDTH x HEIGHT pixels keeping the aspect ratio",
+         {}},
+        {ResizeKeys::kUseFilter, KeyType::Flag, "1", "kept for the dialogs; always 1", {}},
+        {ResizeKeys::kFilter, KeyType::Choice, "0", "resampling filter", FilterNames()},
+    };
+}
+
 ResizeRequest ReadResizeRequest(const std::string& block) {
     ResizeRequest r;
-    r.width = ParseInteger(ParamValue(block, "WIDTH"));
-    r.height = ParseInteger(ParamValue(block, "HEIGHT"));
-    r.widthUnit = ParseInteger(ParamValue(block, "WIDTH_UNIT"));
-    r.heightUnit = ParseInteger(ParamValue(block, "HEIGHT_UNIT"));
-    const int filter = ParseInteger(ParamValue(block, "FILTER"));
+    r.width = ReadIntegerKey(block, WidthKey());
+    r.height = ReadIntegerKey(block, HeightKey());
+    r.widthUnit = ParseInteger(ParamValue(block, ResizeKeys::kWidthUnit));
+    r.heightUnit = ParseInteger(ParamValue(block, ResizeKeys::kHeightUnit));
+    const int filter = ParseInteger(ParamValue(block, ResizeKeys::kFilter));
     if (!FindResampleFilter(filter)) {
         Fail("There is no resampling filter %d (0 to 11).", {std::to_string(filter)});
     }
     r.filter = static_cast<ResampleFilterId>(filter);
-    r.boundingRect = ParamFlag(block, "BOUNDING_RECT");
+    r.boundingRect = ParamFlag(block, ResizeKeys::kBoundingRect);
     return r;
 }
 
@@ -77,7 +118,10 @@ void WriteImageBack(const Image& image, const std::string& path) {
 }
 
 std::string ResizeImageCallback(const std::string& path, const std::string& block) {
-    const ResizeRequest request = ReadResizeRequest(block);
+    return ResizeImageFile(path, ReadResizeRequest(block));
+}
+
+std::string ResizeImageFile(const std::string& path, const ResizeRequest& request) {
     const ResampleFilterInfo& filter = *FindResampleFilter(static_cast<int>(request.filter));
 
     LoadOptions options;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/OperationKey.h"
 
 #include "imaging/Resample.h"
 
@@ -16,9 +19,12 @@ struct ResizeRequest {
     ResampleFilterId filter = ResampleFilterId::None;  // FILTER 0..11
 };
 
+// The keys of a resize block, with their ranges.
+std::vector<OperationKey> ResizeOperationKeys();
+
 // Reads a resize block. Throws TavrikError "'%s' is not a valid integer value" for a WIDTH,
-// HEIGHT, WIDTH_UNIT, HEIGHT_UNIT or FILTER that is not a whole number, and names the FILTER
-// when it is outside 0..11.
+// HEIGHT, WIDTH_UNIT, HEIGHT_UNIT or FILTER that is not a whole number, names the FILTER
+// when it is outside 0..11, and refuses a WIDTH or HEIGHT outside -1..65535.
 ResizeRequest ReadResizeRequest(const std::string& block);
 
 // The nearest whole number, halves going to the even neighbour (50.5 gives 50, 51.5 gives 52).
@@ -36,8 +42,23 @@ PixelSize ResizeTargetSize(PixelSize image, const ResizeRequest& request);
 // file when it cannot be decoded or written; it is then left untouched.
 std::string ResizeImageCallback(const std::string& path, const std::string& block);
 
+// Scales the image file as the request asks (its filter must exist); the work of
+// ResizeImageCallback once the block is read.
+std::string ResizeImageFile(const std::string& path, const ResizeRequest& request);
+
 // Writes an image back to its own file: the writer the extension chooses, or the format it
 // was loaded from when the extension names none, with the format parameters of its load.
 void WriteImageBack(const class Image& image, const std::string& path);
+
+// The key names of a resize block.
+struct ResizeKeys {
+    static constexpr const char* kWidth = "WIDTH";
+    static constexpr const char* kHeight = "HEIGHT";
+    static constexpr const char* kWidthUnit = "WIDTH_UNIT";
+    static constexpr const char* kHeightUnit = "HEIGHT_UNIT";
+    static constexpr const char* kBoundingRect = "BOUNDING_RECT";
+    static constexpr const char* kUseFilter = "USE_FILTER";
+    static constexpr const char* kFilter = "FILTER";
+};
 
 }  // namespace tavrik

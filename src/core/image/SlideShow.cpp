@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "base/Errors.h"
+#include "base/NumberText.h"
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
 #include "files/Renaming.h"
-#include "base/NumberText.h"
 #include "image/ResizeImage.h"
 #include "imaging/Image.h"
 #include "imaging/ImageHeader.h"
@@ -62,22 +62,23 @@ void WriteText(const std::string& path, const std::string& text) {
     WriteFileSafely(path, text);
 }
 
-std::string ResizeBlock(int width, int height, int filter) {
-    std::string block;
-    AppendParam(block, "WIDTH", std::to_string(width));
-    AppendParam(block, "HEIGHT", std::to_string(height));
-    AppendParam(block, "USE_FILTER", "1");
-    AppendParam(block, "FILTER", std::to_string(filter));
-    AppendParam(block, "WIDTH_UNIT", "0");
-    AppendParam(block, "HEIGHT_UNIT", "0");
-    AppendParam(block, "BOUNDING_RECT", "1");
-    return block;
+// Fitting into a box of the given size with one of the resampling filters.
+ResizeRequest BoxRequest(int width, int height, int filter) {
+    if (!FindResampleFilter(filter)) {
+        Fail("There is no resampling filter %d (0 to 11).", {std::to_string(filter)});
+    }
+    ResizeRequest r;
+    r.width = width;
+    r.height = height;
+    r.boundingRect = true;
+    r.filter = static_cast<ResampleFilterId>(filter);
+    return r;
 }
 
 // Scales the copy of a picture in place; an error names the picture the user chose.
-void ScaleCopy(const std::string& picture, const std::string& copy, const std::string& block) {
+void ScaleCopy(const std::string& picture, const std::string& copy, const ResizeRequest& request) {
     try {
-        ResizeImageCallback(copy, block);
+        ResizeImageFile(copy, request);
     } catch (const TavrikError& e) {
         Fail("The picture %s could not be scaled for the slide show: %s", {picture, e.what()});
     }
@@ -169,7 +170,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
             "<table bgcolor=\"black\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>" +
             "<table cellspacing=\"2\" cellpadding=\"3\">";
         int column = 0;
-        const std::string thumbBlock = ResizeBlock(100, 100, 1);
+        const ResizeRequest thumbRequest = BoxRequest(100, 100, 1);
         for (int i = 0; i < n; ++i) {
             const std::string name = NameOf(pictures[i]);
             progress.Status(
@@ -183,7 +184,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
             index += "</td>";
             const std::string thumb = t + "small_" + name;
             CopyFileBytes(pictures[i], thumb);
-            ScaleCopy(pictures[i], thumb, thumbBlock);
+            ScaleCopy(pictures[i], thumb, thumbRequest);
             ++column;
             if (column == ParseInteger(s.columns)) {
                 index += "</tr>";
@@ -205,7 +206,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
     }
 
     progress.Set(0, n);
-    const std::string pictureBlock = ResizeBlock(s.boxWidth, s.boxHeight, s.filter);
+    const ResizeRequest pictureRequest = BoxRequest(s.boxWidth, s.boxHeight, s.filter);
     for (int i = 0; i < n; ++i) {
         const std::string name = NameOf(pictures[i]);
         const std::string nav = SlideShowNavigation(i, n, s.createIndex);
@@ -224,7 +225,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
         const int width = ReadImageWidth(pictures[i]);
         const int height = ReadImageHeight(pictures[i]);
         const bool fits = width > 0 && height > 0 && width <= s.boxWidth && height <= s.boxHeight;
-        if (s.stretchSmall || !fits) ScaleCopy(pictures[i], copy, pictureBlock);
+        if (s.stretchSmall || !fits) ScaleCopy(pictures[i], copy, pictureRequest);
 
         if (s.showName || s.showSize || s.showDimensions) {
             page += "<tr><td align=\"center\">\r\n";
@@ -285,13 +286,9 @@ std::vector<OperationKey> SlideShowKeys() {
         {"TITLE", KeyType::Text, "", "the show's title", {}},
         {"TARGET_DIR", KeyType::Path, "", "the folder the show is written to (required)", {}},
         {"CREATE_INDEX", KeyType::Flag, "0", "website: 1 adds index.html with thumbnails", {}},
-        {"COLUMNS", KeyType::Integer, "4", "website: thumbnails in a row of the index", {}},
-        {"WIDTH",
-         KeyType::Integer,
-         "760",
-         "website: width of the box pictures are fitted into",
-         {}},
-        {"HEIGHT", KeyType::Integer, "420", "website: height of the box", {}},
+        IntegerKey("COLUMNS", "4", "website: thumbnails in a row of the index", 0, 1000),
+        IntegerKey("WIDTH", "760", "website: width of the box pictures are fitted into", 0, 65535),
+        IntegerKey("HEIGHT", "420", "website: height of the box", 0, 65535),
         {"FILTER", KeyType::Choice, "1", "website: resampling filter of the pictures",
          FilterNames()},
         {"SHOW_NAME", KeyType::Flag, "1", "website: show each picture's file name", {}},
@@ -307,7 +304,7 @@ std::vector<OperationKey> SlideShowKeys() {
          "0",
          "standalone: advance through the pictures by itself",
          {}},
-        {"ADV_SECONDS", KeyType::Integer, "5", "standalone: seconds between pictures", {}},
+        IntegerKey("ADV_SECONDS", "5", "standalone: seconds between pictures", 0, 86400),
     };
 }
 

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Operations.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
+#include "renaming/RenamingOperations.h"
 
 namespace tavrik {
 
@@ -57,8 +59,9 @@ void TFormAudioSwopFileNameComponents::showEvent(QShowEvent* event) {
 
 std::string TFormAudioSwopFileNameComponents::Block() const {
     std::string lines;
-    AppendParam(lines, "SEPARATOR", EditSeparator->text().toStdString());
-    AppendParam(lines, "IGNORE_MORE_THAN_ONE", CheckIgnoreMoreThanOne->isChecked() ? "1" : "0");
+    AppendParam(lines, SwopKeys::kSeparator, EditSeparator->text().toStdString());
+    AppendParam(lines, SwopKeys::kIgnoreMoreThanOne,
+                CheckIgnoreMoreThanOne->isChecked() ? "1" : "0");
     return BuildBlock(*Operations().Find(kCommand), lines);
 }
 

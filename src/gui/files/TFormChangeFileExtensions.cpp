@@ -8,8 +8,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "Operations.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
+#include "renaming/RenamingOperations.h"
 
 namespace tavrik {
 
@@ -69,8 +71,8 @@ std::string TFormChangeFileExtensions::Block() const {
                                  ? std::string("*.*")
                                  : "*." + EditOldExtension->text().toStdString();
     std::string lines;
-    AppendParam(lines, "MASK", mask);
-    AppendParam(lines, "EXTENSION", EditTarget->text().toStdString());
+    AppendParam(lines, ChangeExtensionKeys::kMask, mask);
+    AppendParam(lines, ChangeExtensionKeys::kExtension, EditTarget->text().toStdString());
     return BuildBlock(*Operations().Find(kCommand), lines);
 }
 

@@ -74,12 +74,12 @@ void TFormAddDirectiveCode::Reset() {
 
 bool TFormAddDirectiveCode::Accept() {
     std::string lines;
-    AddLine(lines, "KEY", editKey_->text());
+    AddLine(lines, DirectiveKeys::kKey, editKey_->text());
     // The region is always written; the operation reads it only for the region positions.
-    AddLine(lines, "REGION", editRegion_->text());
-    AddLine(lines, "PRIORITY", QString::number(editPriority_->value()));
+    AddLine(lines, DirectiveKeys::kRegion, editRegion_->text());
+    AddLine(lines, DirectiveKeys::kPriority, QString::number(editPriority_->value()));
     AppendParam(lines, "CODE", PackLines(memo_->PlainText().toStdString()));
-    AddLine(lines, "POSITION", comboPosition_->currentData().toString());
+    AddLine(lines, DirectiveKeys::kPosition, comboPosition_->currentData().toString());
     return Run(lines);
 }
 

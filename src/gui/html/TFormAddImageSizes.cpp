@@ -1,4 +1,5 @@
 #include "html/TFormAddImageSizes.h"
+#include "html/ConversionOperations.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -30,9 +31,9 @@ void TFormAddImageSizes::Reset() {
 
 bool TFormAddImageSizes::Accept() {
     std::string lines;
-    AddLine(lines, "WIDTH", Flag(checkWidth_->isChecked()));
+    AddLine(lines, AddImageSizesKeys::kWidth, Flag(checkWidth_->isChecked()));
     // An unticked height is written as "0": left out, the row's default would tick it again.
-    AddLine(lines, "HEIGHT", Flag(checkHeight_->isChecked()));
+    AddLine(lines, AddImageSizesKeys::kHeight, Flag(checkHeight_->isChecked()));
     return Run(lines);
 }
 

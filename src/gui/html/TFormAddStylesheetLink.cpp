@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "html/HeadBodyOperations.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {
@@ -70,9 +71,9 @@ bool TFormAddStylesheetLink::Accept() {
     element += intelli ? QString(" href=\"?\"") : " href=\"" + editLocation_->text() + "\"";
     element += " type=\"" + editType_->text() + "\">";
     std::string lines;
-    AddLine(lines, "NEWSTYLE", element);
-    AddLine(lines, "LOCATION", editLocation_->text());
-    AddLine(lines, "INTELLIREFERENCE", Flag(intelli));
+    AddLine(lines, StylesheetKeys::kNewStyle, element);
+    AddLine(lines, StylesheetKeys::kLocation, editLocation_->text());
+    AddLine(lines, StylesheetKeys::kIntelliReference, Flag(intelli));
     return Run(lines);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "html/HeadBodyOperations.h"
 #include "html/TColourButton.h"
 #include "platform/SafeFile.h"
 
@@ -183,9 +184,9 @@ void TFormBodyTag::BodyTagEdited() {
 
 bool TFormBodyTag::Accept() {
     std::string lines;
-    AddLine(lines, "BODYTAG", editBodyTag_->text());
-    AddLine(lines, "BGIMAGE", Field(BodyField::Background)->text());
-    AddLine(lines, "INTELLIREFERENCE", Flag(checkIntelli_->isChecked()));
+    AddLine(lines, BodyTagKeys::kBodyTag, editBodyTag_->text());
+    AddLine(lines, BodyTagKeys::kBgImage, Field(BodyField::Background)->text());
+    AddLine(lines, BodyTagKeys::kIntelliReference, Flag(checkIntelli_->isChecked()));
     return Run(lines);
 }
 

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "Operations.h"
 #include "engine/OperationTable.h"
+#include "html/ConditionalReplace.h"
 #include "html/ListFileCombo.h"
 
 namespace tavrik {
@@ -89,12 +91,13 @@ void TFormConditionalReplace::Reset() {
 
 bool TFormConditionalReplace::Accept() {
     std::string lines;
-    AddLine(lines, "TAG", comboTag_->currentText());
-    AddLine(lines, "ATTRIBUTE", editAttribute_->text());
-    AddLine(lines, "CONDVAL", editConditionValue_->text());
-    AddLine(lines, "ACTIONVAL", editActionValue_->text());
-    AddLine(lines, "RELATION", QString::number(comboRelation_->currentIndex()));
-    AddLine(lines, "ACTION", QString::number(comboAction_->currentIndex()));
+    AddLine(lines, ConditionalReplaceKeys::kTag, comboTag_->currentText());
+    AddLine(lines, ConditionalReplaceKeys::kAttribute, editAttribute_->text());
+    AddLine(lines, ConditionalReplaceKeys::kCondVal, editConditionValue_->text());
+    AddLine(lines, ConditionalReplaceKeys::kActionVal, editActionValue_->text());
+    AddLine(lines, ConditionalReplaceKeys::kRelation,
+            QString::number(comboRelation_->currentIndex()));
+    AddLine(lines, ConditionalReplaceKeys::kAction, QString::number(comboAction_->currentIndex()));
     return Run(lines);
 }
 

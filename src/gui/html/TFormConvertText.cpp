@@ -1,4 +1,5 @@
 #include "html/TFormConvertText.h"
+#include "html/ConversionOperations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ void TFormConvertText::Reset() {
 bool TFormConvertText::Accept() {
     // The queue renames the files first (adding the "." when it is missing), then converts them.
     std::string lines;
-    AddLine(lines, "EXTENSION", editExtension_->text());
+    AddLine(lines, ConvertTextKeys::kExtension, editExtension_->text());
     return Run(lines);
 }
 

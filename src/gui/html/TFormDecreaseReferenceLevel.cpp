@@ -1,4 +1,5 @@
 #include "html/TFormDecreaseReferenceLevel.h"
+#include "html/ConversionOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ void TFormDecreaseReferenceLevel::Reset() {
 
 bool TFormDecreaseReferenceLevel::Accept() {
     std::string lines;
-    AddLine(lines, "LEVELS", QString::number(editLevels_->value()));
+    AddLine(lines, DecreaseLevelKeys::kLevels, QString::number(editLevels_->value()));
     return Run(lines);
 }
 

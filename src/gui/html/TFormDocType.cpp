@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "html/HeadBodyOperations.h"
 #include "html/ListFileCombo.h"
 
 namespace tavrik {
@@ -31,7 +32,7 @@ void TFormDocType::Reset() {
 
 bool TFormDocType::Accept() {
     std::string lines;
-    AddLine(lines, "DOCTYPE", combo_->currentText());
+    AddLine(lines, DocTypeKeys::kDocType, combo_->currentText());
     return Run(lines);
 }
 

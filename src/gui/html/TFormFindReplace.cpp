@@ -14,6 +14,7 @@
 #include "editors/web/EditorText.h"
 #include "editors/web/HtmlCodeEditor.h"
 #include "engine/ParamBlock.h"
+#include "html/FindReplace.h"
 #include "html/ReplaceListFile.h"
 
 namespace tavrik {
@@ -177,9 +178,9 @@ bool TFormFindReplace::SaveList(const QString& path) {
 
 bool TFormFindReplace::Accept() {
     std::string lines;
-    AddLine(lines, "WILDCARDS", Flag(buttonWildcards_->isChecked()));
-    AddLine(lines, "CASESENSITIVE", Flag(buttonCase_->isChecked()));
-    AddLine(lines, "REGEX", Flag(buttonRegEx_->isChecked()));
+    AddLine(lines, FindReplaceKeys::kWildcards, Flag(buttonWildcards_->isChecked()));
+    AddLine(lines, FindReplaceKeys::kCaseSensitive, Flag(buttonCase_->isChecked()));
+    AddLine(lines, FindReplaceKeys::kRegex, Flag(buttonRegEx_->isChecked()));
     AppendParam(lines, "FIND", PackLines(memoFind_->PlainText().toStdString()));
     AppendParam(lines, "REPLACE", PackLines(memoReplace_->PlainText().toStdString()));
     return Run(lines);

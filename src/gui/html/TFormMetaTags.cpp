@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "html/HeadBodyOperations.h"
 #include "html/ListFileCombo.h"
 
 namespace tavrik {
@@ -106,8 +107,8 @@ bool TFormMetaTags::Accept() {
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = list_->topLevelItem(i);
         std::string lines;
-        AddLine(lines, "NAME", item->text(kName));
-        AddLine(lines, "VALUE", item->text(kContent));
+        AddLine(lines, MetaTagKeys::kName, item->text(kName));
+        AddLine(lines, MetaTagKeys::kValue, item->text(kContent));
         AddLine(
             lines, "METATYPE",
             item->text(kType) == "NAME" ? QStringLiteral("NAME") : QStringLiteral("HTTP-EQUIV"));

@@ -1,4 +1,5 @@
 #include "html/TFormRemoveComments.h"
+#include "html/TagOperations.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ void TFormRemoveComments::Reset() {
 
 bool TFormRemoveComments::Accept() {
     std::string lines;
-    AddLine(lines, "REMOVEDIRECTIVES", Flag(radioDirectives_->isChecked()));
+    AddLine(lines, RemoveCommentsKeys::kRemoveDirectives, Flag(radioDirectives_->isChecked()));
     return Run(lines);
 }
 

@@ -1,4 +1,5 @@
 #include "html/TFormRemoveDirectiveCode.h"
+#include "html/DirectiveCode.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,7 @@ void TFormRemoveDirectiveCode::Reset() {
 
 bool TFormRemoveDirectiveCode::Accept() {
     std::string lines;
-    AddLine(lines, "KEY", editKey_->text());
+    AddLine(lines, DirectiveKeys::kKey, editKey_->text());
     return Run(lines);
 }
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "html/ListFileCombo.h"
+#include "html/TagOperations.h"
 
 namespace tavrik {
 
@@ -31,7 +32,7 @@ void TFormRemoveTag::Reset() {
 
 bool TFormRemoveTag::Accept() {
     std::string lines;
-    AddLine(lines, "TAG", comboTag_->currentText());
+    AddLine(lines, RemoveTagKeys::kTag, comboTag_->currentText());
     return Run(lines);
 }
 

@@ -7,6 +7,7 @@
 
 #include "editors/web/HtmlCodeEditor.h"
 #include "engine/ParamBlock.h"
+#include "html/DirectiveCode.h"
 
 namespace tavrik {
 
@@ -38,7 +39,7 @@ void TFormReplaceDirectiveCode::Reset() {
 
 bool TFormReplaceDirectiveCode::Accept() {
     std::string lines;
-    AddLine(lines, "KEY", editKey_->text());
+    AddLine(lines, DirectiveKeys::kKey, editKey_->text());
     AppendParam(lines, "CODE", PackLines(memo_->PlainText().toStdString()));
     return Run(lines);
 }

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <exception>
 
+#include "Operations.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <exception>
 
+#include "Operations.h"
 #include "engine/OperationTable.h"
 #include "html/TFormAddDirectiveCode.h"
 #include "html/TFormAddImageSizes.h"

@@ -1,5 +1,6 @@
 #include "shell/OperationActions.h"
 
+#include "Operations.h"
 #include "shell/AppPictures.h"
 
 namespace tavrik {

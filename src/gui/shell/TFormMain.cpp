@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "Operations.h"
 #include "editors/HelpPage.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"

@@ -312,7 +312,7 @@ TEST(ClipBranch, ClipsEachFileFromItsOwnSizeAndRefusesTooMuch) {
 }
 
 TEST(ImageOperationRows, AreBoundWithKeysHelpAndFixedLines) {
-    OperationTable table = OperationTable::WithAllRows();
+    OperationTable table;
     RegisterImageOperations(table);
     const std::pair<const char*, const char*> fixed[] = {
         {"flip-vertical", "OPERATION=FLIP_VERTICAL\r\n"},
@@ -367,16 +367,17 @@ namespace {
 TEST(MultiPictureFiles, AreNeverRewrittenWithTheirFirstPictureOnly) {
     TempDir dir;
     const std::string anim = dir / "anim.gif";
-    ASSERT_EQ(test::RunCommand("convert -size 12x8 xc:red xc:blue xc:green " +
-                               test::ShellQuote(anim)),
-              0);
+    ASSERT_EQ(
+        test::RunCommand("convert -size 12x8 xc:red xc:blue xc:green " + test::ShellQuote(anim)),
+        0);
     const std::string before = ReadFile(anim);
     const std::pair<const char*, std::string> blocks[] = {
         {"resize", "WIDTH=6\r\nHEIGHT=4\r\nWIDTH_UNIT=0\r\nHEIGHT_UNIT=0\r\nFILTER=1\r\n"},
         {"rotate", "OPERATION=ROTATE90CW\r\n"},
         {"clip", "OPERATION=IMAGE_CLIP\r\nCLIP_FROM=TOP\r\nPIXELS=2\r\n"},
-        {"shadow", "OPERATION=SOFT_SHADOW\r\nCOLOR=clWhite\r\nRADIUS=2\r\nX_OFFSET=1\r\n"
-                   "Y_OFFSET=1\r\n"},
+        {"shadow",
+         "OPERATION=SOFT_SHADOW\r\nCOLOR=clWhite\r\nRADIUS=2\r\nX_OFFSET=1\r\n"
+         "Y_OFFSET=1\r\n"},
         {"convert in place", ConvertBlock("PNG")},
     };
     for (const auto& [name, block] : blocks) {

@@ -17,9 +17,10 @@
 #include <memory>
 
 #include "FakePrompt.h"
+#include "Operations.h"
 #include "TestFiles.h"
-#include "editors/TFormOptions.h"
 #include "base/Errors.h"
+#include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
 #include "files/GenericEditorPage.h"
 #include "files/GenericFile.h"
@@ -743,8 +744,10 @@ private slots:
                  tavrik::Operations().RowsOfMode(static_cast<tavrik::FileMode>(mode))) {
                 expected << QString::fromStdString(row->command);
             }
+            // The slide show row's button keeps its own object name.
             for (QAction* a : window_->ModeActions(mode)) {
-                if (a->objectName() != "make-slideshow") actual << a->objectName();
+                actual << (a->objectName() == "make-slideshow" ? QStringLiteral("slideshow")
+                                                               : a->objectName());
             }
             QCOMPARE(actual, expected);
         }

@@ -1,19 +1,22 @@
+#include "Operations.h"
+
 #include "audio/AudioOperations.h"
-#include "engine/OperationTable.h"
-#include "html/DirectiveFindOperations.h"
 #include "html/HtmlOperations.h"
 #include "image/ImageOperations.h"
+#include "renaming/RenamingOperations.h"
 
 namespace tavrik {
 
 const OperationTable& Operations() {
-    // Built on first use, so nothing depends on the order of static initialisation.
+    // Built on first use, so nothing depends on the order of static initialisation. The order
+    // of the calls is the toolbar order within each mode.
     static const OperationTable table = [] {
-        OperationTable t = OperationTable::WithAllRows();
+        OperationTable t;
         RegisterHtmlOperations(t);
-        RegisterDirectiveFindOperations(t);
         RegisterImageOperations(t);
+        RegisterSwopOperation(t);
         RegisterAudioOperations(t);
+        RegisterRenamingOperations(t);
         return t;
     }();
     return table;
