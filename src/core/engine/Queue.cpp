@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/Errors.h"
+#include "base/TextLines.h"
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
-#include "base/TextLines.h"
 #include "files/Renaming.h"
 #include "platform/FileMask.h"
 #include "platform/SafeFile.h"
@@ -44,7 +44,9 @@ void TQueue::Remove(const std::string& path) {
     }
 }
 
-bool TQueue::Contains(const std::string& path) const { return index_.count(path) != 0; }
+bool TQueue::Contains(const std::string& path) const {
+    return index_.count(path) != 0;
+}
 
 void TQueue::Clear() {
     files_.clear();
@@ -68,14 +70,6 @@ void TQueue::BeginPass(bool busy) {
     observer_->SetProgress(0, Count());
     if (busy) observer_->SetBusy(true);
     observer_->ProcessEvents();
-}
-
-void TQueue::EndPass(const std::string& doneText, bool raiseDone) {
-    if (!observer_) return;
-    observer_->SetProgress(0, Count());
-    observer_->SetStatus(CompletionStatus(doneText));
-    observer_->SetBusy(false);
-    if (raiseDone) observer_->Done();
 }
 
 void TQueue::ResetAfterError(bool busy) {
@@ -102,105 +96,113 @@ void TQueue::WriteQueuedFile(int position, std::string_view text) const {
     }
 }
 
-void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
-    const std::string progress = ParamValue(block, "_PROGRESS");
-    const std::string description = ParamValue(block, "_DESCRIPTION");
-    BeginPass(true);
+void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const CommitStep& commit) {
+    using StatusAt = PassStyle::StatusAt;
+    BeginPass(style.busy);
     lastFailedFile_.clear();
     int current = -1;
+    const int count = Count();
+    auto showCounter = [&](int i) {
+        ShowStatus(FileCounter(i + 1, count) + (style.spaceAfterCounter ? " " : "") +
+                   style.progress);
+    };
     RunGuarded(
         [&] {
-            if (!description.empty() && snapshots_) snapshots_->Snapshot(description);
-            const int count = Count();
-            std::string callBlock, raw;
+            if (!style.description.empty() && snapshots_) snapshots_->Snapshot(style.description);
             for (int i = 0; i < count; ++i) {
                 current = i;
-                const std::string& path = files_[i];
-                callBlock.assign(block);
-                callBlock += kCrLf;
-                callBlock += "_FILENAME=";
-                callBlock += path;
-                ShowStatus(FileCounter(i + 1, count) + " " + progress);
-                // A file that is gone is skipped; one that is there is read in one go.
-                if (ReadRegularFile(path, raw)) {
-                    // Text with NUL bytes is not single-byte text (UTF-16, binary): leave it.
-                    if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
-                        if (observer_) observer_->FileSkipped(path, "contains NUL bytes");
-                    } else {
-                        std::string text = IsCrLfLines(raw) ? std::move(raw) : ToCrLfLines(raw);
-                        std::string result = callback(text, callBlock);
-                        if (IsCrLfLines(result)) {
-                            WriteFileSafely(path, result);
-                        } else {
-                            WriteFileSafely(path, ToCrLfLines(result));
-                        }
-                    }
+                if (style.statusAt == StatusAt::BeforeCompute) showCounter(i);
+                std::optional<std::string> result = compute(i);
+                if (result) {
+                    if (style.statusAt == StatusAt::BeforeCommit) showCounter(i);
+                    commit(i, *result);
                 }
-                if (observer_) {
-                    observer_->SetProgress(i + 1, count);
+                if (style.statusAt == StatusAt::AfterCommit) showCounter(i);
+                if (!observer_) continue;
+                if (style.eventsBeforeProgress) observer_->ProcessEvents();
+                observer_->SetProgress(i + 1, count);
+                if (style.processEvents && !style.eventsBeforeProgress) {
                     observer_->ProcessEvents();
                 }
             }
         },
         [&] {
             if (current >= 0) lastFailedFile_ = files_[current];
-            ResetAfterError(true);
+            ResetAfterError(style.busy);
         });
-    EndPass(ParamValue(block, "_DONE"), true);
+    if (!observer_) return;
+    observer_->SetProgress(0, count);
+    observer_->SetStatus(CompletionStatus(style.done));
+    if (!style.raiseDone) return;
+    observer_->SetBusy(false);
+    observer_->Done();
+}
+
+void TQueue::CommitRename(int position, const std::string& newPath) {
+    const std::string path = files_[position];
+    if (newPath != path && RenameNoReplace(path, newPath)) Replace(position, newPath);
+}
+
+void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
+    PassStyle style;
+    style.progress = ParamValue(block, "_PROGRESS");
+    style.done = ParamValue(block, "_DONE");
+    style.description = ParamValue(block, "_DESCRIPTION");
+    std::string callBlock, raw;
+    const ComputeStep compute = [&](int i) -> std::optional<std::string> {
+        const std::string& path = files_[i];
+        callBlock.assign(block);
+        callBlock += kCrLf;
+        callBlock += "_FILENAME=";
+        callBlock += path;
+        // A file that is gone is skipped; one that is there is read in one go.
+        if (!ReadRegularFile(path, raw)) return std::nullopt;
+        // Text with NUL bytes is not single-byte text (UTF-16, binary): leave it.
+        if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
+            if (observer_) observer_->FileSkipped(path, "contains NUL bytes");
+            return std::nullopt;
+        }
+        std::string text = IsCrLfLines(raw) ? std::move(raw) : ToCrLfLines(raw);
+        return callback(text, callBlock);
+    };
+    const CommitStep commit = [&](int i, std::string& result) {
+        if (IsCrLfLines(result)) {
+            WriteFileSafely(files_[i], result);
+        } else {
+            WriteFileSafely(files_[i], ToCrLfLines(result));
+        }
+    };
+    RunPass(style, compute, commit);
 }
 
 void TQueue::FilePass(const FileCallback& callback, const std::string& block) {
-    const std::string progress = ParamValue(block, "_PROGRESS");
-    const std::string description = ParamValue(block, "_DESCRIPTION");
-    BeginPass(true);
-    lastFailedFile_.clear();
-    int current = -1;
-    RunGuarded(
-        [&] {
-            if (!description.empty() && snapshots_) snapshots_->Snapshot(description);
-            const int count = Count();
-            for (int i = 0; i < count; ++i) {
-                current = i;
-                std::string result = callback(files_[i], block);
-                Replace(i, result);
-                ShowStatus(FileCounter(i + 1, count) + " " + progress);
-                if (observer_) {
-                    observer_->SetProgress(i + 1, count);
-                    observer_->ProcessEvents();
-                }
-            }
-        },
-        [&] {
-            if (current >= 0) lastFailedFile_ = files_[current];
-            ResetAfterError(true);
-        });
-    EndPass(ParamValue(block, "_DONE"), true);
+    PassStyle style;
+    style.progress = ParamValue(block, "_PROGRESS");
+    style.done = ParamValue(block, "_DONE");
+    style.description = ParamValue(block, "_DESCRIPTION");
+    style.statusAt = PassStyle::StatusAt::AfterCommit;
+    RunPass(
+        style, [&](int i) -> std::optional<std::string> { return callback(files_[i], block); },
+        [&](int i, std::string& result) { Replace(i, result); });
 }
 
 void TQueue::SwopComponentsPass(const std::string& block) {
     const std::string separator = ParamValue(block, "SEPARATOR");
     const bool ignoreMany = ParamFlag(block, "IGNORE_MORE_THAN_ONE");
-    const std::string progress = ParamValue(block, "_PROGRESS");
     if (separator.empty()) Fail("The separator character is empty; nothing was renamed.");
-    BeginPass(false);
-    const int count = Count();
-    std::vector<std::string> renamed;
-    renamed.reserve(files_.size());
-    for (int i = 0; i < count; ++i) {
-        ShowStatus(FileCounter(i + 1, count) + progress);
-        renamed.push_back(SwopFileNameComponents(files_[i], separator[0], ignoreMany));
-        if (observer_) {
-            observer_->ProcessEvents();
-            observer_->SetProgress(i + 1, count);
-        }
-    }
-    files_ = std::move(renamed);
-    index_.clear();
-    index_.insert(files_.begin(), files_.end());
-    if (observer_) {
-        observer_->SetProgress(0, count);
-        observer_->SetStatus(CompletionStatus(ParamValue(block, "_DONE")));
-    }
+    PassStyle style;
+    style.progress = ParamValue(block, "_PROGRESS");
+    style.done = ParamValue(block, "_DONE");
+    style.busy = false;
+    style.spaceAfterCounter = false;
+    style.eventsBeforeProgress = true;
+    style.raiseDone = false;
+    RunPass(
+        style,
+        [&](int i) -> std::optional<std::string> {
+            return SwoppedPath(files_[i], separator[0], ignoreMany);
+        },
+        [&](int i, std::string& newPath) { CommitRename(i, newPath); });
 }
 
 void TQueue::ChangeExtensionPass(const std::string& mask, const std::string& extension) {
@@ -209,38 +211,27 @@ void TQueue::ChangeExtensionPass(const std::string& mask, const std::string& ext
     }
     const std::string target = extension[0] == '.' ? extension : "." + extension;
     const FileMask compiled(mask);
-    BeginPass(true);
-    const int count = Count();
-    for (int i = 0; i < count; ++i) {
-        const std::string path = files_[i];
-        if (compiled.Matches(path)) {
-            ShowStatus(FileCounter(i + 1, count) + " " + kChangingExtensions);
-            std::string newPath = ChangedExtensionPath(path, target);
-            if (newPath != path && RenameNoReplace(path, newPath)) Replace(i, newPath);
-        }
-        if (observer_) observer_->SetProgress(i + 1, count);
-    }
-    EndPass(kDoneChangingExtensions, true);
+    PassStyle style;
+    style.progress = kChangingExtensions;
+    style.done = kDoneChangingExtensions;
+    style.statusAt = PassStyle::StatusAt::BeforeCommit;  // only the files the mask selects
+    style.processEvents = false;
+    RunPass(
+        style,
+        [&](int i) -> std::optional<std::string> {
+            if (!compiled.Matches(files_[i])) return std::nullopt;
+            return ChangedExtensionPath(files_[i], target);
+        },
+        [&](int i, std::string& newPath) { CommitRename(i, newPath); });
 }
 
 void TQueue::FileNameCasePass(bool lower) {
-    const std::string progress =
-        lower ? "Making filenames lowercase..." : "Making filenames uppercase...";
-    const std::string done =
-        lower ? "Done making filenames lowercase." : "Done making filenames uppercase.";
-    BeginPass(true);
-    const int count = Count();
-    for (int i = 0; i < count; ++i) {
-        ShowStatus(FileCounter(i + 1, count) + " " + progress);
-        const std::string path = files_[i];
-        std::string newPath = RecasedPath(path, lower);
-        if (newPath != path && RenameNoReplace(path, newPath)) Replace(i, newPath);
-        if (observer_) {
-            observer_->SetProgress(i + 1, count);
-            observer_->ProcessEvents();
-        }
-    }
-    EndPass(done, true);
+    PassStyle style;
+    style.progress = lower ? "Making filenames lowercase..." : "Making filenames uppercase...";
+    style.done = lower ? "Done making filenames lowercase." : "Done making filenames uppercase.";
+    RunPass(
+        style, [&](int i) -> std::optional<std::string> { return RecasedPath(files_[i], lower); },
+        [&](int i, std::string& newPath) { CommitRename(i, newPath); });
 }
 
 }  // namespace tavrik

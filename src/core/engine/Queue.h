@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -56,9 +57,32 @@ public:
     void WriteQueuedFile(int position, std::string_view text) const;
 
 private:
+    // Where the passes differ in what they report; the front ends and the tests rely on each.
+    struct PassStyle {
+        std::string progress;           // the status text after the file counter
+        std::string done;               // the closing status text
+        std::string description;        // the snapshot's description; empty: no snapshot
+        bool busy = true;               // busy cursor while the pass runs
+        bool spaceAfterCounter = true;  // "[1,3] text"; the swop pass writes "[1,3]text"
+        // When a file's counter shows: before its result is computed, before it is committed
+        // (and only for a file with a result), or after it is committed.
+        enum class StatusAt { BeforeCompute, BeforeCommit, AfterCommit };
+        StatusAt statusAt = StatusAt::BeforeCompute;
+        bool processEvents = true;          // events handled after every file
+        bool eventsBeforeProgress = false;  // and before the progress bar moves (swop)
+        bool raiseDone = true;              // Done() and the busy cursor off at the end
+    };
+    // The result of one file (a new text, a new path), or none: nothing to commit.
+    using ComputeStep = std::function<std::optional<std::string>(int position)>;
+    using CommitStep = std::function<void(int position, std::string& result)>;
+
+    // The one loop of every pass: per file, compute its result, then commit it, in queue
+    // order; progress, status, snapshot and error handling as the style says.
+    void RunPass(const PassStyle& style, const ComputeStep& compute, const CommitStep& commit);
+    // Commits a renaming: the file takes the new path unless a file of that name exists.
+    void CommitRename(int position, const std::string& newPath);
     void Replace(int position, const std::string& path);
     void BeginPass(bool busy);
-    void EndPass(const std::string& doneText, bool raiseDone);
     void ResetAfterError(bool busy);
     void ShowStatus(const std::string& text);
 
