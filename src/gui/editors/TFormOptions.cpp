@@ -1,6 +1,5 @@
 #include "editors/TFormOptions.h"
 
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "common/DialogButtonRow.h"
 #include "engine/Undo.h"
 #include "shell/Settings.h"
 
@@ -155,16 +155,14 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
                  ButtonRemoveDocType),
         QStringLiteral("DOCTYPEs"));
 
-    auto* buttons = new QDialogButtonBox(this);
-    ButtonOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ButtonCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ButtonHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    ButtonOK->setDefault(true);
-    layout->addWidget(buttons);
+    const DialogButtonRow buttonRow = MakeDialogButtonRow(this, /*withHelp=*/true);
+    ButtonOK = buttonRow.ok;
+    ButtonCancel = buttonRow.cancel;
+    ButtonHelp = buttonRow.help;
+    layout->addLayout(buttonRow.layout);
     resize(520, 380);
 
     connect(ButtonOK, &QPushButton::clicked, this, &TFormOptions::Ok);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, [this] {
         if (context_.showHelp) context_.showHelp(QStringLiteral("customisingtavrik"));
     });

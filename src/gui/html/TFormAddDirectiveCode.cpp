@@ -16,7 +16,7 @@
 namespace tavrik {
 
 TFormAddDirectiveCode::TFormAddDirectiveCode(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "add-directive-code", "adddircode", parent),
+    : TOperationDialog(context, "add-directive-code", "adddircode", parent),
       editKey_(new QLineEdit(this)),
       comboPosition_(new QComboBox(this)),
       editRegion_(new QLineEdit(this)),

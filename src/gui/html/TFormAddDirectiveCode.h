@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ class HtmlCodeEditor;
 
 // "Add Directive Code": a block of code put into every page at a position, wrapped in markers
 // that carry its key, region, priority and position.
-class TFormAddDirectiveCode : public TWebDialog {
+class TFormAddDirectiveCode : public TOperationDialog {
     Q_OBJECT
 public:
     TFormAddDirectiveCode(const GuiContext& context, QWidget* parent);

@@ -41,7 +41,7 @@ std::string BoxToListText(const HtmlCodeEditor* box) {
 }  // namespace
 
 TFormFindReplace::TFormFindReplace(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "find-replace", "findreplace", parent) {
+    : TOperationDialog(context, "find-replace", "findreplace", parent) {
     setWindowTitle(tr("Find & Replace"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
     setSizeGripEnabled(true);

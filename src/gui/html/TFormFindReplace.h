@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QPushButton;
 class QToolButton;
@@ -12,7 +12,7 @@ class HtmlCodeEditor;
 // "Find & Replace": a multi-line find text and its replacement, in one of four modes (plain,
 // plain case-sensitive, wildcards, regular expression); the pair can be saved to and loaded
 // from a list file.
-class TFormFindReplace : public TWebDialog {
+class TFormFindReplace : public TOperationDialog {
     Q_OBJECT
 public:
     TFormFindReplace(const GuiContext& context, QWidget* parent);

@@ -11,7 +11,7 @@
 namespace tavrik {
 
 TFormReplaceDirectiveCode::TFormReplaceDirectiveCode(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "replace-directive-code", "replacedircode", parent),
+    : TOperationDialog(context, "replace-directive-code", "replacedircode", parent),
       editKey_(new QLineEdit(this)),
       memo_(new HtmlCodeEditor(this)) {
     setWindowTitle(tr("Replace Directive Code"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QLineEdit;
 
@@ -9,7 +9,7 @@ namespace tavrik {
 class HtmlCodeEditor;
 
 // "Replace Directive Code": new code for the block with the key, markers kept.
-class TFormReplaceDirectiveCode : public TWebDialog {
+class TFormReplaceDirectiveCode : public TOperationDialog {
     Q_OBJECT
 public:
     TFormReplaceDirectiveCode(const GuiContext& context, QWidget* parent);

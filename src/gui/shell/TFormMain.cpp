@@ -25,21 +25,21 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/OperationLauncher.h"
+#include "common/TEditorPage.h"
 #include "editors/HelpPage.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
-#include "files/GenericEditorPage.h"
 #include "files/GenericFile.h"
-#include "files/TFormAudioSwopFileNameComponents.h"
-#include "files/TFormChangeFileExtensions.h"
+#include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
-#include "shell/EmptyEditorPage.h"
-#include "shell/ModeTable.h"
 #include "shell/OperationActions.h"
+#include "shell/OperationDialogs.h"
 #include "shell/PassRunner.h"
 #include "shell/Settings.h"
+#include "shell/TEmptyEditorPage.h"
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
 #include "shell/WindowPlacement.h"
@@ -90,6 +90,9 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     context_.runOperation = [this](const Operation& op, const std::string& block) {
         RunPass(op, block);
     };
+    context_.showDialog = [this](const std::string& command) {
+        return dialogs_ && dialogs_->Show(command);
+    };
     context_.showHelp = [this](const QString& topic) { ShowHelp(topic); };
     context_.selectedFile = [this] { return fileList_ ? fileList_->FileName() : QString(); };
     context_.currentFolder = [this] { return CurrentFolder(); };
@@ -101,7 +104,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     queue_.SetObserver(runner_);
     // The four filter lists, from the files beside the program.
     for (int i = 0; i < kModeCount; ++i) {
-        filterLists_[i] = ReadFilterFile(ProgramFolder() + "/" + ModeAt(i).filterFile);
+        filterLists_[i] = ReadFilterFile(ProgramFolder() + "/" + ModeAtTab(i).filterFile);
     }
     // The undo store with its level count; the default is written when there is none.
     undoView_ = std::make_unique<UndoActionView>(ActionUndo, prompt_, this);
@@ -169,7 +172,7 @@ void TFormMain::BuildWindow() {
     for (int i = 0; i < kModeCount; ++i) {
         modeToolbars_[i] = new QToolBar(modeTabs_);
         modeToolbars_[i]->setIconSize(QSize(24, 24));
-        modeTabs_->addTab(modeToolbars_[i], QString::fromLatin1(ModeAt(i).caption));
+        modeTabs_->addTab(modeToolbars_[i], QString::fromLatin1(ModeAtTab(i).caption));
     }
     modeTabs_->setFixedHeight(64);
     layout->addWidget(modeTabs_);
@@ -316,43 +319,36 @@ void TFormMain::BuildWindow() {
 
 void TFormMain::BuildModes() {
     operations_ = new OperationActions(context_, this);
-
-    imagePage_ = new EmptyEditorPage(
-        QStringLiteral("Image Editor"),
-        QStringLiteral("The image editor is not available in this version."), editorPages_);
-    audioPage_ = new EmptyEditorPage(
-        QStringLiteral("Audio Editor"),
-        QStringLiteral("The audio editor is not available in this version."), editorPages_);
-    genericPage_ = new GenericEditorPage(editorPages_);
     websites_ = new WebsitesMode(context_, this);
-    QWidget* webPage = websites_->EditorPage();
     webActions_ = websites_->ToolbarActions();
     for (QAction* a : webActions_) {
         // An operation whose callback is not bound yet stays disabled whatever is ticked.
-        if (!a) continue;
-        const Operation* row = Operations().Find(a->data().toString().toStdString());
-        OperationActions::SetAvailable(a, row && row->Available());
+        if (a)
+            OperationActions::SetAvailable(a, OperationCanRun(a->data().toString().toStdString()));
     }
-    connect(websites_, &WebsitesMode::captionChanged, this,
-            [this](const QString& caption) { OnEditorCaption(2, caption); });
-    editorPages_->addWidget(imagePage_);
-    editorPages_->addWidget(audioPage_);
-    editorPages_->addWidget(webPage);
-    editorPages_->addWidget(genericPage_);
-    connect(imagePage_, &EmptyEditorPage::captionChanged, this,
-            [this](const QString& c) { OnEditorCaption(0, c); });
-    connect(audioPage_, &EmptyEditorPage::captionChanged, this,
-            [this](const QString& c) { OnEditorCaption(1, c); });
-    connect(genericPage_, &GenericEditorPage::captionChanged, this,
-            [this](const QString& c) { OnEditorCaption(3, c); });
-    connect(genericPage_, &GenericEditorPage::applied, this, &TFormMain::ReloadFileList);
-    connect(genericPage_, &GenericEditorPage::openInDefaultApplication, this,
+
+    // One line per mode: the page its editor area shows.
+    AddEditorPage(
+        FileMode::Images,
+        new TEmptyEditorPage(QStringLiteral("Image Editor"),
+                             QStringLiteral("The image editor is not available in this version."),
+                             editorPages_));
+    AddEditorPage(
+        FileMode::Audio,
+        new TEmptyEditorPage(QStringLiteral("Audio Editor"),
+                             QStringLiteral("The audio editor is not available in this version."),
+                             editorPages_));
+    AddEditorPage(FileMode::Websites, websites_->EditorPage());
+    genericPage_ = new TGenericEditorPage(editorPages_);
+    AddEditorPage(FileMode::Generic, genericPage_);
+    connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
+    connect(genericPage_, &TGenericEditorPage::openInDefaultApplication, this,
             [this](const QString& path) { urlOpener_(QUrl::fromLocalFile(path)); });
 
     for (int i = 0; i < kModeCount; ++i) {
-        const QList<QAction*> actions = ModeAt(i).mode == FileMode::Websites
-                                            ? webActions_
-                                            : operations_->ToolbarActions(ModeAt(i).mode);
+        const FileMode mode = ModeAtTab(i).mode;
+        const QList<QAction*> actions =
+            mode == FileMode::Websites ? webActions_ : operations_->ToolbarActions(mode);
         for (QAction* a : actions) {
             if (a) {
                 modeToolbars_[i]->addAction(a);
@@ -365,12 +361,9 @@ void TFormMain::BuildModes() {
 }
 
 void TFormMain::CreateDialogs() {
-    formChangeExtensions_ = new TFormChangeFileExtensions(context_, this);
+    dialogs_ = new OperationDialogs(context_, this);
     formOptions_ = new TFormOptions(context_, this);
     formAbout_ = new TFormAbout(this);
-    formSwop_ = new TFormAudioSwopFileNameComponents(context_, this);
-    operations_->SetDialog("change-file-extensions", [this] { formChangeExtensions_->exec(); });
-    operations_->SetDialog("swop-filename-components", [this] { formSwop_->exec(); });
 }
 
 void TFormMain::ReadSettings() {
@@ -389,12 +382,12 @@ void TFormMain::ReadSettings() {
     }
     leftSplit_->setSizes({leftPane_, qMax(100, width() - leftPane_)});
     rightSplit_->setSizes({fileListHeight_, qMax(100, height() - fileListHeight_)});
-    int index = ModeIndexOfLetter(ReadSettingChar("GENERAL", "FILEMODE"));
-    if (index < 0) index = 0;
+    const FileMode mode =
+        ModeOfLetter(ReadSettingChar("GENERAL", "FILEMODE")).value_or(FileMode::Images);
     switchingMode_ = true;
-    modeTabs_->setCurrentIndex(index);
+    modeTabs_->setCurrentIndex(TabOf(mode));
     switchingMode_ = false;
-    ApplyMode(index);
+    ApplyMode(mode);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -411,58 +404,46 @@ void TFormMain::showEvent(QShowEvent* event) {
 // ---------------------------------------------------------------- modes
 
 char TFormMain::ModeLetter() const {
-    return ModeAt(mode_).letter;
+    return ModeInfoOf(mode_).letter;
 }
 
-bool TFormMain::RequestMode(int index) {
-    modeTabs_->setCurrentIndex(index);
-    return mode_ == index;
+bool TFormMain::RequestMode(FileMode mode) {
+    modeTabs_->setCurrentIndex(TabOf(mode));
+    return mode_ == mode;
 }
 
 void TFormMain::OnModeTabChanged(int index) {
-    if (switchingMode_ || index == mode_) return;
+    if (switchingMode_ || ModeAtTab(index).mode == mode_) return;
     if (queue_.Count() > 0 &&
         !prompt_->AskYesNo(this, QStringLiteral("Confirm"),
                            QStringLiteral("Changing the file type will uncheck all files. Are you "
                                           "sure you want to change the file type?"))) {
         // No: the tab stays as it was.
         switchingMode_ = true;
-        modeTabs_->setCurrentIndex(mode_);
+        modeTabs_->setCurrentIndex(TabOf(mode_));
         switchingMode_ = false;
         return;
     }
-    ApplyMode(index);
+    ApplyMode(ModeAtTab(index).mode);
 }
 
-void TFormMain::ApplyMode(int index) {
+void TFormMain::ApplyMode(FileMode mode) {
     queue_.Clear();
     UpdateCountPanel();
     EnableOperations(false);
     fileList_->Model()->AllTicksChanged();
-    mode_ = index;
+    mode_ = mode;
     FillFilterBox();
-    QString caption;
-    switch (index) {
-        case 0:
-            caption = EditorCaption(0, imagePage_->CurrentFile());
-            break;
-        case 1:
-            caption = EditorCaption(1, audioPage_->CurrentFile());
-            break;
-        case 2:
-            caption = websites_->CurrentFile().isEmpty() ? EditorCaption(2, QString())
-                                                         : websites_->Caption();
-            break;
-        default:
-            caption = EditorCaption(3, genericPage_->CurrentFile());
-            break;
-    }
-    editorCaption_->setText(caption);
-    editorPages_->setCurrentIndex(index);
+    editorCaption_->setText(CurrentPage()->Caption());
+    editorPages_->setCurrentWidget(CurrentPage());
 }
 
-void TFormMain::OnEditorCaption(int modeIndex, const QString& caption) {
-    if (modeIndex == mode_) editorCaption_->setText(caption);
+void TFormMain::AddEditorPage(FileMode mode, TEditorPage* page) {
+    pages_[TabOf(mode)] = page;
+    editorPages_->addWidget(page);
+    connect(page, &TEditorPage::captionChanged, this, [this, mode](const QString& caption) {
+        if (mode == mode_) editorCaption_->setText(caption);
+    });
 }
 
 // ---------------------------------------------------------------- file selector
@@ -471,7 +452,7 @@ void TFormMain::FillFilterBox() {
     {
         const QSignalBlocker block(filterBox_);
         filterBox_->clear();
-        for (const FilterLine& line : filterLists_[mode_]) {
+        for (const FilterLine& line : filterLists_[TabOf(mode_)]) {
             filterBox_->addItem(QString::fromStdString(line.name));
         }
         filterBox_->setCurrentIndex(filterBox_->count() > 0 ? 0 : -1);
@@ -488,7 +469,7 @@ void TFormMain::ChooseFilter(int index) {
     QString masks = QStringLiteral("*");
     if (filterBox_->count() > 0) {
         masks = QString::fromStdString(
-            FilterMasks(filterLists_[mode_], filterBox_->currentText().toStdString()));
+            FilterMasks(filterLists_[TabOf(mode_)], filterBox_->currentText().toStdString()));
     }
     try {
         fileList_->SetFilter(masks);
@@ -599,7 +580,7 @@ void TFormMain::RefreshAfterPass() {
 }
 
 bool TFormMain::SettleEditsBeforeRun() {
-    return mode_ != 2 || !websites_ || websites_->CanLeave();
+    return CurrentPage()->CanLeave();
 }
 
 void TFormMain::SelectRowQuietly(int row) {
@@ -616,9 +597,10 @@ void TFormMain::OnTickRequested(int row, bool ticked) {
         UncheckFile(path);
     }
     fileList_->Model()->TickChanged(row);
-    // A tick is a change of the list: the selected file is opened again. The web page already
-    // open is not read again, so a tick never offers to save (or drops) the edits made to it.
-    if (mode_ == 2 && fileList_->FileName() == websites_->CurrentFile()) return;
+    // A tick is a change of the list: the selected file is opened again. A page that edits its
+    // file does not read it again, so a tick never offers to save (or drops) the edits made to it.
+    if (CurrentPage()->HoldsEdits() && fileList_->FileName() == CurrentPage()->CurrentFile())
+        return;
     OpenSelectedFile();
 }
 
@@ -629,20 +611,7 @@ void TFormMain::OnListSelectionChanged() {
 void TFormMain::OpenSelectedFile(bool askToSave) {
     const QString path = fileList_->FileName();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    switch (mode_) {
-        case 0:
-            imagePage_->OpenFile(path);
-            break;
-        case 1:
-            audioPage_->OpenFile(path);
-            break;
-        case 2:
-            if (websites_ && (!askToSave || websites_->CanLeave())) websites_->OpenFile(path);
-            break;
-        default:
-            genericPage_->OpenGenericFile(path);
-            break;
-    }
+    if (!askToSave || CurrentPage()->CanLeave()) CurrentPage()->OpenFile(path);
 }
 
 void TFormMain::ShowFileListMenu(const QPoint& pos) {
@@ -795,9 +764,15 @@ void TFormMain::SaveSettings() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (runner_->Running() || (websites_ && !websites_->CanLeave())) {
+    if (runner_->Running()) {
         event->ignore();
         return;
+    }
+    for (TEditorPage* page : pages_) {
+        if (!page->CanLeave()) {
+            event->ignore();
+            return;
+        }
     }
     try {
         SaveSettings();
@@ -822,9 +797,9 @@ QString TFormMain::StatusText() const {
     return statusPanel_->text();
 }
 
-QList<QAction*> TFormMain::ModeActions(int index) const {
+QList<QAction*> TFormMain::ModeActions(FileMode mode) const {
     QList<QAction*> out;
-    for (QAction* a : modeToolbars_[index]->actions()) {
+    for (QAction* a : modeToolbars_[TabOf(mode)]->actions()) {
         if (!a->isSeparator()) out.append(a);
     }
     return out;

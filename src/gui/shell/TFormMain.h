@@ -13,6 +13,7 @@
 #include "shell/FileListing.h"
 #include "shell/GuiContext.h"
 #include "shell/MessagePrompt.h"
+#include "shell/ModeTable.h"
 #include "shell/UndoActionView.h"
 
 class QAction;
@@ -28,14 +29,13 @@ class QTreeView;
 
 namespace tavrik {
 
-class EmptyEditorPage;
-class GenericEditorPage;
 class OperationActions;
+class OperationDialogs;
 class PassRunner;
+class TEditorPage;
 class TFormAbout;
-class TFormAudioSwopFileNameComponents;
-class TFormChangeFileExtensions;
 class TFormOptions;
+class TGenericEditorPage;
 class TMVCheckFileList;
 class WebsitesMode;
 
@@ -51,8 +51,8 @@ public:
 
     // --- modes
     // Asks to switch to a mode (the question when files are ticked); true when it switched.
-    bool RequestMode(int index);
-    int ModeIndex() const { return mode_; }
+    bool RequestMode(FileMode mode);
+    FileMode CurrentMode() const { return mode_; }
     char ModeLetter() const;
 
     // --- file selector
@@ -108,13 +108,15 @@ public:
     QString StatusText() const;
     QAction* UndoAction() const { return ActionUndo; }
     // The toolbar actions of a mode, separators left out.
-    QList<QAction*> ModeActions(int index) const;
+    QList<QAction*> ModeActions(FileMode mode) const;
     // The action of an operation command ("change-file-extensions"), or nullptr.
     QAction* OperationAction(const std::string& command) const;
-    GenericEditorPage* GenericPage() const { return genericPage_; }
+    // The editor page of a mode.
+    TEditorPage* EditorPage(FileMode mode) const { return pages_[TabOf(mode)]; }
+    TGenericEditorPage* GenericPage() const { return genericPage_; }
     WebsitesMode* Websites() const { return websites_; }
-    TFormChangeFileExtensions* ChangeFileExtensionsDialog() const { return formChangeExtensions_; }
-    TFormAudioSwopFileNameComponents* SwopDialog() const { return formSwop_; }
+    // The operation dialogs, made once.
+    const OperationDialogs& Dialogs() const { return *dialogs_; }
     TFormOptions* OptionsDialog() const { return formOptions_; }
     int LeftPaneWidth() const;
     int FileListHeight() const;
@@ -142,13 +144,15 @@ private:
     void BuildModes();
     void CreateDialogs();
     void ReadSettings();
+    // Registers the editor page of a mode: shown on the editor area, its captions followed.
+    void AddEditorPage(FileMode mode, TEditorPage* page);
+    TEditorPage* CurrentPage() const { return pages_[TabOf(mode_)]; }
     void OnModeTabChanged(int index);
-    void ApplyMode(int index);
+    void ApplyMode(FileMode mode);
     void FillFilterBox();
     void OnTreeSelection(const QString& folder);
     void OnTickRequested(int row, bool ticked);
     void OnListSelectionChanged();
-    void OnEditorCaption(int modeIndex, const QString& caption);
     void UpdateCountPanel();
     void ShowFileListMenu(const QPoint& pos);
     void SelectRowQuietly(int row);
@@ -159,8 +163,8 @@ private:
     std::unique_ptr<UndoActionView> undoView_;
     std::unique_ptr<TUndo> undo_;
     GuiContext context_;
-    std::array<std::vector<FilterLine>, 4> filterLists_;
-    int mode_ = 0;
+    std::array<std::vector<FilterLine>, kModeCount> filterLists_;
+    FileMode mode_ = FileMode::Images;
     bool switchingMode_ = false;
     bool quietSelection_ = false;
     bool placed_ = false;
@@ -173,7 +177,7 @@ private:
     std::function<bool(const QString&, const QStringList&)> programStarter_;
 
     QTabWidget* modeTabs_ = nullptr;
-    std::array<QToolBar*, 4> modeToolbars_{};
+    std::array<QToolBar*, kModeCount> modeToolbars_{};
     QFileSystemModel* folderModel_ = nullptr;
     QTreeView* folderTree_ = nullptr;
     TMVCheckFileList* fileList_ = nullptr;
@@ -188,14 +192,12 @@ private:
     QSplitter* rightSplit_ = nullptr;
     PassRunner* runner_ = nullptr;
     OperationActions* operations_ = nullptr;
-    EmptyEditorPage* imagePage_ = nullptr;
-    EmptyEditorPage* audioPage_ = nullptr;
-    GenericEditorPage* genericPage_ = nullptr;
+    std::array<TEditorPage*, kModeCount> pages_{};
+    TGenericEditorPage* genericPage_ = nullptr;
     WebsitesMode* websites_ = nullptr;
     QList<QAction*> webActions_;
 
-    TFormChangeFileExtensions* formChangeExtensions_ = nullptr;
-    TFormAudioSwopFileNameComponents* formSwop_ = nullptr;
+    OperationDialogs* dialogs_ = nullptr;
     TFormOptions* formOptions_ = nullptr;
     TFormAbout* formAbout_ = nullptr;
 };

@@ -18,16 +18,17 @@
 
 #include "FakePrompt.h"
 #include "TestFiles.h"
-#include "editors/TFormOptions.h"
 #include "base/Errors.h"
+#include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
-#include "files/GenericEditorPage.h"
 #include "files/GenericFile.h"
 #include "files/TFormAudioSwopFileNameComponents.h"
 #include "files/TFormChangeFileExtensions.h"
+#include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "shell/OperationDialogs.h"
 #include "shell/Settings.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
@@ -40,7 +41,11 @@ using tavrik::test::WriteFile;
 
 namespace {
 
-enum Mode { Images = 0, Audio = 1, Websites = 2, Generic = 3 };
+using tavrik::FileMode;
+constexpr FileMode Images = FileMode::Images;
+constexpr FileMode Audio = FileMode::Audio;
+constexpr FileMode Websites = FileMode::Websites;
+constexpr FileMode Generic = FileMode::Generic;
 
 std::string Setting(const char* section, const char* key) {
     return tavrik::ReadSetting(section, key);
@@ -93,7 +98,7 @@ private:
         const int row = RowOf(name);
         return row >= 0 && window_->FileList()->Model()->IsTicked(row);
     }
-    bool AnyOperationEnabled(int mode) const {
+    bool AnyOperationEnabled(FileMode mode) const {
         for (QAction* a : window_->ModeActions(mode)) {
             if (a->isEnabled()) return true;
         }
@@ -126,7 +131,7 @@ private slots:
     }
 
     void firstStartHasDefaults() {
-        QCOMPARE(window_->ModeIndex(), int(Images));
+        QCOMPARE(window_->CurrentMode(), Images);
         QCOMPARE(window_->ModeTabs()->currentIndex(), int(Images));
         QCOMPARE(window_->Undo().Levels(), 5);
         QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("5"));
@@ -169,7 +174,7 @@ private slots:
         tavrik::WriteSetting("GENERAL", "FILEMODE", "X");
         tavrik::WriteSetting("GENERAL", "LEFTPANE", "wide");
         NewWindow();
-        QCOMPARE(window_->ModeIndex(), int(Images));
+        QCOMPARE(window_->CurrentMode(), Images);
         QCOMPARE(window_->LeftPaneWidth(), 185);  // not a number: the layout default
         window_->SaveSettings();
         QCOMPARE(Setting("GENERAL", "FILEMODE"), std::string("I"));
@@ -203,7 +208,7 @@ private slots:
             QCOMPARE(window_->FilterBox()->currentText(), QStringLiteral("Web Pages"));
         } else {
             QCOMPARE(window_->ModeTabs()->currentIndex(), int(Generic));
-            QCOMPARE(window_->ModeIndex(), int(Generic));
+            QCOMPARE(window_->CurrentMode(), Generic);
             QCOMPARE(window_->Queue().Count(), 3);
             QVERIFY(IsTicked("a.htm"));
             QVERIFY(AnyOperationEnabled(Generic));
@@ -300,16 +305,16 @@ private slots:
         Tick("a.txt");
         Tick("b.txt");
         Tick("c.dat");
-        auto* dialog = window_->ChangeFileExtensionsDialog();
+        auto* dialog = window_->Dialogs().Get<tavrik::TFormChangeFileExtensions>();
         dialog->show();
-        QVERIFY(dialog->RadioAllFiles->isChecked());
-        QVERIFY(dialog->EditTarget->text().isEmpty());
-        dialog->EditTarget->setText(target);
+        QVERIFY(dialog->RadioAllFiles()->isChecked());
+        QVERIFY(dialog->EditTarget()->text().isEmpty());
+        dialog->EditTarget()->setText(target);
         if (onlyTxt) {
-            dialog->RadioFilesWithExtension->setChecked(true);
-            dialog->EditOldExtension->setText("txt");
+            dialog->RadioFilesWithExtension()->setChecked(true);
+            dialog->EditOldExtension()->setText("txt");
         }
-        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(ListedNames(), expected);
         QVERIFY(IsTicked("a.htm"));
@@ -344,11 +349,11 @@ private slots:
         window_->CheckAll();
         QAction* swop = window_->OperationAction("swop-filename-components");
         QVERIFY(swop && swop->isEnabled());
-        auto* dialog = window_->SwopDialog();
+        auto* dialog = window_->Dialogs().Get<tavrik::TFormAudioSwopFileNameComponents>();
         dialog->show();
-        QCOMPARE(dialog->EditSeparator->text(), QStringLiteral("-"));
-        QVERIFY(dialog->CheckIgnoreMoreThanOne->isChecked());
-        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        QCOMPARE(dialog->EditSeparator()->text(), QStringLiteral("-"));
+        QVERIFY(dialog->CheckIgnoreMoreThanOne()->isChecked());
+        QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
         QCOMPARE(ListedNames(), (QStringList{"Band - Song - Live.mp3", "Song - Band.mp3"}));
         QVERIFY(IsTicked("Song - Band.mp3"));
         QVERIFY(IsTicked("Band - Song - Live.mp3"));
@@ -610,9 +615,12 @@ private slots:
         WriteFile(help + "/template.html", "__TOPIC__");
         window_->SetUrlOpener([](const QUrl&) {});
         if (dialog == "extensions") {
-            window_->ChangeFileExtensionsDialog()->ButtonHelp->click();
+            window_->Dialogs().Get<tavrik::TFormChangeFileExtensions>()->ButtonHelp()->click();
         } else if (dialog == "swop") {
-            window_->SwopDialog()->ButtonHelp->click();
+            window_->Dialogs()
+                .Get<tavrik::TFormAudioSwopFileNameComponents>()
+                ->ButtonHelp()
+                ->click();
         } else if (dialog == "options") {
             window_->OptionsDialog()->ButtonHelp->click();
         } else {
@@ -737,10 +745,9 @@ private slots:
 
     void toolbarsFollowTheOperationTable() {
         // Every Images, Audio and Generic row has its button, in table order.
-        for (int mode : {int(Images), int(Audio), int(Generic)}) {
+        for (FileMode mode : {Images, Audio, Generic}) {
             QStringList expected, actual;
-            for (const auto* row :
-                 tavrik::Operations().RowsOfMode(static_cast<tavrik::FileMode>(mode))) {
+            for (const auto* row : tavrik::Operations().RowsOfMode(mode)) {
                 expected << QString::fromStdString(row->command);
             }
             for (QAction* a : window_->ModeActions(mode)) {

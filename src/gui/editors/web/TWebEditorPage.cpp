@@ -21,7 +21,7 @@
 namespace tavrik {
 
 TWebEditorPage::TWebEditorPage(IPrompt* prompt, QWidget* parent)
-    : QWidget(parent),
+    : TEditorPage(parent),
       prompt_(prompt),
       toolbar_(new QToolBar(this)),
       editor_(new HtmlCodeEditor(this)),

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QWidget>
 #include <cstdint>
+
+#include "common/TEditorPage.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -12,17 +13,19 @@ namespace tavrik {
 
 // The Generic mode's editor page: the selected file's name, date and attributes, with "Apply"
 // and "Open File in Default Application".
-class GenericEditorPage : public QWidget {
+class TGenericEditorPage : public TEditorPage {
     Q_OBJECT
 public:
-    explicit GenericEditorPage(QWidget* parent = nullptr);
+    explicit TGenericEditorPage(QWidget* parent = nullptr);
 
     // Shows a file's name, date and attributes and makes it the current generic file.
-    void OpenGenericFile(const QString& path);
+    bool OpenFile(const QString& path) override;
+    QString CurrentFile() const override { return current_; }
+    // " Generic Editor - name", or " Generic Editor" before a file is opened.
+    QString Caption() const override;
     // Renames the file, sets its date and attributes as the controls say; does nothing before
     // a file was opened.
     void ApplyGenericChanges();
-    const QString& CurrentFile() const { return current_; }
 
     QLineEdit* EditFileName;
     QPushButton* ButtonOpenDefault;
@@ -34,8 +37,6 @@ public:
     QPushButton* ButtonApply;
 
 signals:
-    // The editor caption bar's new text.
-    void captionChanged(const QString& caption);
     // Apply has finished: the file list is to be listed again.
     void applied();
     // "Open File in Default Application" with the current file.

@@ -1,4 +1,4 @@
-#include "files/GenericEditorPage.h"
+#include "files/TGenericEditorPage.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -15,7 +15,7 @@
 
 namespace tavrik {
 
-GenericEditorPage::GenericEditorPage(QWidget* parent) : QWidget(parent) {
+TGenericEditorPage::TGenericEditorPage(QWidget* parent) : TEditorPage(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto* nameLabel = new QLabel(QStringLiteral("&Filename:"), this);
@@ -59,14 +59,21 @@ GenericEditorPage::GenericEditorPage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(applyRow);
     layout->addStretch();
 
-    connect(ButtonApply, &QPushButton::clicked, this, &GenericEditorPage::ApplyGenericChanges);
+    connect(ButtonApply, &QPushButton::clicked, this, &TGenericEditorPage::ApplyGenericChanges);
     connect(ButtonOpenDefault, &QPushButton::clicked, this, [this] {
         if (!current_.isEmpty()) emit openInDefaultApplication(current_);
     });
 }
 
-void GenericEditorPage::OpenGenericFile(const QString& path) {
+QString TGenericEditorPage::Caption() const {
+    QString caption = QStringLiteral(" Generic Editor");
+    if (!current_.isEmpty()) caption += QStringLiteral(" - ") + QFileInfo(current_).fileName();
+    return caption;
+}
+
+bool TGenericEditorPage::OpenFile(const QString& path) {
     current_ = path;
+    // Opening gives the caption without its leading space; a mode switch or Apply gives it with.
     emit captionChanged(QStringLiteral("Generic Editor - ") + QFileInfo(path).fileName());
     const std::string p = path.toStdString();
     std::int64_t seconds = 0;
@@ -78,9 +85,10 @@ void GenericEditorPage::OpenGenericFile(const QString& path) {
     CheckHidden->setChecked(a.hidden);
     CheckSystem->setChecked(a.system);
     CheckArchive->setChecked(a.archive);
+    return true;
 }
 
-void GenericEditorPage::ApplyGenericChanges() {
+void TGenericEditorPage::ApplyGenericChanges() {
     if (current_.isEmpty()) return;
     std::string path = current_.toStdString();
     // 1. The name; a refused rename leaves the file (and the caption) as they were.
@@ -90,8 +98,7 @@ void GenericEditorPage::ApplyGenericChanges() {
         if (RenameInFolder(path, newName, newPath)) {
             path = newPath;
             current_ = QString::fromStdString(path);
-            emit captionChanged(QStringLiteral(" Generic Editor - ") +
-                                QFileInfo(current_).fileName());
+            emit captionChanged(Caption());
         }
     }
     // 2. The date: the picker's day with the time of day read from the file.
@@ -109,7 +116,7 @@ void GenericEditorPage::ApplyGenericChanges() {
     if (now.hidden != CheckHidden->isChecked() && WriteHidden(path, CheckHidden->isChecked())) {
         current_ = QString::fromStdString(path);
         EditFileName->setText(QFileInfo(current_).fileName());
-        emit captionChanged(QStringLiteral(" Generic Editor - ") + QFileInfo(current_).fileName());
+        emit captionChanged(Caption());
     }
     if (ReadModifiedTime(path, seconds)) fileTime_ = seconds;
     emit applied();
