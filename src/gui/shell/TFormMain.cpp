@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,12 +17,11 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/CaptionBar.h"
 #include "common/OperationLauncher.h"
 #include "common/TEditorPage.h"
 #include "editors/HelpPage.h"
@@ -40,6 +37,7 @@
 #include "shell/PassRunner.h"
 #include "shell/Settings.h"
 #include "shell/TEmptyEditorPage.h"
+#include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
 #include "shell/WindowPlacement.h"
@@ -50,14 +48,6 @@ namespace {
 
 const int kDesignWidth = 797;
 const int kDesignHeight = 685;
-
-QLabel* CaptionBar(const QString& text, QWidget* parent) {
-    auto* bar = new QLabel(text, parent);
-    bar->setAutoFillBackground(true);
-    bar->setStyleSheet(QStringLiteral(
-        "QLabel { background-color: #1d3557; color: white; font-weight: bold; padding: 3px; }"));
-    return bar;
-}
 
 // A settings value read as a whole number; `fallback` when it is absent or not a number.
 int SettingNumber(const char* section, const char* key, int fallback) {
@@ -179,47 +169,9 @@ void TFormMain::BuildWindow() {
 
     // Work area: folder tree | (file selector / editor area).
     leftSplit_ = new QSplitter(Qt::Horizontal, central);
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folderModel_->setRootPath(QStringLiteral("/"));
-    folderTree_ = new QTreeView(leftSplit_);
-    folderTree_->setModel(folderModel_);
-    for (int c = 1; c < folderModel_->columnCount(); ++c) folderTree_->hideColumn(c);
-    folderTree_->setHeaderHidden(true);
-    folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The tree reads and sorts folders in the background: for a short while after a folder is
-    // selected from code, every change of the tree scrolls the selected folder into view again.
-    auto scrollToPending = [this] {
-        if (pendingScroll_.isEmpty()) return;
-        if (pendingSince_.hasExpired(2000)) {
-            pendingScroll_.clear();
-            return;
-        }
-        const QString folder = pendingScroll_;
-        QTimer::singleShot(0, this, [this, folder] {
-            folderTree_->scrollTo(folderModel_->index(folder), QAbstractItemView::PositionAtCenter);
-        });
-    };
-    connect(folderModel_, &QFileSystemModel::directoryLoaded, this, scrollToPending);
-    connect(folderModel_, &QAbstractItemModel::layoutChanged, this, scrollToPending);
-    connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) OnTreeSelection(folderModel_->filePath(current));
-            });
-
     rightSplit_ = new QSplitter(Qt::Vertical, leftSplit_);
-    auto* selector = new QWidget(rightSplit_);
-    auto* selectorLayout = new QVBoxLayout(selector);
-    selectorLayout->setContentsMargins(0, 0, 0, 0);
-    selectorLayout->setSpacing(0);
-    selectorCaption_ = CaptionBar(QStringLiteral(" File Selector"), selector);
-    selectorLayout->addWidget(selectorCaption_);
-    auto* banner =
-        new QLabel(QStringLiteral(" Check the files you would like to work on"), selector);
-    banner->setAutoFillBackground(true);
-    banner->setStyleSheet(
-        QStringLiteral("QLabel { background: white; color: black; padding: 2px; }"));
-    selectorLayout->addWidget(banner);
+    selector_ = new TFileSelector(prompt_, rightSplit_);
+    leftSplit_->insertWidget(0, selector_->FolderTree());
 
     ActionUncheckEverywhere =
         new QAction(QStringLiteral("Uncheck All Files in All Directories"), this);
@@ -239,36 +191,24 @@ void TFormMain::BuildWindow() {
     connect(ActionUncheckAll, &QAction::triggered, this, &TFormMain::UncheckAll);
     connect(ActionRefresh, &QAction::triggered, this, &TFormMain::Refresh);
 
-    auto* fileBar = new QToolBar(selector);
-    fileBar->setIconSize(QSize(20, 20));
-    fileBar->addAction(ActionUncheckEverywhere);
-    fileBar->addAction(ActionCheckAll);
-    fileBar->addAction(ActionUncheckAll);
-    fileBar->addAction(ActionRefresh);
-    fileBar->addSeparator();
-    auto* undoButton = new QToolButton(fileBar);
+    for (QAction* a : {ActionUncheckEverywhere, ActionCheckAll, ActionUncheckAll, ActionRefresh,
+                       static_cast<QAction*>(nullptr)}) {
+        selector_->AddTool(a);
+    }
+    auto* undoButton = new QToolButton(selector_);
     undoButton->setDefaultAction(ActionUndo);
     undoButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     undoButton->setMinimumWidth(160);
     undoButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    fileBar->addWidget(undoButton);
-    fileBar->addSeparator();
-    fileBar->addWidget(new QLabel(QStringLiteral(" Filter: "), fileBar));
-    filterBox_ = new QComboBox(fileBar);
-    filterBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    filterBox_->setMinimumWidth(120);
-    fileBar->addWidget(filterBox_);
-    connect(filterBox_, &QComboBox::activated, this, &TFormMain::ChooseFilter);
-    selectorLayout->addWidget(fileBar);
+    selector_->AddToolWidget(undoButton);
+    selector_->AddTool(nullptr);
 
-    fileList_ = new TMVCheckFileList(selector);
+    fileList_ = selector_->FileList();
     fileList_->Model()->SetTickSource(
         [this](const std::string& path) { return queue_.Contains(path); });
     connect(fileList_->Model(), &FileListModel::tickRequested, this, &TFormMain::OnTickRequested);
-    connect(fileList_, &TMVCheckFileList::selectionChangedByUser, this,
-            &TFormMain::OnListSelectionChanged);
+    connect(selector_, &TFileSelector::selectionChanged, this, [this] { OpenSelectedFile(); });
     connect(fileList_, &QWidget::customContextMenuRequested, this, &TFormMain::ShowFileListMenu);
-    selectorLayout->addWidget(fileList_, 1);
 
     ActionDelete = new QAction(QStringLiteral("&Delete"), this);
     ActionRename = new QAction(QStringLiteral("&Rename"), this);
@@ -279,7 +219,7 @@ void TFormMain::BuildWindow() {
     auto* editorLayout = new QVBoxLayout(editorArea);
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
-    editorCaption_ = CaptionBar(QStringLiteral(" (Editor)"), editorArea);
+    editorCaption_ = MakeCaptionBar(QStringLiteral(" (Editor)"), editorArea);
     editorLayout->addWidget(editorCaption_);
     editorPages_ = new QStackedWidget(editorArea);
     editorLayout->addWidget(editorPages_, 1);
@@ -433,7 +373,7 @@ void TFormMain::ApplyMode(FileMode mode) {
     EnableOperations(false);
     fileList_->Model()->AllTicksChanged();
     mode_ = mode;
-    FillFilterBox();
+    selector_->SetFilterLines(filterLists_[TabOf(mode_)]);
     editorCaption_->setText(CurrentPage()->Caption());
     editorPages_->setCurrentWidget(CurrentPage());
 }
@@ -448,58 +388,16 @@ void TFormMain::AddEditorPage(FileMode mode, TEditorPage* page) {
 
 // ---------------------------------------------------------------- file selector
 
-void TFormMain::FillFilterBox() {
-    {
-        const QSignalBlocker block(filterBox_);
-        filterBox_->clear();
-        for (const FilterLine& line : filterLists_[TabOf(mode_)]) {
-            filterBox_->addItem(QString::fromStdString(line.name));
-        }
-        filterBox_->setCurrentIndex(filterBox_->count() > 0 ? 0 : -1);
-    }
-    ChooseFilter(filterBox_->currentIndex());
-}
-
 void TFormMain::ChooseFilter(int index) {
-    if (index >= 0 && index != filterBox_->currentIndex()) {
-        const QSignalBlocker block(filterBox_);
-        filterBox_->setCurrentIndex(index);
-    }
-    // A mode without filter lines lists every file.
-    QString masks = QStringLiteral("*");
-    if (filterBox_->count() > 0) {
-        masks = QString::fromStdString(
-            FilterMasks(filterLists_[TabOf(mode_)], filterBox_->currentText().toStdString()));
-    }
-    try {
-        fileList_->SetFilter(masks);
-    } catch (const std::exception& e) {
-        prompt_->ShowError(this, QString::fromStdString(e.what()));
-    }
-    if (!fileList_->Directory().isEmpty()) ReloadFileList();
+    selector_->ChooseFilter(index);
 }
 
 void TFormMain::SelectFolder(const QString& folder) {
-    const QModelIndex index = folderModel_->index(folder);
-    if (index.isValid()) {
-        folderTree_->setCurrentIndex(index);
-        folderTree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        pendingScroll_ = folder;
-        pendingSince_.start();
-        // Selecting the folder that is already current re-lists nothing; do it here.
-        if (fileList_->Directory() != folder) OnTreeSelection(folder);
-    } else {
-        OnTreeSelection(folder);
-    }
+    selector_->SelectFolder(folder);
 }
 
 QString TFormMain::CurrentFolder() const {
-    return fileList_->Directory();
-}
-
-void TFormMain::OnTreeSelection(const QString& folder) {
-    fileList_->SetDirectory(folder);
-    selectorCaption_->setText(QStringLiteral(" File Selector - ") + folder);
+    return selector_->CurrentFolder();
 }
 
 void TFormMain::UpdateCountPanel() {
@@ -536,13 +434,11 @@ void TFormMain::UncheckEverywhere() {
 void TFormMain::CheckAll() {
     FileListModel* model = fileList_->Model();
     const int selected = fileList_->SelectedRow();
-    quietSelection_ = true;
-    fileList_->SelectRow(-1);
+    selector_->SelectRowQuietly(-1);
     // The queue takes each path once; the panel and buttons are brought up to date at the end.
     for (int row = 0; row < model->rowCount(); ++row) queue_.Add(model->FullPath(row));
     model->AllTicksChanged();
-    fileList_->SelectRow(selected);
-    quietSelection_ = false;
+    selector_->SelectRowQuietly(selected);
     UpdateCountPanel();
     EnableOperations(queue_.Count() > 0);
 }
@@ -550,43 +446,33 @@ void TFormMain::CheckAll() {
 void TFormMain::UncheckAll() {
     FileListModel* model = fileList_->Model();
     const int selected = fileList_->SelectedRow();
-    quietSelection_ = true;
-    fileList_->SelectRow(-1);
+    selector_->SelectRowQuietly(-1);
     for (int row = 0; row < model->rowCount(); ++row) queue_.Remove(model->FullPath(row));
     model->AllTicksChanged();
-    fileList_->SelectRow(selected);
-    quietSelection_ = false;
+    selector_->SelectRowQuietly(selected);
     UpdateCountPanel();
     EnableOperations(queue_.Count() > 0);
 }
 
 void TFormMain::Refresh() {
-    fileList_->SetDirectory(fileList_->Directory());
+    selector_->Relist(/*announce=*/true);
 }
 
 void TFormMain::ReloadFileList() {
-    quietSelection_ = true;
-    fileList_->SetDirectory(fileList_->Directory());
-    quietSelection_ = false;
+    selector_->Relist();
 }
 
 void TFormMain::RefreshAfterPass() {
     const int row = fileList_->SelectedRow();
     ReloadFileList();
     if (row >= 0) {
-        if (row < fileList_->Model()->rowCount()) SelectRowQuietly(row);
+        if (row < fileList_->Model()->rowCount()) selector_->SelectRowQuietly(row);
         OpenSelectedFile(/*askToSave=*/false);
     }
 }
 
 bool TFormMain::SettleEditsBeforeRun() {
     return CurrentPage()->CanLeave();
-}
-
-void TFormMain::SelectRowQuietly(int row) {
-    quietSelection_ = true;
-    fileList_->SelectRow(row);
-    quietSelection_ = false;
 }
 
 void TFormMain::OnTickRequested(int row, bool ticked) {
@@ -602,10 +488,6 @@ void TFormMain::OnTickRequested(int row, bool ticked) {
     if (CurrentPage()->HoldsEdits() && fileList_->FileName() == CurrentPage()->CurrentFile())
         return;
     OpenSelectedFile();
-}
-
-void TFormMain::OnListSelectionChanged() {
-    if (!quietSelection_) OpenSelectedFile();
 }
 
 void TFormMain::OpenSelectedFile(bool askToSave) {
@@ -787,8 +669,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 QString TFormMain::EditorCaptionText() const {
     return editorCaption_->text();
 }
+QComboBox* TFormMain::FilterBox() const {
+    return selector_->FilterBox();
+}
 QString TFormMain::SelectorCaptionText() const {
-    return selectorCaption_->text();
+    return selector_->CaptionText();
 }
 QString TFormMain::CountText() const {
     return countPanel_->text();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QUrl>
 #include <array>
@@ -18,14 +17,12 @@
 
 class QAction;
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QProgressBar;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
-class QTreeView;
 
 namespace tavrik {
 
@@ -34,6 +31,7 @@ class OperationDialogs;
 class PassRunner;
 class TEditorPage;
 class TFormAbout;
+class TFileSelector;
 class TFormOptions;
 class TGenericEditorPage;
 class TMVCheckFileList;
@@ -100,7 +98,7 @@ public:
     TUndo& Undo() { return *undo_; }
     GuiContext& Context() { return context_; }
     TMVCheckFileList* FileList() const { return fileList_; }
-    QComboBox* FilterBox() const { return filterBox_; }
+    QComboBox* FilterBox() const;
     QTabWidget* ModeTabs() const { return modeTabs_; }
     QString EditorCaptionText() const;
     QString SelectorCaptionText() const;
@@ -149,13 +147,9 @@ private:
     TEditorPage* CurrentPage() const { return pages_[TabOf(mode_)]; }
     void OnModeTabChanged(int index);
     void ApplyMode(FileMode mode);
-    void FillFilterBox();
-    void OnTreeSelection(const QString& folder);
     void OnTickRequested(int row, bool ticked);
-    void OnListSelectionChanged();
     void UpdateCountPanel();
     void ShowFileListMenu(const QPoint& pos);
-    void SelectRowQuietly(int row);
 
     TQueue queue_;
     MessagePrompt messagePrompt_;
@@ -166,23 +160,17 @@ private:
     std::array<std::vector<FilterLine>, kModeCount> filterLists_;
     FileMode mode_ = FileMode::Images;
     bool switchingMode_ = false;
-    bool quietSelection_ = false;
     bool placed_ = false;
     int leftPane_ = 185;
     int fileListHeight_ = 193;
     bool wordWrap_ = false;
-    QString pendingScroll_;  // the folder to scroll into view once the tree has read it
-    QElapsedTimer pendingSince_;
     std::function<void(const QUrl&)> urlOpener_;
     std::function<bool(const QString&, const QStringList&)> programStarter_;
 
     QTabWidget* modeTabs_ = nullptr;
     std::array<QToolBar*, kModeCount> modeToolbars_{};
-    QFileSystemModel* folderModel_ = nullptr;
-    QTreeView* folderTree_ = nullptr;
-    TMVCheckFileList* fileList_ = nullptr;
-    QComboBox* filterBox_ = nullptr;
-    QLabel* selectorCaption_ = nullptr;
+    TFileSelector* selector_ = nullptr;
+    TMVCheckFileList* fileList_ = nullptr;  // the selector's list
     QLabel* editorCaption_ = nullptr;
     QStackedWidget* editorPages_ = nullptr;
     QProgressBar* progress_ = nullptr;
