@@ -19,48 +19,48 @@ TGenericEditorPage::TGenericEditorPage(QWidget* parent) : TEditorPage(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto* nameLabel = new QLabel(QStringLiteral("&Filename:"), this);
-    EditFileName = new QLineEdit(this);
-    nameLabel->setBuddy(EditFileName);
-    ButtonOpenDefault = new QPushButton(QStringLiteral("Open File in Default Application"), this);
+    editFileName_ = new QLineEdit(this);
+    nameLabel->setBuddy(editFileName_);
+    buttonOpenDefault_ = new QPushButton(QStringLiteral("Open File in Default Application"), this);
     grid->addWidget(nameLabel, 0, 0);
-    grid->addWidget(EditFileName, 0, 1);
-    grid->addWidget(ButtonOpenDefault, 0, 2);
+    grid->addWidget(editFileName_, 0, 1);
+    grid->addWidget(buttonOpenDefault_, 0, 2);
     auto* dateLabel = new QLabel(QStringLiteral("&Date:"), this);
-    DateModified = new QDateEdit(this);
-    DateModified->setCalendarPopup(true);
-    DateModified->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    dateLabel->setBuddy(DateModified);
+    dateModified_ = new QDateEdit(this);
+    dateModified_->setCalendarPopup(true);
+    dateModified_->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    dateLabel->setBuddy(dateModified_);
     grid->addWidget(dateLabel, 1, 0);
-    grid->addWidget(DateModified, 1, 1, Qt::AlignLeft);
+    grid->addWidget(dateModified_, 1, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
-    CheckReadOnly = new QCheckBox(QStringLiteral("&Read Only"), this);
-    CheckHidden = new QCheckBox(QStringLiteral("H&idden"), this);
-    CheckSystem = new QCheckBox(QStringLiteral("System File"), this);
-    CheckArchive = new QCheckBox(QStringLiteral("Archive"), this);
+    checkReadOnly_ = new QCheckBox(QStringLiteral("&Read Only"), this);
+    checkHidden_ = new QCheckBox(QStringLiteral("H&idden"), this);
+    checkSystem_ = new QCheckBox(QStringLiteral("System File"), this);
+    checkArchive_ = new QCheckBox(QStringLiteral("Archive"), this);
     // Linux files have neither attribute.
-    CheckSystem->setEnabled(false);
-    CheckArchive->setEnabled(false);
-    CheckSystem->setToolTip(QStringLiteral("Linux files have no system attribute"));
-    CheckArchive->setToolTip(QStringLiteral("Linux files have no archive attribute"));
-    CheckReadOnly->setToolTip(QStringLiteral("No write permission"));
-    CheckHidden->setToolTip(QStringLiteral("The name begins with a period"));
+    checkSystem_->setEnabled(false);
+    checkArchive_->setEnabled(false);
+    checkSystem_->setToolTip(QStringLiteral("Linux files have no system attribute"));
+    checkArchive_->setToolTip(QStringLiteral("Linux files have no archive attribute"));
+    checkReadOnly_->setToolTip(QStringLiteral("No write permission"));
+    checkHidden_->setToolTip(QStringLiteral("The name begins with a period"));
     auto* boxes = new QHBoxLayout;
-    for (QCheckBox* box : {CheckReadOnly, CheckHidden, CheckSystem, CheckArchive}) {
+    for (QCheckBox* box : {checkReadOnly_, checkHidden_, checkSystem_, checkArchive_}) {
         boxes->addWidget(box);
     }
     boxes->addStretch();
     layout->addLayout(boxes);
     auto* applyRow = new QHBoxLayout;
-    ButtonApply = new QPushButton(QStringLiteral("&Apply"), this);
-    applyRow->addWidget(ButtonApply);
+    buttonApply_ = new QPushButton(QStringLiteral("&Apply"), this);
+    applyRow->addWidget(buttonApply_);
     applyRow->addStretch();
     layout->addLayout(applyRow);
     layout->addStretch();
 
-    connect(ButtonApply, &QPushButton::clicked, this, &TGenericEditorPage::ApplyGenericChanges);
-    connect(ButtonOpenDefault, &QPushButton::clicked, this, [this] {
+    connect(buttonApply_, &QPushButton::clicked, this, &TGenericEditorPage::ApplyGenericChanges);
+    connect(buttonOpenDefault_, &QPushButton::clicked, this, [this] {
         if (!current_.isEmpty()) emit openInDefaultApplication(current_);
     });
 }
@@ -78,13 +78,13 @@ bool TGenericEditorPage::OpenFile(const QString& path) {
     const std::string p = path.toStdString();
     std::int64_t seconds = 0;
     fileTime_ = ReadModifiedTime(p, seconds) ? seconds : 0;
-    DateModified->setDate(QDateTime::fromSecsSinceEpoch(fileTime_).date());
-    EditFileName->setText(QFileInfo(path).fileName());
+    dateModified_->setDate(QDateTime::fromSecsSinceEpoch(fileTime_).date());
+    editFileName_->setText(QFileInfo(path).fileName());
     const GenericAttributes a = ReadGenericAttributes(p);
-    CheckReadOnly->setChecked(a.readOnly);
-    CheckHidden->setChecked(a.hidden);
-    CheckSystem->setChecked(a.system);
-    CheckArchive->setChecked(a.archive);
+    checkReadOnly_->setChecked(a.readOnly);
+    checkHidden_->setChecked(a.hidden);
+    checkSystem_->setChecked(a.system);
+    checkArchive_->setChecked(a.archive);
     return true;
 }
 
@@ -92,8 +92,8 @@ void TGenericEditorPage::ApplyGenericChanges() {
     if (current_.isEmpty()) return;
     std::string path = current_.toStdString();
     // 1. The name; a refused rename leaves the file (and the caption) as they were.
-    const std::string newName = EditFileName->text().toStdString();
-    if (EditFileName->text() != QFileInfo(current_).fileName()) {
+    const std::string newName = editFileName_->text().toStdString();
+    if (editFileName_->text() != QFileInfo(current_).fileName()) {
         std::string newPath;
         if (RenameInFolder(path, newName, newPath)) {
             path = newPath;
@@ -105,17 +105,18 @@ void TGenericEditorPage::ApplyGenericChanges() {
     std::int64_t seconds = 0;
     if (ReadModifiedTime(path, seconds)) {
         const QDateTime fileTime = QDateTime::fromSecsSinceEpoch(seconds);
-        if (fileTime.date() != DateModified->date()) {
-            const QDateTime wanted(DateModified->date(), fileTime.time());
+        if (fileTime.date() != dateModified_->date()) {
+            const QDateTime wanted(dateModified_->date(), fileTime.time());
             WriteModifiedTime(path, wanted.toSecsSinceEpoch());
         }
     }
     // 3. The attributes, last, so a date change on a read-only file needs a second Apply.
     const GenericAttributes now = ReadGenericAttributes(path);
-    if (now.readOnly != CheckReadOnly->isChecked()) WriteReadOnly(path, CheckReadOnly->isChecked());
-    if (now.hidden != CheckHidden->isChecked() && WriteHidden(path, CheckHidden->isChecked())) {
+    if (now.readOnly != checkReadOnly_->isChecked())
+        WriteReadOnly(path, checkReadOnly_->isChecked());
+    if (now.hidden != checkHidden_->isChecked() && WriteHidden(path, checkHidden_->isChecked())) {
         current_ = QString::fromStdString(path);
-        EditFileName->setText(QFileInfo(current_).fileName());
+        editFileName_->setText(QFileInfo(current_).fileName());
         emit captionChanged(Caption());
     }
     if (ReadModifiedTime(path, seconds)) fileTime_ = seconds;

@@ -27,14 +27,14 @@ public:
     // a file was opened.
     void ApplyGenericChanges();
 
-    QLineEdit* EditFileName;
-    QPushButton* ButtonOpenDefault;
-    QDateEdit* DateModified;
-    QCheckBox* CheckReadOnly;
-    QCheckBox* CheckHidden;
-    QCheckBox* CheckSystem;
-    QCheckBox* CheckArchive;
-    QPushButton* ButtonApply;
+    QLineEdit* EditFileName() const { return editFileName_; }
+    QPushButton* ButtonOpenDefault() const { return buttonOpenDefault_; }
+    QDateEdit* DateModified() const { return dateModified_; }
+    QCheckBox* CheckReadOnly() const { return checkReadOnly_; }
+    QCheckBox* CheckHidden() const { return checkHidden_; }
+    QCheckBox* CheckSystem() const { return checkSystem_; }
+    QCheckBox* CheckArchive() const { return checkArchive_; }
+    QPushButton* ButtonApply() const { return buttonApply_; }
 
 signals:
     // Apply has finished: the file list is to be listed again.
@@ -45,6 +45,14 @@ signals:
 private:
     QString current_;
     std::int64_t fileTime_ = 0;
+    QLineEdit* editFileName_ = nullptr;
+    QPushButton* buttonOpenDefault_ = nullptr;
+    QDateEdit* dateModified_ = nullptr;
+    QCheckBox* checkReadOnly_ = nullptr;
+    QCheckBox* checkHidden_ = nullptr;
+    QCheckBox* checkSystem_ = nullptr;
+    QCheckBox* checkArchive_ = nullptr;
+    QPushButton* buttonApply_ = nullptr;
 };
 
 }  // namespace tavrik

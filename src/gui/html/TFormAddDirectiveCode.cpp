@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editors/web/CodeFileDialog.h"
-#include "editors/web/HtmlCodeEditor.h"
+#include "editors/web/THtmlCodeEditor.h"
 #include "engine/ParamBlock.h"
 #include "html/DirectiveCode.h"
 
@@ -22,7 +22,7 @@ TFormAddDirectiveCode::TFormAddDirectiveCode(const GuiContext& context, QWidget*
       editRegion_(new QLineEdit(this)),
       editPriority_(new QSpinBox(this)),
       buttonOpen_(new QPushButton(tr("&Open File..."), this)),
-      memo_(new HtmlCodeEditor(this)) {
+      memo_(new THtmlCodeEditor(this)) {
     setWindowTitle(tr("Add Directive Code"));
     setSizeGripEnabled(true);
     editKey_->setObjectName("EditKey");

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "editors/web/HtmlCodeEditor.h"
+#include "editors/web/THtmlCodeEditor.h"
 #include "engine/ParamBlock.h"
 
 namespace tavrik {
@@ -13,7 +13,7 @@ namespace tavrik {
 TFormReplaceDirectiveCode::TFormReplaceDirectiveCode(const GuiContext& context, QWidget* parent)
     : TOperationDialog(context, "replace-directive-code", "replacedircode", parent),
       editKey_(new QLineEdit(this)),
-      memo_(new HtmlCodeEditor(this)) {
+      memo_(new THtmlCodeEditor(this)) {
     setWindowTitle(tr("Replace Directive Code"));
     setSizeGripEnabled(true);
     editKey_->setObjectName("EditKey");

@@ -66,13 +66,13 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
         return QProcess::startDetached(program, args);
     };
 
-    ActionUndo = new QAction(QStringLiteral("Undo"), this);
-    ActionUndo->setToolTip(QStringLiteral("Undo"));
-    ActionUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    ActionUndo->setShortcutContext(Qt::WindowShortcut);
-    ActionUndo->setIcon(ToolbarIcon(QStringLiteral("edit-undo"), QStringLiteral("undo")));
-    ActionUndo->setEnabled(false);
-    connect(ActionUndo, &QAction::triggered, this, &TFormMain::UndoLastRun);
+    actionUndo_ = new QAction(QStringLiteral("Undo"), this);
+    actionUndo_->setToolTip(QStringLiteral("Undo"));
+    actionUndo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actionUndo_->setShortcutContext(Qt::WindowShortcut);
+    actionUndo_->setIcon(ToolbarIcon(QStringLiteral("edit-undo"), QStringLiteral("undo")));
+    actionUndo_->setEnabled(false);
+    connect(actionUndo_, &QAction::triggered, this, &TFormMain::UndoLastRun);
 
     // The context every mode, dialog and editor page works through.
     context_.queue = &queue_;
@@ -97,7 +97,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
         filterLists_[i] = ReadFilterFile(ProgramFolder() + "/" + ModeAtTab(i).filterFile);
     }
     // The undo store with its level count; the default is written when there is none.
-    undoView_ = std::make_unique<UndoActionView>(ActionUndo, prompt_, this);
+    undoView_ = std::make_unique<UndoActionView>(actionUndo_, prompt_, this);
     undo_ = std::make_unique<TUndo>(queue_, TUndo::DefaultArchiveFolder(), undoView_.get());
     context_.undo = undo_.get();
     queue_.SetSnapshotTaker(undo_.get());
@@ -132,13 +132,13 @@ void TFormMain::BuildWindow() {
     layout->setSpacing(2);
 
     // Top bar: a hint on the left, Options, Help and About on the right.
-    ActionOptions = new QAction(QStringLiteral("Options..."), this);
-    ActionOptions->setToolTip(QStringLiteral("Options"));
-    ActionContents = new QAction(QStringLiteral("Help"), this);
-    ActionContents->setToolTip(QStringLiteral("Help"));
-    ActionContents->setShortcut(QKeySequence::HelpContents);
-    ActionAbout = new QAction(QStringLiteral("About"), this);
-    ActionAbout->setToolTip(QStringLiteral("About"));
+    actionOptions_ = new QAction(QStringLiteral("Options..."), this);
+    actionOptions_->setToolTip(QStringLiteral("Options"));
+    actionContents_ = new QAction(QStringLiteral("Help"), this);
+    actionContents_->setToolTip(QStringLiteral("Help"));
+    actionContents_->setShortcut(QKeySequence::HelpContents);
+    actionAbout_ = new QAction(QStringLiteral("About"), this);
+    actionAbout_->setToolTip(QStringLiteral("About"));
     auto* topBar = new QWidget(central);
     topBar->setFixedHeight(25);
     auto* topLayout = new QHBoxLayout(topBar);
@@ -148,7 +148,7 @@ void TFormMain::BuildWindow() {
     hint->setStyleSheet(
         QStringLiteral("QLabel { background: white; color: black; border: 1px solid #a0a0a0; }"));
     topLayout->addWidget(hint, 1);
-    for (QAction* a : {ActionOptions, ActionContents, ActionAbout}) {
+    for (QAction* a : {actionOptions_, actionContents_, actionAbout_}) {
         auto* b = new QToolButton(topBar);
         b->setDefaultAction(a);
         b->setAutoRaise(true);
@@ -173,30 +173,30 @@ void TFormMain::BuildWindow() {
     selector_ = new TFileSelector(prompt_, rightSplit_);
     leftSplit_->insertWidget(0, selector_->FolderTree());
 
-    ActionUncheckEverywhere =
+    actionUncheckEverywhere_ =
         new QAction(QStringLiteral("Uncheck All Files in All Directories"), this);
-    ActionUncheckEverywhere->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-everywhere")));
-    ActionCheckAll = new QAction(QStringLiteral("Check All"), this);
-    ActionCheckAll->setIcon(ToolbarIcon(QString(), QStringLiteral("check-all")));
-    ActionUncheckAll = new QAction(QStringLiteral("Uncheck All"), this);
-    ActionUncheckAll->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-all")));
-    ActionRefresh = new QAction(QStringLiteral("Refresh"), this);
-    ActionRefresh->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
-    ActionRefresh->setShortcut(QKeySequence::Refresh);
-    connect(ActionUncheckEverywhere, &QAction::triggered, this, [this] {
+    actionUncheckEverywhere_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-everywhere")));
+    actionCheckAll_ = new QAction(QStringLiteral("Check All"), this);
+    actionCheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("check-all")));
+    actionUncheckAll_ = new QAction(QStringLiteral("Uncheck All"), this);
+    actionUncheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-all")));
+    actionRefresh_ = new QAction(QStringLiteral("Refresh"), this);
+    actionRefresh_->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
+    actionRefresh_->setShortcut(QKeySequence::Refresh);
+    connect(actionUncheckEverywhere_, &QAction::triggered, this, [this] {
         UncheckEverywhere();
         UncheckAll();
     });
-    connect(ActionCheckAll, &QAction::triggered, this, &TFormMain::CheckAll);
-    connect(ActionUncheckAll, &QAction::triggered, this, &TFormMain::UncheckAll);
-    connect(ActionRefresh, &QAction::triggered, this, &TFormMain::Refresh);
+    connect(actionCheckAll_, &QAction::triggered, this, &TFormMain::CheckAll);
+    connect(actionUncheckAll_, &QAction::triggered, this, &TFormMain::UncheckAll);
+    connect(actionRefresh_, &QAction::triggered, this, &TFormMain::Refresh);
 
-    for (QAction* a : {ActionUncheckEverywhere, ActionCheckAll, ActionUncheckAll, ActionRefresh,
+    for (QAction* a : {actionUncheckEverywhere_, actionCheckAll_, actionUncheckAll_, actionRefresh_,
                        static_cast<QAction*>(nullptr)}) {
         selector_->AddTool(a);
     }
     auto* undoButton = new QToolButton(selector_);
-    undoButton->setDefaultAction(ActionUndo);
+    undoButton->setDefaultAction(actionUndo_);
     undoButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     undoButton->setMinimumWidth(160);
     undoButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -210,10 +210,10 @@ void TFormMain::BuildWindow() {
     connect(selector_, &TFileSelector::selectionChanged, this, [this] { OpenSelectedFile(); });
     connect(fileList_, &QWidget::customContextMenuRequested, this, &TFormMain::ShowFileListMenu);
 
-    ActionDelete = new QAction(QStringLiteral("&Delete"), this);
-    ActionRename = new QAction(QStringLiteral("&Rename"), this);
-    connect(ActionDelete, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
-    connect(ActionRename, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
+    actionDelete_ = new QAction(QStringLiteral("&Delete"), this);
+    actionRename_ = new QAction(QStringLiteral("&Rename"), this);
+    connect(actionDelete_, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
+    connect(actionRename_, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
 
     auto* editorArea = new QWidget(rightSplit_);
     auto* editorLayout = new QVBoxLayout(editorArea);
@@ -242,19 +242,19 @@ void TFormMain::BuildWindow() {
     statusBar()->addWidget(statusPanel_, 1);
     UpdateCountPanel();
 
-    ActionViewInBrowser1 = new QAction(QStringLiteral("View in Browser 1"), this);
-    ActionViewInBrowser1->setShortcut(QKeySequence(Qt::Key_F11));
-    ActionViewInBrowser2 = new QAction(QStringLiteral("View in Browser 2"), this);
-    ActionViewInBrowser2->setShortcut(QKeySequence(Qt::Key_F12));
-    addAction(ActionViewInBrowser1);
-    addAction(ActionViewInBrowser2);
-    connect(ActionViewInBrowser1, &QAction::triggered, this, [this] { ViewInBrowser(1); });
-    connect(ActionViewInBrowser2, &QAction::triggered, this, [this] { ViewInBrowser(2); });
+    actionViewInBrowser1_ = new QAction(QStringLiteral("View in Browser 1"), this);
+    actionViewInBrowser1_->setShortcut(QKeySequence(Qt::Key_F11));
+    actionViewInBrowser2_ = new QAction(QStringLiteral("View in Browser 2"), this);
+    actionViewInBrowser2_->setShortcut(QKeySequence(Qt::Key_F12));
+    addAction(actionViewInBrowser1_);
+    addAction(actionViewInBrowser2_);
+    connect(actionViewInBrowser1_, &QAction::triggered, this, [this] { ViewInBrowser(1); });
+    connect(actionViewInBrowser2_, &QAction::triggered, this, [this] { ViewInBrowser(2); });
 
-    connect(ActionOptions, &QAction::triggered, this, [this] { formOptions_->exec(); });
-    connect(ActionContents, &QAction::triggered, this,
+    connect(actionOptions_, &QAction::triggered, this, [this] { formOptions_->exec(); });
+    connect(actionContents_, &QAction::triggered, this,
             [this] { ShowHelp(QStringLiteral("contents")); });
-    connect(ActionAbout, &QAction::triggered, this, [this] { formAbout_->exec(); });
+    connect(actionAbout_, &QAction::triggered, this, [this] { formAbout_->exec(); });
 }
 
 void TFormMain::BuildModes() {
@@ -498,14 +498,14 @@ void TFormMain::OpenSelectedFile(bool askToSave) {
 
 void TFormMain::ShowFileListMenu(const QPoint& pos) {
     QMenu menu(this);
-    menu.addAction(ActionDelete);
-    menu.addAction(ActionRename);
+    menu.addAction(actionDelete_);
+    menu.addAction(actionRename_);
     const bool selected = fileList_->SelectedRow() >= 0;
-    ActionDelete->setEnabled(selected);
-    ActionRename->setEnabled(selected);
+    actionDelete_->setEnabled(selected);
+    actionRename_->setEnabled(selected);
     menu.exec(fileList_->viewport()->mapToGlobal(pos));
-    ActionDelete->setEnabled(true);
-    ActionRename->setEnabled(true);
+    actionDelete_->setEnabled(true);
+    actionRename_->setEnabled(true);
 }
 
 void TFormMain::DeleteSelectedFile() {

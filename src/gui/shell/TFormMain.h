@@ -104,7 +104,6 @@ public:
     QString SelectorCaptionText() const;
     QString CountText() const;
     QString StatusText() const;
-    QAction* UndoAction() const { return ActionUndo; }
     // The toolbar actions of a mode, separators left out.
     QList<QAction*> ModeActions(FileMode mode) const;
     // The action of an operation command ("change-file-extensions"), or nullptr.
@@ -120,18 +119,18 @@ public:
     int FileListHeight() const;
     bool WordWrap() const;
 
-    QAction* ActionOptions;
-    QAction* ActionContents;
-    QAction* ActionAbout;
-    QAction* ActionUndo;
-    QAction* ActionUncheckEverywhere;
-    QAction* ActionCheckAll;
-    QAction* ActionUncheckAll;
-    QAction* ActionRefresh;
-    QAction* ActionDelete;
-    QAction* ActionRename;
-    QAction* ActionViewInBrowser1;
-    QAction* ActionViewInBrowser2;
+    QAction* ActionOptions() const { return actionOptions_; }
+    QAction* ActionContents() const { return actionContents_; }
+    QAction* ActionAbout() const { return actionAbout_; }
+    QAction* ActionUndo() const { return actionUndo_; }
+    QAction* ActionUncheckEverywhere() const { return actionUncheckEverywhere_; }
+    QAction* ActionCheckAll() const { return actionCheckAll_; }
+    QAction* ActionUncheckAll() const { return actionUncheckAll_; }
+    QAction* ActionRefresh() const { return actionRefresh_; }
+    QAction* ActionDelete() const { return actionDelete_; }
+    QAction* ActionRename() const { return actionRename_; }
+    QAction* ActionViewInBrowser1() const { return actionViewInBrowser1_; }
+    QAction* ActionViewInBrowser2() const { return actionViewInBrowser2_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -188,6 +187,18 @@ private:
     OperationDialogs* dialogs_ = nullptr;
     TFormOptions* formOptions_ = nullptr;
     TFormAbout* formAbout_ = nullptr;
+    QAction* actionOptions_ = nullptr;
+    QAction* actionContents_ = nullptr;
+    QAction* actionAbout_ = nullptr;
+    QAction* actionUndo_ = nullptr;
+    QAction* actionUncheckEverywhere_ = nullptr;
+    QAction* actionCheckAll_ = nullptr;
+    QAction* actionUncheckAll_ = nullptr;
+    QAction* actionRefresh_ = nullptr;
+    QAction* actionDelete_ = nullptr;
+    QAction* actionRename_ = nullptr;
+    QAction* actionViewInBrowser1_ = nullptr;
+    QAction* actionViewInBrowser2_ = nullptr;
 };
 
 }  // namespace tavrik

@@ -137,9 +137,9 @@ private slots:
         QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("5"));
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Image Editor"));
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
-        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo"));
-        QVERIFY(!window_->UndoAction()->isEnabled());
-        QCOMPARE(window_->UndoAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo"));
+        QVERIFY(!window_->ActionUndo()->isEnabled());
+        QCOMPARE(window_->ActionUndo()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(window_->windowTitle(), QStringLiteral("Morvantis Tavrik 6.6"));
         QCOMPARE(window_->FilterBox()->currentText(), QStringLiteral("Pictures"));
         QVERIFY(!AnyOperationEnabled(Images));
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(window_->Queue().Count(), 1);  // the tick in the other folder stays
         QVERIFY(AnyOperationEnabled(Generic));
         window_->CheckAll();
-        window_->ActionUncheckEverywhere->trigger();
+        window_->ActionUncheckEverywhere()->trigger();
         QCOMPARE(window_->Queue().Count(), 0);
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
         QVERIFY(!IsTicked("1.txt"));
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(ListedNames(), expected);
         QVERIFY(IsTicked("a.htm"));
         QCOMPARE(window_->Queue().Count(), 3);
-        QVERIFY(!window_->UndoAction()->isEnabled());  // renames take no snapshot
+        QVERIFY(!window_->ActionUndo()->isEnabled());  // renames take no snapshot
         QVERIFY(window_->StatusText().endsWith("Done changing file extensions."));
         QVERIFY(prompt_.errors.isEmpty());
     }
@@ -377,17 +377,17 @@ private slots:
         window_->RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(window_->FileList()->Model()->index(RowOf("page.txt"), 1).data().toString(),
                  QStringLiteral("1KB"));
-        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo Grow Pages"));
-        QVERIFY(window_->UndoAction()->isEnabled());
+        QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo Grow Pages"));
+        QVERIFY(window_->ActionUndo()->isEnabled());
         QVERIFY(window_->StatusText().endsWith("Done growing."));
         QCOMPARE(window_->FileList()->SelectedRow(), RowOf("page.txt"));
 
-        window_->UndoAction()->trigger();
+        window_->ActionUndo()->trigger();
         QCOMPARE(ReadFile(FilePath("x", "page.txt")), std::string("short"));
         QCOMPARE(window_->FileList()->Model()->index(RowOf("page.txt"), 1).data().toString(),
                  QStringLiteral("5 bytes"));
-        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo"));
-        QVERIFY(!window_->UndoAction()->isEnabled());
+        QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo"));
+        QVERIFY(!window_->ActionUndo()->isEnabled());
         QVERIFY(IsTicked("page.txt"));
     }
 
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(prompt_.errors.size(), 1);
         QVERIFY(prompt_.errors[0].contains("b is broken"));
         QVERIFY(prompt_.infos.isEmpty());
-        QVERIFY(window_->UndoAction()->isEnabled());
+        QVERIFY(window_->ActionUndo()->isEnabled());
         window_->UndoLastRun();
         QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
     }
@@ -469,17 +469,17 @@ private slots:
         window_->FileList()->SelectRow(RowOf("report.txt"));
         auto* page = window_->GenericPage();
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral("Generic Editor - report.txt"));
-        QCOMPARE(page->EditFileName->text(), QStringLiteral("report.txt"));
-        QVERIFY(!page->CheckReadOnly->isChecked());
-        QVERIFY(!page->CheckSystem->isEnabled());
+        QCOMPARE(page->EditFileName()->text(), QStringLiteral("report.txt"));
+        QVERIFY(!page->CheckReadOnly()->isChecked());
+        QVERIFY(!page->CheckSystem()->isEnabled());
 
-        page->EditFileName->setText("Report.txt");
-        page->CheckReadOnly->setChecked(true);
-        page->ButtonApply->click();
+        page->EditFileName()->setText("Report.txt");
+        page->CheckReadOnly()->setChecked(true);
+        page->ButtonApply()->click();
         QCOMPARE(ListedNames(), QStringList{"Report.txt"});
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Generic Editor - Report.txt"));
         QVERIFY(tavrik::ReadGenericAttributes(FilePath("x", "Report.txt")).readOnly);
-        QVERIFY(page->CheckReadOnly->isChecked());
+        QVERIFY(page->CheckReadOnly()->isChecked());
     }
 
     void renameAndDeleteFromTheList() {
@@ -516,32 +516,32 @@ private slots:
     void optionsDialogWritesItsFiles() {
         auto* options = window_->OptionsDialog();
         options->show();
-        QCOMPARE(options->EditUndoLevels->text(), QStringLiteral("5"));
-        options->EditHtmlTag->setText("TABLE");
-        options->ButtonAddHtmlTag->click();
-        options->EditHtmlTag->setText("Table");
-        options->ButtonAddHtmlTag->click();
-        QCOMPARE(options->ListHtmlTags->count(), 1);
-        QCOMPARE(options->ListHtmlTags->item(0)->text(), QStringLiteral("table"));
-        QCOMPARE(options->EditHtmlTag->selectedText(), QStringLiteral("Table"));
-        options->EditEntity->setText("&amp;");
-        options->EditSymbol->setText("&");
-        options->ButtonAddChar->click();
-        options->EditDocType->setText("<!DOCTYPE Html>");
-        options->ButtonAddDocType->click();
-        options->EditBrowser1->setText("/usr/bin/firefox");
+        QCOMPARE(options->EditUndoLevels()->text(), QStringLiteral("5"));
+        options->EditHtmlTag()->setText("TABLE");
+        options->ButtonAddHtmlTag()->click();
+        options->EditHtmlTag()->setText("Table");
+        options->ButtonAddHtmlTag()->click();
+        QCOMPARE(options->ListHtmlTags()->count(), 1);
+        QCOMPARE(options->ListHtmlTags()->item(0)->text(), QStringLiteral("table"));
+        QCOMPARE(options->EditHtmlTag()->selectedText(), QStringLiteral("Table"));
+        options->EditEntity()->setText("&amp;");
+        options->EditSymbol()->setText("&");
+        options->ButtonAddChar()->click();
+        options->EditDocType()->setText("<!DOCTYPE Html>");
+        options->ButtonAddDocType()->click();
+        options->EditBrowser1()->setText("/usr/bin/firefox");
 
         // Not a whole number from 0 to 100: refused, nothing written, the dialog stays open.
         for (const char* bad : {"abc", "101", "-1", "2.5"}) {
-            options->EditUndoLevels->setText(bad);
-            options->ButtonOK->click();
+            options->EditUndoLevels()->setText(bad);
+            options->ButtonOK()->click();
             QVERIFY2(options->isVisible(), bad);
         }
         QCOMPARE(prompt_.errors.size(), 4);
         QVERIFY(!tavrik::test::Exists(program_->Path() + "/HTML.txt"));
 
-        options->EditUndoLevels->setText("2");
-        options->ButtonOK->click();
+        options->EditUndoLevels()->setText("2");
+        options->ButtonOK()->click();
         QVERIFY(!options->isVisible());
         QCOMPARE(window_->Undo().Levels(), 2);
         QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("2"));
@@ -556,19 +556,19 @@ private slots:
         WriteFile(program_->Path() + "/META.txt", "author\r\nkeywords\r\n");
         auto* options = window_->OptionsDialog();
         options->show();
-        QCOMPARE(options->ListMetaTags->count(), 2);
-        QVERIFY(options->ButtonRemoveMetaTag->isEnabled());
-        options->ListMetaTags->setCurrentRow(1);
-        options->ButtonRemoveMetaTag->click();
-        QCOMPARE(options->ListMetaTags->currentRow(), 0);
-        options->ButtonRemoveMetaTag->click();
-        QCOMPARE(options->ListMetaTags->count(), 0);
-        QVERIFY(!options->ButtonRemoveMetaTag->isEnabled());
-        options->ButtonCancel->click();
+        QCOMPARE(options->ListMetaTags()->count(), 2);
+        QVERIFY(options->ButtonRemoveMetaTag()->isEnabled());
+        options->ListMetaTags()->setCurrentRow(1);
+        options->ButtonRemoveMetaTag()->click();
+        QCOMPARE(options->ListMetaTags()->currentRow(), 0);
+        options->ButtonRemoveMetaTag()->click();
+        QCOMPARE(options->ListMetaTags()->count(), 0);
+        QVERIFY(!options->ButtonRemoveMetaTag()->isEnabled());
+        options->ButtonCancel()->click();
         QCOMPARE(ReadFile(program_->Path() + "/META.txt"), std::string("author\r\nkeywords\r\n"));
         options->show();
-        QCOMPARE(options->ListMetaTags->count(), 2);
-        options->ButtonCancel->click();
+        QCOMPARE(options->ListMetaTags()->count(), 2);
+        options->ButtonCancel()->click();
     }
 
     void helpWritesRunhelpAndOpensIt() {
@@ -578,15 +578,15 @@ private slots:
         QList<QUrl> opened;
         window_->SetUrlOpener([&](const QUrl& url) { opened << url; });
         window_->OptionsDialog()->show();
-        window_->OptionsDialog()->ButtonHelp->click();
-        window_->OptionsDialog()->ButtonCancel->click();
+        window_->OptionsDialog()->ButtonHelp()->click();
+        window_->OptionsDialog()->ButtonCancel()->click();
         QCOMPARE(ReadFile(help + "/runhelp.html"),
                  std::string("<a href=\"customisingtavrik.html\">x</a> "
                              "<iframe src=\"customisingtavrik.html\">"));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].toLocalFile(), QString::fromStdString(help + "/runhelp.html"));
 
-        window_->ActionContents->trigger();
+        window_->ActionContents()->trigger();
         QVERIFY(ReadFile(help + "/runhelp.html").find("contents.html") != std::string::npos);
 
         // Without a template the error is shown and nothing is opened.
@@ -622,9 +622,9 @@ private slots:
                 ->ButtonHelp()
                 ->click();
         } else if (dialog == "options") {
-            window_->OptionsDialog()->ButtonHelp->click();
+            window_->OptionsDialog()->ButtonHelp()->click();
         } else {
-            window_->ActionContents->trigger();
+            window_->ActionContents()->trigger();
         }
         QCOMPARE(QString::fromStdString(ReadFile(help + "/runhelp.html")), topic + ".html");
     }
@@ -670,7 +670,7 @@ private slots:
             started << program + ' ' + args.join(' ');
             return true;
         });
-        window_->ActionViewInBrowser1->trigger();
+        window_->ActionViewInBrowser1()->trigger();
         QCOMPARE(prompt_.infos.value(0),
                  QStringLiteral("You need to specify a browser in Tools|Options"));
         QVERIFY(started.isEmpty());
@@ -680,7 +680,7 @@ private slots:
         QVERIFY(window_->RequestMode(Websites));
         Open("site");
         window_->FileList()->SelectRow(RowOf("index.html"));
-        window_->ActionViewInBrowser2->trigger();
+        window_->ActionViewInBrowser2()->trigger();
         QCOMPARE(started, QStringList{"/opt/browser " +
                                       QString::fromStdString(FilePath("site", "index.html"))});
     }

@@ -10,7 +10,7 @@ class QToolBar;
 namespace tavrik {
 
 class EditorPrinting;
-class HtmlCodeEditor;
+class THtmlCodeEditor;
 class IPrompt;
 class TFormFind;
 class TFormInsertImage;
@@ -46,7 +46,7 @@ public:
     QString Caption() const override;
 
     // The editor, its printing piece and the two dialogs of the page.
-    HtmlCodeEditor* Editor() const { return editor_; }
+    THtmlCodeEditor* Editor() const { return editor_; }
     EditorPrinting* Printing() const { return printing_; }
     TFormFind* FindDialog() const { return formFind_; }
     TFormInsertImage* InsertImageDialog() const { return formInsertImage_; }
@@ -61,7 +61,7 @@ private:
 
     IPrompt* prompt_;
     QToolBar* toolbar_;
-    HtmlCodeEditor* editor_;
+    THtmlCodeEditor* editor_;
     EditorPrinting* printing_;
     TFormFind* formFind_;
     TFormInsertImage* formInsertImage_;
