@@ -37,9 +37,9 @@ class TGenericEditorPage;
 class TMVCheckFileList;
 class WebsitesMode;
 
-// The main window: the four file modes with their toolbars, the folder tree and ticked file
-// list, the editor page of each mode, the status bar; it owns the queue of ticked files, the
-// undo store and every dialog.
+// The main window: the four file modes with their toolbars, the file selector (folder tree and
+// ticked file list), the editor page of each mode (TEditorPage), the status bar; it owns the
+// queue of ticked files, the undo store and every dialog.
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:

@@ -1,5 +1,5 @@
 // The frame the modes share: the one launch path, the registered operation dialogs, the
-// Websites buttons that lead to them, and the editor pages' captions.
+// toolbar buttons that lead to them, and the editor pages' captions.
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +15,7 @@
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesActions.h"
 #include "shell/GuiContext.h"
+#include "shell/OperationActions.h"
 #include "shell/OperationDialogs.h"
 #include "shell/TEmptyEditorPage.h"
 
@@ -109,27 +110,46 @@ private slots:
         QVERIFY(!dialogs.Show("strip-all-tags"));
     }
 
-    // Every Websites button either opens a registered dialog or asks its row's question first.
-    void everyWebsitesButtonOpensADialogOrAsks() {
+    // Every toolbar button does its one thing: it opens its registered dialog, or asks its
+    // row's question (answered No here, so nothing runs), or runs its row at once.
+    void everyButtonOpensItsDialogOrAsksOrRuns() {
         Recorder r;
-        WebsitesActions actions(r.context, &r.window);
-        for (QAction* action : actions.ToolbarActions()) {
+        WebsitesActions websites(r.context, &r.window);
+        OperationActions others(r.context, &r.window);
+        QList<QAction*> buttons = websites.ToolbarActions();
+        for (FileMode mode : {FileMode::Images, FileMode::Audio, FileMode::Generic}) {
+            for (QAction* a : others.ToolbarActions(mode)) {
+                if (a && OperationActions::Available(a)) buttons << a;
+            }
+        }
+        int dialogs = 0, questions = 0, runs = 0;
+        for (QAction* action : buttons) {
             if (!action) continue;
-            const std::string command = action->data().toString().toStdString();
+            std::string command = action->data().toString().toStdString();
+            if (command.empty()) command = action->objectName().toStdString();
+            const Operation* op = Operations().Find(command);
+            QVERIFY2(op, command.c_str());
             r.dialogs.clear();
+            r.runs.clear();
             r.prompt.questions.clear();
             r.prompt.yesNoAnswers = {false};
             action->trigger();
-            if (r.dialogs.empty()) {
-                QCOMPARE(r.prompt.questions.size(), 1);
-                QCOMPARE(r.prompt.questions[0],
-                         QString::fromStdString(Operations().Find(command)->question));
-            } else {
+            if (!r.dialogs.empty()) {
+                ++dialogs;
                 QCOMPARE(r.dialogs, std::vector<std::string>{command});
                 QVERIFY2(OperationDialogs::Registered(command), command.c_str());
+                QVERIFY(r.runs.empty() && r.prompt.questions.isEmpty());
+            } else if (!op->question.empty()) {
+                ++questions;
+                QCOMPARE(r.prompt.questions, QStringList{QString::fromStdString(op->question)});
+                QVERIFY(r.runs.empty());
+            } else {
+                ++runs;
+                QCOMPARE(r.runs, std::vector<std::string>{command});
             }
-            QVERIFY(r.runs.empty());
         }
+        // Each kind of button is among them, so none of the branches above is dead.
+        QVERIFY(dialogs > 0 && questions > 0 && runs > 0);
     }
 
     // A page's caption before and after opening a file (the main window shows Caption() on a
