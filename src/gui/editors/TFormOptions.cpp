@@ -1,6 +1,5 @@
 #include "editors/TFormOptions.h"
 
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "common/DialogButtonRow.h"
 #include "engine/Undo.h"
 #include "shell/Settings.h"
 
@@ -24,8 +24,8 @@ namespace {
 
 struct ListFile {
     const char* name;
-    QListWidget* TFormOptions::*list;
-    QPushButton* TFormOptions::*remove;
+    QListWidget* (TFormOptions::*list)() const;
+    QPushButton* (TFormOptions::*remove)() const;
     bool removeAlwaysEnabled;
 };
 
@@ -82,25 +82,25 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
     setWindowTitle(QStringLiteral("Options"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    PageControl = new QTabWidget(this);
-    layout->addWidget(PageControl);
+    pageControl_ = new QTabWidget(this);
+    layout->addWidget(pageControl_);
 
     // General
-    auto* general = new QWidget(PageControl);
+    auto* general = new QWidget(pageControl_);
     auto* form = new QGridLayout(general);
     auto* undoLabel = new QLabel(QStringLiteral("Number of &Undo Levels:"), general);
-    EditUndoLevels = new QLineEdit(general);
-    EditUndoLevels->setMaximumWidth(60);
-    undoLabel->setBuddy(EditUndoLevels);
-    UpDownUp = new QToolButton(general);
-    UpDownUp->setArrowType(Qt::UpArrow);
-    UpDownDown = new QToolButton(general);
-    UpDownDown->setArrowType(Qt::DownArrow);
+    editUndoLevels_ = new QLineEdit(general);
+    editUndoLevels_->setMaximumWidth(60);
+    undoLabel->setBuddy(editUndoLevels_);
+    upDownUp_ = new QToolButton(general);
+    upDownUp_->setArrowType(Qt::UpArrow);
+    upDownDown_ = new QToolButton(general);
+    upDownDown_->setArrowType(Qt::DownArrow);
     auto* undoRow = new QHBoxLayout;
     undoRow->setSpacing(0);
-    undoRow->addWidget(EditUndoLevels);
-    undoRow->addWidget(UpDownUp);
-    undoRow->addWidget(UpDownDown);
+    undoRow->addWidget(editUndoLevels_);
+    undoRow->addWidget(upDownUp_);
+    undoRow->addWidget(upDownDown_);
     undoRow->addStretch();
     form->addWidget(undoLabel, 0, 0);
     form->addLayout(undoRow, 0, 1, 1, 2);
@@ -113,119 +113,117 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
         form->addWidget(edit, row, 1);
         form->addWidget(browse, row, 2);
     };
-    browserRow(1, QStringLiteral("Browser &1:"), EditBrowser1, ButtonBrowse1);
-    browserRow(2, QStringLiteral("Browser &2:"), EditBrowser2, ButtonBrowse2);
+    browserRow(1, QStringLiteral("Browser &1:"), editBrowser1_, buttonBrowse1_);
+    browserRow(2, QStringLiteral("Browser &2:"), editBrowser2_, buttonBrowse2_);
     form->setRowStretch(3, 1);
     form->setColumnStretch(1, 1);
-    PageControl->addTab(general, QStringLiteral("General"));
+    pageControl_->addTab(general, QStringLiteral("General"));
 
     const QString listNote = QStringLiteral("The following tags will be listed in dialog boxes");
-    PageControl->addTab(ListPage(PageControl, listNote, QStringLiteral("&Tag:"), EditHtmlTag,
-                                 ListHtmlTags, ButtonAddHtmlTag, ButtonRemoveHtmlTag),
-                        QStringLiteral("HTML Tags"));
-    PageControl->addTab(ListPage(PageControl, listNote, QStringLiteral("&Tag:"), EditMetaTag,
-                                 ListMetaTags, ButtonAddMetaTag, ButtonRemoveMetaTag),
-                        QStringLiteral("META Tags"));
+    pageControl_->addTab(ListPage(pageControl_, listNote, QStringLiteral("&Tag:"), editHtmlTag_,
+                                  listHtmlTags_, buttonAddHtmlTag_, buttonRemoveHtmlTag_),
+                         QStringLiteral("HTML Tags"));
+    pageControl_->addTab(ListPage(pageControl_, listNote, QStringLiteral("&Tag:"), editMetaTag_,
+                                  listMetaTags_, buttonAddMetaTag_, buttonRemoveMetaTag_),
+                         QStringLiteral("META Tags"));
 
     // Special characters: two edits.
-    auto* chars = new QWidget(PageControl);
+    auto* chars = new QWidget(pageControl_);
     auto* charGrid = new QGridLayout(chars);
     auto* entityLabel = new QLabel(QStringLiteral("&Entity:"), chars);
-    EditEntity = new QLineEdit(chars);
-    entityLabel->setBuddy(EditEntity);
+    editEntity_ = new QLineEdit(chars);
+    entityLabel->setBuddy(editEntity_);
     auto* symbolLabel = new QLabel(QStringLiteral("&Symbol:"), chars);
-    EditSymbol = new QLineEdit(chars);
-    symbolLabel->setBuddy(EditSymbol);
-    ButtonAddChar = new QPushButton(QStringLiteral("&Add"), chars);
-    ListChars = new QListWidget(chars);
-    ButtonRemoveChar = new QPushButton(QStringLiteral("&Remove"), chars);
+    editSymbol_ = new QLineEdit(chars);
+    symbolLabel->setBuddy(editSymbol_);
+    buttonAddChar_ = new QPushButton(QStringLiteral("&Add"), chars);
+    listChars_ = new QListWidget(chars);
+    buttonRemoveChar_ = new QPushButton(QStringLiteral("&Remove"), chars);
     charGrid->addWidget(entityLabel, 0, 0);
-    charGrid->addWidget(EditEntity, 0, 1);
+    charGrid->addWidget(editEntity_, 0, 1);
     charGrid->addWidget(symbolLabel, 1, 0);
-    charGrid->addWidget(EditSymbol, 1, 1);
-    charGrid->addWidget(ButtonAddChar, 1, 2);
-    charGrid->addWidget(ListChars, 2, 0, 1, 2);
-    charGrid->addWidget(ButtonRemoveChar, 2, 2, Qt::AlignTop);
-    PageControl->addTab(chars, QStringLiteral("Special Characters"));
+    charGrid->addWidget(editSymbol_, 1, 1);
+    charGrid->addWidget(buttonAddChar_, 1, 2);
+    charGrid->addWidget(listChars_, 2, 0, 1, 2);
+    charGrid->addWidget(buttonRemoveChar_, 2, 2, Qt::AlignTop);
+    pageControl_->addTab(chars, QStringLiteral("Special Characters"));
 
-    PageControl->addTab(
-        ListPage(PageControl,
+    pageControl_->addTab(
+        ListPage(pageControl_,
                  QStringLiteral("These DOCTYPEs will appear in the change DOCTYPE dialog box"),
-                 QStringLiteral("&DOCTYPE:"), EditDocType, ListDocTypes, ButtonAddDocType,
-                 ButtonRemoveDocType),
+                 QStringLiteral("&DOCTYPE:"), editDocType_, listDocTypes_, buttonAddDocType_,
+                 buttonRemoveDocType_),
         QStringLiteral("DOCTYPEs"));
 
-    auto* buttons = new QDialogButtonBox(this);
-    ButtonOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ButtonCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ButtonHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    ButtonOK->setDefault(true);
-    layout->addWidget(buttons);
+    const DialogButtonRow buttonRow = MakeDialogButtonRow(this, /*withHelp=*/true);
+    buttonOK_ = buttonRow.ok;
+    buttonCancel_ = buttonRow.cancel;
+    buttonHelp_ = buttonRow.help;
+    layout->addLayout(buttonRow.layout);
     resize(520, 380);
 
-    connect(ButtonOK, &QPushButton::clicked, this, &TFormOptions::Ok);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] {
+    connect(buttonOK_, &QPushButton::clicked, this, &TFormOptions::Ok);
+    connect(buttonHelp_, &QPushButton::clicked, this, [this] {
         if (context_.showHelp) context_.showHelp(QStringLiteral("customisingtavrik"));
     });
-    connect(UpDownUp, &QToolButton::clicked, this, [this] { StepUndo(1); });
-    connect(UpDownDown, &QToolButton::clicked, this, [this] { StepUndo(-1); });
-    connect(ButtonBrowse1, &QPushButton::clicked, this, [this] { Browse(EditBrowser1); });
-    connect(ButtonBrowse2, &QPushButton::clicked, this, [this] { Browse(EditBrowser2); });
-    connect(ButtonAddHtmlTag, &QPushButton::clicked, this,
-            [this] { AddLowerCased(EditHtmlTag, ListHtmlTags, ButtonRemoveHtmlTag, true); });
-    connect(ButtonAddMetaTag, &QPushButton::clicked, this,
-            [this] { AddLowerCased(EditMetaTag, ListMetaTags, ButtonRemoveMetaTag, true); });
-    connect(ButtonAddDocType, &QPushButton::clicked, this,
-            [this] { AddLowerCased(EditDocType, ListDocTypes, ButtonRemoveDocType, false); });
-    connect(ButtonAddChar, &QPushButton::clicked, this, &TFormOptions::AddChar);
-    connect(ButtonRemoveHtmlTag, &QPushButton::clicked, this,
-            [this] { Remove(ListHtmlTags, ButtonRemoveHtmlTag, false); });
-    connect(ButtonRemoveMetaTag, &QPushButton::clicked, this,
-            [this] { Remove(ListMetaTags, ButtonRemoveMetaTag, false); });
-    connect(ButtonRemoveChar, &QPushButton::clicked, this,
-            [this] { Remove(ListChars, ButtonRemoveChar, false); });
-    connect(ButtonRemoveDocType, &QPushButton::clicked, this,
-            [this] { Remove(ListDocTypes, ButtonRemoveDocType, true); });
-    for (const auto& f : kListFiles) (this->*f.remove)->setEnabled(f.removeAlwaysEnabled);
+    connect(upDownUp_, &QToolButton::clicked, this, [this] { StepUndo(1); });
+    connect(upDownDown_, &QToolButton::clicked, this, [this] { StepUndo(-1); });
+    connect(buttonBrowse1_, &QPushButton::clicked, this, [this] { Browse(editBrowser1_); });
+    connect(buttonBrowse2_, &QPushButton::clicked, this, [this] { Browse(editBrowser2_); });
+    connect(buttonAddHtmlTag_, &QPushButton::clicked, this,
+            [this] { AddLowerCased(editHtmlTag_, listHtmlTags_, buttonRemoveHtmlTag_, true); });
+    connect(buttonAddMetaTag_, &QPushButton::clicked, this,
+            [this] { AddLowerCased(editMetaTag_, listMetaTags_, buttonRemoveMetaTag_, true); });
+    connect(buttonAddDocType_, &QPushButton::clicked, this,
+            [this] { AddLowerCased(editDocType_, listDocTypes_, buttonRemoveDocType_, false); });
+    connect(buttonAddChar_, &QPushButton::clicked, this, &TFormOptions::AddChar);
+    connect(buttonRemoveHtmlTag_, &QPushButton::clicked, this,
+            [this] { Remove(listHtmlTags_, buttonRemoveHtmlTag_, false); });
+    connect(buttonRemoveMetaTag_, &QPushButton::clicked, this,
+            [this] { Remove(listMetaTags_, buttonRemoveMetaTag_, false); });
+    connect(buttonRemoveChar_, &QPushButton::clicked, this,
+            [this] { Remove(listChars_, buttonRemoveChar_, false); });
+    connect(buttonRemoveDocType_, &QPushButton::clicked, this,
+            [this] { Remove(listDocTypes_, buttonRemoveDocType_, true); });
+    for (const auto& f : kListFiles) (this->*f.remove)()->setEnabled(f.removeAlwaysEnabled);
 }
 
 void TFormOptions::showEvent(QShowEvent* event) {
     const std::string undo = ReadSetting("OPTIONS", "UNDO");
-    if (!undo.empty()) EditUndoLevels->setText(QString::fromStdString(undo));
+    if (!undo.empty()) editUndoLevels_->setText(QString::fromStdString(undo));
     for (const auto& f : kListFiles) {
-        QListWidget* list = this->*f.list;
+        QListWidget* list = (this->*f.list)();
         // A missing file keeps what the list showed last time.
         std::vector<std::string> items = Items(list);
         LoadListFile(f.name, items);
         SetItems(list, items);
-        if (list->count() > 0) (this->*f.remove)->setEnabled(true);
+        if (list->count() > 0) (this->*f.remove)()->setEnabled(true);
     }
-    EditBrowser1->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER1")));
-    EditBrowser2->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER2")));
+    editBrowser1_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER1")));
+    editBrowser2_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER2")));
     QDialog::showEvent(event);
 }
 
 void TFormOptions::Ok() {
-    const QString typed = EditUndoLevels->text().trimmed();
+    const QString typed = editUndoLevels_->text().trimmed();
     bool isNumber = false;
     const int levels = typed.toInt(&isNumber);
     if (!isNumber || levels < 0 || levels > 100) {
         context_.prompt->ShowError(
             this, QStringLiteral("'%1' is not a whole number from 0 to 100. Please enter the "
                                  "number of undo levels again.")
-                      .arg(EditUndoLevels->text()));
-        PageControl->setCurrentIndex(0);
-        EditUndoLevels->setFocus();
-        EditUndoLevels->selectAll();
+                      .arg(editUndoLevels_->text()));
+        pageControl_->setCurrentIndex(0);
+        editUndoLevels_->setFocus();
+        editUndoLevels_->selectAll();
         return;
     }
     try {
         WriteSetting("OPTIONS", "UNDO", std::to_string(levels));
         if (context_.undo) context_.undo->SetLevels(levels);
-        for (const auto& f : kListFiles) SaveListFile(f.name, Items(this->*f.list));
-        WriteSetting("OPTIONS", "BROWSER1", EditBrowser1->text().toStdString());
-        WriteSetting("OPTIONS", "BROWSER2", EditBrowser2->text().toStdString());
+        for (const auto& f : kListFiles) SaveListFile(f.name, Items((this->*f.list)()));
+        WriteSetting("OPTIONS", "BROWSER1", editBrowser1_->text().toStdString());
+        WriteSetting("OPTIONS", "BROWSER2", editBrowser2_->text().toStdString());
     } catch (const std::exception& e) {
         context_.prompt->ShowError(this, QString::fromStdString(e.what()));
         return;
@@ -249,18 +247,18 @@ void TFormOptions::AddLowerCased(QLineEdit* edit, QListWidget* list, QPushButton
 }
 
 void TFormOptions::AddChar() {
-    if (EditEntity->text().isEmpty() || EditSymbol->text().isEmpty()) return;
-    const QString entry = EditEntity->text() + '=' + EditSymbol->text();
-    if (!InList(ListChars, entry)) {
-        ListChars->addItem(entry);
-        ListChars->setCurrentRow(ListChars->count() - 1);
-        EditEntity->clear();
-        EditSymbol->clear();
-        EditEntity->setFocus();
-        ButtonRemoveChar->setEnabled(true);
+    if (editEntity_->text().isEmpty() || editSymbol_->text().isEmpty()) return;
+    const QString entry = editEntity_->text() + '=' + editSymbol_->text();
+    if (!InList(listChars_, entry)) {
+        listChars_->addItem(entry);
+        listChars_->setCurrentRow(listChars_->count() - 1);
+        editEntity_->clear();
+        editSymbol_->clear();
+        editEntity_->setFocus();
+        buttonRemoveChar_->setEnabled(true);
     } else {
-        EditEntity->selectAll();
-        EditEntity->setFocus();
+        editEntity_->selectAll();
+        editEntity_->setFocus();
     }
 }
 
@@ -281,9 +279,9 @@ void TFormOptions::Browse(QLineEdit* edit) {
 
 void TFormOptions::StepUndo(int delta) {
     bool ok = false;
-    int value = EditUndoLevels->text().trimmed().toInt(&ok);
+    int value = editUndoLevels_->text().trimmed().toInt(&ok);
     if (!ok) value = 0;
-    EditUndoLevels->setText(QString::number(qBound(0, value + delta, 100)));
+    editUndoLevels_->setText(QString::number(qBound(0, value + delta, 100)));
 }
 
 }  // namespace tavrik

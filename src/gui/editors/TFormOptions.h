@@ -20,34 +20,34 @@ class TFormOptions : public QDialog {
 public:
     TFormOptions(GuiContext context, QWidget* parent);
 
-    QTabWidget* PageControl;
-    QLineEdit* EditUndoLevels;
-    QToolButton* UpDownUp;
-    QToolButton* UpDownDown;
-    QLineEdit* EditBrowser1;
-    QLineEdit* EditBrowser2;
-    QPushButton* ButtonBrowse1;
-    QPushButton* ButtonBrowse2;
-    QLineEdit* EditHtmlTag;
-    QListWidget* ListHtmlTags;
-    QPushButton* ButtonAddHtmlTag;
-    QPushButton* ButtonRemoveHtmlTag;
-    QLineEdit* EditMetaTag;
-    QListWidget* ListMetaTags;
-    QPushButton* ButtonAddMetaTag;
-    QPushButton* ButtonRemoveMetaTag;
-    QLineEdit* EditEntity;
-    QLineEdit* EditSymbol;
-    QListWidget* ListChars;
-    QPushButton* ButtonAddChar;
-    QPushButton* ButtonRemoveChar;
-    QLineEdit* EditDocType;
-    QListWidget* ListDocTypes;
-    QPushButton* ButtonAddDocType;
-    QPushButton* ButtonRemoveDocType;
-    QPushButton* ButtonOK;
-    QPushButton* ButtonCancel;
-    QPushButton* ButtonHelp;
+    QTabWidget* PageControl() const { return pageControl_; }
+    QLineEdit* EditUndoLevels() const { return editUndoLevels_; }
+    QToolButton* UpDownUp() const { return upDownUp_; }
+    QToolButton* UpDownDown() const { return upDownDown_; }
+    QLineEdit* EditBrowser1() const { return editBrowser1_; }
+    QLineEdit* EditBrowser2() const { return editBrowser2_; }
+    QPushButton* ButtonBrowse1() const { return buttonBrowse1_; }
+    QPushButton* ButtonBrowse2() const { return buttonBrowse2_; }
+    QLineEdit* EditHtmlTag() const { return editHtmlTag_; }
+    QListWidget* ListHtmlTags() const { return listHtmlTags_; }
+    QPushButton* ButtonAddHtmlTag() const { return buttonAddHtmlTag_; }
+    QPushButton* ButtonRemoveHtmlTag() const { return buttonRemoveHtmlTag_; }
+    QLineEdit* EditMetaTag() const { return editMetaTag_; }
+    QListWidget* ListMetaTags() const { return listMetaTags_; }
+    QPushButton* ButtonAddMetaTag() const { return buttonAddMetaTag_; }
+    QPushButton* ButtonRemoveMetaTag() const { return buttonRemoveMetaTag_; }
+    QLineEdit* EditEntity() const { return editEntity_; }
+    QLineEdit* EditSymbol() const { return editSymbol_; }
+    QListWidget* ListChars() const { return listChars_; }
+    QPushButton* ButtonAddChar() const { return buttonAddChar_; }
+    QPushButton* ButtonRemoveChar() const { return buttonRemoveChar_; }
+    QLineEdit* EditDocType() const { return editDocType_; }
+    QListWidget* ListDocTypes() const { return listDocTypes_; }
+    QPushButton* ButtonAddDocType() const { return buttonAddDocType_; }
+    QPushButton* ButtonRemoveDocType() const { return buttonRemoveDocType_; }
+    QPushButton* ButtonOK() const { return buttonOK_; }
+    QPushButton* ButtonCancel() const { return buttonCancel_; }
+    QPushButton* ButtonHelp() const { return buttonHelp_; }
 
     // Stores everything and closes; stays open (after saying why) when the undo levels are
     // not a whole number from 0 to 100 or a list file cannot be written.
@@ -64,6 +64,34 @@ private:
     void StepUndo(int delta);
 
     GuiContext context_;
+    QTabWidget* pageControl_ = nullptr;
+    QLineEdit* editUndoLevels_ = nullptr;
+    QToolButton* upDownUp_ = nullptr;
+    QToolButton* upDownDown_ = nullptr;
+    QLineEdit* editBrowser1_ = nullptr;
+    QLineEdit* editBrowser2_ = nullptr;
+    QPushButton* buttonBrowse1_ = nullptr;
+    QPushButton* buttonBrowse2_ = nullptr;
+    QLineEdit* editHtmlTag_ = nullptr;
+    QListWidget* listHtmlTags_ = nullptr;
+    QPushButton* buttonAddHtmlTag_ = nullptr;
+    QPushButton* buttonRemoveHtmlTag_ = nullptr;
+    QLineEdit* editMetaTag_ = nullptr;
+    QListWidget* listMetaTags_ = nullptr;
+    QPushButton* buttonAddMetaTag_ = nullptr;
+    QPushButton* buttonRemoveMetaTag_ = nullptr;
+    QLineEdit* editEntity_ = nullptr;
+    QLineEdit* editSymbol_ = nullptr;
+    QListWidget* listChars_ = nullptr;
+    QPushButton* buttonAddChar_ = nullptr;
+    QPushButton* buttonRemoveChar_ = nullptr;
+    QLineEdit* editDocType_ = nullptr;
+    QListWidget* listDocTypes_ = nullptr;
+    QPushButton* buttonAddDocType_ = nullptr;
+    QPushButton* buttonRemoveDocType_ = nullptr;
+    QPushButton* buttonOK_ = nullptr;
+    QPushButton* buttonCancel_ = nullptr;
+    QPushButton* buttonHelp_ = nullptr;
 };
 
 }  // namespace tavrik

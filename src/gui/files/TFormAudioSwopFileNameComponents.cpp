@@ -1,11 +1,9 @@
 #include "files/TFormAudioSwopFileNameComponents.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Operations.h"
@@ -15,60 +13,38 @@
 
 namespace tavrik {
 
-namespace {
-const char* const kCommand = "swop-filename-components";
-}
-
-TFormAudioSwopFileNameComponents::TFormAudioSwopFileNameComponents(GuiContext context,
+TFormAudioSwopFileNameComponents::TFormAudioSwopFileNameComponents(const GuiContext& context,
                                                                    QWidget* parent)
-    : QDialog(parent), context_(std::move(context)) {
+    : TOperationDialog(context, "swop-filename-components", "swopfilenamecomponents", parent) {
     setWindowTitle(QStringLiteral("Swop Filename Components"));
-    setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("&Separator Character:"), this);
-    EditSeparator = new QLineEdit(this);
-    EditSeparator->setMaximumWidth(60);
-    label->setBuddy(EditSeparator);
+    editSeparator_ = new QLineEdit(this);
+    editSeparator_->setObjectName("EditSeparator");
+    editSeparator_->setMaximumWidth(60);
+    label->setBuddy(editSeparator_);
     row->addWidget(label);
-    row->addWidget(EditSeparator);
+    row->addWidget(editSeparator_);
     row->addStretch();
     layout->addLayout(row);
-    CheckIgnoreMoreThanOne =
+    checkIgnoreMoreThanOne_ =
         new QCheckBox(QStringLiteral("&Ignore files with more than one separator"), this);
-    layout->addWidget(CheckIgnoreMoreThanOne);
-
-    auto* buttons = new QDialogButtonBox(this);
-    ButtonOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ButtonCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    ButtonHelp = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
-    ButtonOK->setDefault(true);
-    layout->addWidget(buttons);
-    connect(ButtonOK, &QPushButton::clicked, this, &TFormAudioSwopFileNameComponents::Ok);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] {
-        if (context_.showHelp) context_.showHelp(QStringLiteral("swopfilenamecomponents"));
-    });
+    checkIgnoreMoreThanOne_->setObjectName("CheckIgnoreMoreThanOne");
+    layout->addWidget(checkIgnoreMoreThanOne_);
+    layout->addLayout(ButtonRow());
 }
 
-void TFormAudioSwopFileNameComponents::showEvent(QShowEvent* event) {
-    EditSeparator->setText(QStringLiteral("-"));
-    CheckIgnoreMoreThanOne->setChecked(true);
-    QDialog::showEvent(event);
+void TFormAudioSwopFileNameComponents::Reset() {
+    editSeparator_->setText(QStringLiteral("-"));
+    checkIgnoreMoreThanOne_->setChecked(true);
 }
 
-std::string TFormAudioSwopFileNameComponents::Block() const {
+bool TFormAudioSwopFileNameComponents::Accept() {
     std::string lines;
-    AppendParam(lines, SwopKeys::kSeparator, EditSeparator->text().toStdString());
-    AppendParam(lines, SwopKeys::kIgnoreMoreThanOne,
-                CheckIgnoreMoreThanOne->isChecked() ? "1" : "0");
-    return BuildBlock(*Operations().Find(kCommand), lines);
-}
-
-void TFormAudioSwopFileNameComponents::Ok() {
-    const std::string block = Block();
-    accept();
-    context_.runOperation(*Operations().Find(kCommand), block);
+    AppendParam(lines, SwopKeys::kSeparator, editSeparator_->text().toStdString());
+    AppendParam(lines, SwopKeys::kIgnoreMoreThanOne, checkIgnoreMoreThanOne_->isChecked() ? "1" : "0");
+    return Run(lines);
 }
 
 }  // namespace tavrik

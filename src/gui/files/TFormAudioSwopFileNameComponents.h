@@ -1,37 +1,29 @@
 #pragma once
 
-#include <QDialog>
-
-#include "shell/GuiContext.h"
+#include "common/TOperationDialog.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
 namespace tavrik {
 
 // "Swop Filename Components": swaps the halves of the queued audio files' names.
-class TFormAudioSwopFileNameComponents : public QDialog {
+class TFormAudioSwopFileNameComponents : public TOperationDialog {
     Q_OBJECT
 public:
-    TFormAudioSwopFileNameComponents(GuiContext context, QWidget* parent);
+    TFormAudioSwopFileNameComponents(const GuiContext& context, QWidget* parent);
 
-    QLineEdit* EditSeparator;
-    QCheckBox* CheckIgnoreMoreThanOne;
-    QPushButton* ButtonOK;
-    QPushButton* ButtonCancel;
-    QPushButton* ButtonHelp;
-
-    // The parameter block the dialog's values give.
-    std::string Block() const;
+    // The dialog's controls, named as on the form.
+    QLineEdit* EditSeparator() const { return editSeparator_; }
+    QCheckBox* CheckIgnoreMoreThanOne() const { return checkIgnoreMoreThanOne_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Reset() override;
+    bool Accept() override;
 
 private:
-    void Ok();
-
-    GuiContext context_;
+    QLineEdit* editSeparator_;
+    QCheckBox* checkIgnoreMoreThanOne_;
 };
 
 }  // namespace tavrik

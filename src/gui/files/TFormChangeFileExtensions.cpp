@@ -1,10 +1,8 @@
 #include "files/TFormChangeFileExtensions.h"
 
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -15,71 +13,52 @@
 
 namespace tavrik {
 
-namespace {
-const char* const kCommand = "change-file-extensions";
-}
-
-TFormChangeFileExtensions::TFormChangeFileExtensions(GuiContext context, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)) {
+TFormChangeFileExtensions::TFormChangeFileExtensions(const GuiContext& context, QWidget* parent)
+    : TOperationDialog(context, "change-file-extensions", "changefileextensions", parent) {
     setWindowTitle(QStringLiteral("Change File Extensions"));
-    setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* targetLabel = new QLabel(QStringLiteral("&Target Extension:"), this);
-    EditTarget = new QLineEdit(this);
-    targetLabel->setBuddy(EditTarget);
+    editTarget_ = new QLineEdit(this);
+    editTarget_->setObjectName("EditTarget");
+    targetLabel->setBuddy(editTarget_);
     layout->addWidget(targetLabel);
-    layout->addWidget(EditTarget);
+    layout->addWidget(editTarget_);
     layout->addWidget(new QLabel(QStringLiteral("NOTE: DO NOT INCLUDE PERIOD"), this));
 
     auto* group = new QGroupBox(QStringLiteral("Files to change extension of"), this);
     auto* groupLayout = new QVBoxLayout(group);
-    RadioAllFiles = new QRadioButton(QStringLiteral("&All Files"), group);
-    RadioFilesWithExtension = new QRadioButton(QStringLiteral("Files with &Extension"), group);
-    EditOldExtension = new QLineEdit(group);
-    groupLayout->addWidget(RadioAllFiles);
-    groupLayout->addWidget(RadioFilesWithExtension);
-    groupLayout->addWidget(EditOldExtension);
+    radioAllFiles_ = new QRadioButton(QStringLiteral("&All Files"), group);
+    radioFilesWithExtension_ = new QRadioButton(QStringLiteral("Files with &Extension"), group);
+    editOldExtension_ = new QLineEdit(group);
+    radioAllFiles_->setObjectName("RadioAllFiles");
+    radioFilesWithExtension_->setObjectName("RadioFilesWithExtension");
+    editOldExtension_->setObjectName("EditOldExtension");
+    groupLayout->addWidget(radioAllFiles_);
+    groupLayout->addWidget(radioFilesWithExtension_);
+    groupLayout->addWidget(editOldExtension_);
     layout->addWidget(group);
     // Typing an old extension means only those files are meant.
-    connect(EditOldExtension, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!text.isEmpty()) RadioFilesWithExtension->setChecked(true);
+    connect(editOldExtension_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!text.isEmpty()) radioFilesWithExtension_->setChecked(true);
     });
-
-    auto* buttons = new QDialogButtonBox(this);
-    ButtonOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ButtonCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ButtonHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    ButtonOK->setDefault(true);
-    layout->addWidget(buttons);
-    connect(ButtonOK, &QPushButton::clicked, this, &TFormChangeFileExtensions::Ok);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] {
-        if (context_.showHelp) context_.showHelp(QStringLiteral("changefileextensions"));
-    });
+    layout->addLayout(ButtonRow());
 }
 
-void TFormChangeFileExtensions::showEvent(QShowEvent* event) {
-    RadioAllFiles->setChecked(true);
-    EditTarget->clear();
-    EditOldExtension->clear();
-    EditTarget->setFocus();
-    QDialog::showEvent(event);
+void TFormChangeFileExtensions::Reset() {
+    radioAllFiles_->setChecked(true);
+    editTarget_->clear();
+    editOldExtension_->clear();
+    editTarget_->setFocus();
 }
 
-std::string TFormChangeFileExtensions::Block() const {
-    const std::string mask = RadioAllFiles->isChecked()
+bool TFormChangeFileExtensions::Accept() {
+    const std::string mask = radioAllFiles_->isChecked()
                                  ? std::string("*.*")
-                                 : "*." + EditOldExtension->text().toStdString();
+                                 : "*." + editOldExtension_->text().toStdString();
     std::string lines;
     AppendParam(lines, ChangeExtensionKeys::kMask, mask);
-    AppendParam(lines, ChangeExtensionKeys::kExtension, EditTarget->text().toStdString());
-    return BuildBlock(*Operations().Find(kCommand), lines);
-}
-
-void TFormChangeFileExtensions::Ok() {
-    const std::string block = Block();
-    accept();
-    context_.runOperation(*Operations().Find(kCommand), block);
+    AppendParam(lines, ChangeExtensionKeys::kExtension, editTarget_->text().toStdString());
+    return Run(lines);
 }
 
 }  // namespace tavrik

@@ -1,39 +1,33 @@
 #pragma once
 
-#include <QDialog>
-
-#include "shell/GuiContext.h"
+#include "common/TOperationDialog.h"
 
 class QLineEdit;
 class QRadioButton;
-class QPushButton;
 
 namespace tavrik {
 
 // "Change File Extensions": the new extension and which queued files get it.
-class TFormChangeFileExtensions : public QDialog {
+class TFormChangeFileExtensions : public TOperationDialog {
     Q_OBJECT
 public:
-    TFormChangeFileExtensions(GuiContext context, QWidget* parent);
+    TFormChangeFileExtensions(const GuiContext& context, QWidget* parent);
 
-    QLineEdit* EditTarget;
-    QRadioButton* RadioAllFiles;
-    QRadioButton* RadioFilesWithExtension;
-    QLineEdit* EditOldExtension;
-    QPushButton* ButtonOK;
-    QPushButton* ButtonCancel;
-    QPushButton* ButtonHelp;
-
-    // The parameter block the dialog's values give.
-    std::string Block() const;
+    // The dialog's controls, named as on the form.
+    QLineEdit* EditTarget() const { return editTarget_; }
+    QRadioButton* RadioAllFiles() const { return radioAllFiles_; }
+    QRadioButton* RadioFilesWithExtension() const { return radioFilesWithExtension_; }
+    QLineEdit* EditOldExtension() const { return editOldExtension_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Reset() override;
+    bool Accept() override;
 
 private:
-    void Ok();
-
-    GuiContext context_;
+    QLineEdit* editTarget_;
+    QRadioButton* radioAllFiles_;
+    QRadioButton* radioFilesWithExtension_;
+    QLineEdit* editOldExtension_;
 };
 
 }  // namespace tavrik

@@ -9,20 +9,20 @@
 #include <QVBoxLayout>
 
 #include "editors/web/CodeFileDialog.h"
-#include "editors/web/HtmlCodeEditor.h"
+#include "editors/web/THtmlCodeEditor.h"
 #include "engine/ParamBlock.h"
 #include "html/DirectiveCode.h"
 
 namespace tavrik {
 
 TFormAddDirectiveCode::TFormAddDirectiveCode(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "add-directive-code", "adddircode", parent),
+    : TOperationDialog(context, "add-directive-code", "adddircode", parent),
       editKey_(new QLineEdit(this)),
       comboPosition_(new QComboBox(this)),
       editRegion_(new QLineEdit(this)),
       editPriority_(new QSpinBox(this)),
       buttonOpen_(new QPushButton(tr("&Open File..."), this)),
-      memo_(new HtmlCodeEditor(this)) {
+      memo_(new THtmlCodeEditor(this)) {
     setWindowTitle(tr("Add Directive Code"));
     setSizeGripEnabled(true);
     editKey_->setObjectName("EditKey");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -9,11 +9,11 @@ class QSpinBox;
 
 namespace tavrik {
 
-class HtmlCodeEditor;
+class THtmlCodeEditor;
 
 // "Add Directive Code": a block of code put into every page at a position, wrapped in markers
 // that carry its key, region, priority and position.
-class TFormAddDirectiveCode : public TWebDialog {
+class TFormAddDirectiveCode : public TOperationDialog {
     Q_OBJECT
 public:
     TFormAddDirectiveCode(const GuiContext& context, QWidget* parent);
@@ -23,7 +23,7 @@ public:
     QComboBox* ComboPosition() const { return comboPosition_; }
     QLineEdit* EditRegion() const { return editRegion_; }
     QSpinBox* EditPriority() const { return editPriority_; }
-    HtmlCodeEditor* MemoEditor() const { return memo_; }
+    THtmlCodeEditor* MemoEditor() const { return memo_; }
 
 protected:
     void Reset() override;
@@ -35,7 +35,7 @@ private:
     QLineEdit* editRegion_;
     QSpinBox* editPriority_;
     QPushButton* buttonOpen_;
-    HtmlCodeEditor* memo_;
+    THtmlCodeEditor* memo_;
 };
 
 }  // namespace tavrik

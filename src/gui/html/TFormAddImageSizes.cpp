@@ -8,7 +8,7 @@
 namespace tavrik {
 
 TFormAddImageSizes::TFormAddImageSizes(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "add-image-sizes", "addimagesizes", parent) {
+    : TOperationDialog(context, "add-image-sizes", "addimagesizes", parent) {
     setWindowTitle(tr("Add Image Sizes"));
     auto* group = new QGroupBox(tr("Sizes to Add"), this);
     checkWidth_ = new QCheckBox(tr("&Width"), group);

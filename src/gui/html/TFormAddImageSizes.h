@@ -1,13 +1,13 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QCheckBox;
 
 namespace tavrik {
 
 // "Add Image Sizes": which of width and height to write into every image tag.
-class TFormAddImageSizes : public TWebDialog {
+class TFormAddImageSizes : public TOperationDialog {
     Q_OBJECT
 public:
     TFormAddImageSizes(const GuiContext& context, QWidget* parent);

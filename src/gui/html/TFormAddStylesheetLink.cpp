@@ -14,7 +14,7 @@
 namespace tavrik {
 
 TFormAddStylesheetLink::TFormAddStylesheetLink(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "add-stylesheet-link", "addstylesheetlink", parent),
+    : TOperationDialog(context, "add-stylesheet-link", "addstylesheetlink", parent),
       editLocation_(new QLineEdit(this)),
       buttonBrowse_(new QPushButton(tr("&Browse..."), this)),
       editType_(new QLineEdit(this)),

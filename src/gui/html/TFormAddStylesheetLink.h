@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -10,7 +10,7 @@ namespace tavrik {
 
 // "Add Stylesheet Link": the style element put before every page's "</head>", with the
 // reference made relative to each page when IntelliReference is ticked.
-class TFormAddStylesheetLink : public TWebDialog {
+class TFormAddStylesheetLink : public TOperationDialog {
     Q_OBJECT
 public:
     TFormAddStylesheetLink(const GuiContext& context, QWidget* parent);

@@ -57,7 +57,7 @@ const char* ColourButtonName(BodyField field) {
 }  // namespace
 
 TFormBodyTag::TFormBodyTag(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "body-tag", "editbodytag", parent) {
+    : TOperationDialog(context, "body-tag", "editbodytag", parent) {
     setWindowTitle(tr("Body Tag"));
     auto* grid = new QGridLayout;
     int row = 0;

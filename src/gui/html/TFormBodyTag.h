@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "common/TOperationDialog.h"
 #include "html/BodyTagText.h"
-#include "html/TWebDialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -15,7 +15,7 @@ class TColourButton;
 
 // "Body Tag": an attribute editor that keeps the body tag text and its fields in step both
 // ways; OK puts the tag in place of every page's body tag.
-class TFormBodyTag : public TWebDialog {
+class TFormBodyTag : public TOperationDialog {
     Q_OBJECT
 public:
     TFormBodyTag(const GuiContext& context, QWidget* parent);

@@ -31,7 +31,7 @@ void FillChoices(QComboBox* combo, const char* key) {
 }  // namespace
 
 TFormConditionalReplace::TFormConditionalReplace(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "conditional-replace", "conditionalreplace", parent) {
+    : TOperationDialog(context, "conditional-replace", "conditionalreplace", parent) {
     setWindowTitle(tr("Conditional Replace"));
     auto* conditions = new QGroupBox(tr("Conditions"), this);
     comboTag_ = new QComboBox(conditions);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -9,7 +9,7 @@ namespace tavrik {
 
 // "Conditional Replace": change or remove an attribute, or remove the tag, for every tag of a
 // name whose attribute value meets a condition.
-class TFormConditionalReplace : public TWebDialog {
+class TFormConditionalReplace : public TOperationDialog {
     Q_OBJECT
 public:
     TFormConditionalReplace(const GuiContext& context, QWidget* parent);

@@ -10,7 +10,7 @@ namespace tavrik {
 TFormConvertText::TFormConvertText(const GuiContext& context, std::string command,
                                    QString helpTopic, const QString& caption,
                                    QString defaultExtension, const QString& note, QWidget* parent)
-    : TWebDialog(context, std::move(command), std::move(helpTopic), parent),
+    : TOperationDialog(context, std::move(command), std::move(helpTopic), parent),
       defaultExtension_(std::move(defaultExtension)),
       editExtension_(new QLineEdit(this)) {
     setWindowTitle(caption);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QLineEdit;
 
@@ -8,7 +8,7 @@ namespace tavrik {
 
 // The frame of the two conversion dialogs: the extension the queued files get before their
 // text is converted.
-class TFormConvertText : public TWebDialog {
+class TFormConvertText : public TOperationDialog {
     Q_OBJECT
 public:
     // The dialog's controls, named as on the form.

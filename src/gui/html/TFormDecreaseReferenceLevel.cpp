@@ -9,7 +9,7 @@
 namespace tavrik {
 
 TFormDecreaseReferenceLevel::TFormDecreaseReferenceLevel(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "decrease-reference-level", "decreasereferencelevel", parent),
+    : TOperationDialog(context, "decrease-reference-level", "decreasereferencelevel", parent),
       editLevels_(new QSpinBox(this)) {
     setWindowTitle(tr("Decrease Reference Level"));
     editLevels_->setObjectName("EditLevels");

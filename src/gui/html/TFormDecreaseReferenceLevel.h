@@ -1,13 +1,13 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QSpinBox;
 
 namespace tavrik {
 
 // "Decrease Reference Level": how many "../" steps to put before relative references.
-class TFormDecreaseReferenceLevel : public TWebDialog {
+class TFormDecreaseReferenceLevel : public TOperationDialog {
     Q_OBJECT
 public:
     TFormDecreaseReferenceLevel(const GuiContext& context, QWidget* parent);

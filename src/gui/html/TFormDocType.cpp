@@ -10,7 +10,8 @@
 namespace tavrik {
 
 TFormDocType::TFormDocType(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "doctype", "addchangedoctype", parent), combo_(new QComboBox(this)) {
+    : TOperationDialog(context, "doctype", "addchangedoctype", parent),
+      combo_(new QComboBox(this)) {
     setWindowTitle(tr("DOCTYPE Statement"));
     combo_->setObjectName("ComboDOCTYPE");
     combo_->setEditable(true);

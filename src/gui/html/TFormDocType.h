@@ -1,13 +1,13 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QComboBox;
 
 namespace tavrik {
 
 // "DOCTYPE Statement": the statement to put at the top of every page.
-class TFormDocType : public TWebDialog {
+class TFormDocType : public TOperationDialog {
     Q_OBJECT
 public:
     TFormDocType(const GuiContext& context, QWidget* parent);

@@ -12,7 +12,7 @@
 
 #include "editors/web/CodeFileDialog.h"
 #include "editors/web/EditorText.h"
-#include "editors/web/HtmlCodeEditor.h"
+#include "editors/web/THtmlCodeEditor.h"
 #include "engine/ParamBlock.h"
 #include "html/FindReplace.h"
 #include "html/ReplaceListFile.h"
@@ -35,14 +35,14 @@ QString ListTextToBox(const std::string& text) {
 }
 
 // A box's text as a list file holds it: each line followed by CR LF.
-std::string BoxToListText(const HtmlCodeEditor* box) {
+std::string BoxToListText(const THtmlCodeEditor* box) {
     return EncodeEditorText(box->PlainText(), true);
 }
 
 }  // namespace
 
 TFormFindReplace::TFormFindReplace(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "find-replace", "findreplace", parent) {
+    : TOperationDialog(context, "find-replace", "findreplace", parent) {
     setWindowTitle(tr("Find & Replace"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
     setSizeGripEnabled(true);
@@ -63,14 +63,14 @@ TFormFindReplace::TFormFindReplace(const GuiContext& context, QWidget* parent)
     buttonSaveList_->setToolTip(tr("Save Find & Replace"));
     buttonSaveList_->setIcon(
         QIcon::fromTheme("document-save", style()->standardIcon(QStyle::SP_DialogSaveButton)));
-    memoFind_ = new HtmlCodeEditor(this);
+    memoFind_ = new THtmlCodeEditor(this);
     memoFind_->setObjectName("MemoFind");
     findLabel->setBuddy(memoFind_);
 
     auto* replaceLabel = new QLabel(tr("  Replace &with this text:"), this);
     buttonOpenFile_ = new QPushButton(tr("&Open File..."), this);
     buttonOpenFile_->setAutoDefault(false);
-    memoReplace_ = new HtmlCodeEditor(this);
+    memoReplace_ = new THtmlCodeEditor(this);
     memoReplace_->setObjectName("MemoReplace");
     replaceLabel->setBuddy(memoReplace_);
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QPushButton;
 class QToolButton;
 
 namespace tavrik {
 
-class HtmlCodeEditor;
+class THtmlCodeEditor;
 
 // "Find & Replace": a multi-line find text and its replacement, in one of four modes (plain,
 // plain case-sensitive, wildcards, regular expression); the pair can be saved to and loaded
 // from a list file.
-class TFormFindReplace : public TWebDialog {
+class TFormFindReplace : public TOperationDialog {
     Q_OBJECT
 public:
     TFormFindReplace(const GuiContext& context, QWidget* parent);
@@ -21,8 +21,8 @@ public:
     QToolButton* ButtonCaseSensitive() const { return buttonCase_; }
     QToolButton* ButtonWildcards() const { return buttonWildcards_; }
     QToolButton* ButtonRegEx() const { return buttonRegEx_; }
-    HtmlCodeEditor* MemoFind() const { return memoFind_; }
-    HtmlCodeEditor* MemoReplace() const { return memoReplace_; }
+    THtmlCodeEditor* MemoFind() const { return memoFind_; }
+    THtmlCodeEditor* MemoReplace() const { return memoReplace_; }
 
     // Loads a list file into the two boxes; false (after saying why) when it cannot be read.
     bool OpenList(const QString& path);
@@ -42,9 +42,9 @@ private:
     QToolButton* buttonRegEx_;
     QToolButton* buttonOpenList_;
     QToolButton* buttonSaveList_;
-    HtmlCodeEditor* memoFind_;
+    THtmlCodeEditor* memoFind_;
     QPushButton* buttonOpenFile_;
-    HtmlCodeEditor* memoReplace_;
+    THtmlCodeEditor* memoReplace_;
 };
 
 }  // namespace tavrik

@@ -24,7 +24,7 @@ enum Column { kName = 0, kContent = 1, kType = 2 };
 }  // namespace
 
 TFormMetaTags::TFormMetaTags(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "meta-tags", "addchangemeta", parent) {
+    : TOperationDialog(context, "meta-tags", "addchangemeta", parent) {
     setWindowTitle(tr("Meta Tags"));
     comboName_ = new QComboBox(this);
     comboName_->setEditable(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -12,7 +12,7 @@ namespace tavrik {
 
 // "Meta Tags": a list of meta names with their content and type; OK runs one undoable pass
 // per row, top to bottom.
-class TFormMetaTags : public TWebDialog {
+class TFormMetaTags : public TOperationDialog {
     Q_OBJECT
 public:
     TFormMetaTags(const GuiContext& context, QWidget* parent);

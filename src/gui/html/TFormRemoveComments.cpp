@@ -7,7 +7,7 @@
 namespace tavrik {
 
 TFormRemoveComments::TFormRemoveComments(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "remove-comments", "removecomments", parent),
+    : TOperationDialog(context, "remove-comments", "removecomments", parent),
       radioOnly_(new QRadioButton(tr("Only Remove Comments"), this)),
       radioDirectives_(new QRadioButton(tr("Remove Comments and Directives"), this)) {
     setWindowTitle(tr("Remove Comments"));

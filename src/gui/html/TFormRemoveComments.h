@@ -1,13 +1,13 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QRadioButton;
 
 namespace tavrik {
 
 // "Remove Comments": only comments, or comments and directive markers.
-class TFormRemoveComments : public TWebDialog {
+class TFormRemoveComments : public TOperationDialog {
     Q_OBJECT
 public:
     TFormRemoveComments(const GuiContext& context, QWidget* parent);

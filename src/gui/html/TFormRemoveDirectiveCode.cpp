@@ -9,7 +9,7 @@
 namespace tavrik {
 
 TFormRemoveDirectiveCode::TFormRemoveDirectiveCode(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "remove-directive-code", "removedircode", parent),
+    : TOperationDialog(context, "remove-directive-code", "removedircode", parent),
       editKey_(new QLineEdit(this)) {
     setWindowTitle(tr("Remove Directive Code"));
     editKey_->setObjectName("EditKey");

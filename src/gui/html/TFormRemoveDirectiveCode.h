@@ -1,13 +1,13 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QLineEdit;
 
 namespace tavrik {
 
 // "Remove Directive Code": the key of the block to take out of every page.
-class TFormRemoveDirectiveCode : public TWebDialog {
+class TFormRemoveDirectiveCode : public TOperationDialog {
     Q_OBJECT
 public:
     TFormRemoveDirectiveCode(const GuiContext& context, QWidget* parent);

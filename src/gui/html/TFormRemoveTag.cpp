@@ -10,7 +10,7 @@
 namespace tavrik {
 
 TFormRemoveTag::TFormRemoveTag(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "remove-tag", "removetag", parent), comboTag_(new QComboBox(this)) {
+    : TOperationDialog(context, "remove-tag", "removetag", parent), comboTag_(new QComboBox(this)) {
     setWindowTitle(tr("Remove Tag"));
     comboTag_->setObjectName("ComboTag");
     comboTag_->setEditable(true);

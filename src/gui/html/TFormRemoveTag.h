@@ -1,13 +1,13 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QComboBox;
 
 namespace tavrik {
 
 // "Remove Tag": the tag name to remove, chosen from the tag list or typed.
-class TFormRemoveTag : public TWebDialog {
+class TFormRemoveTag : public TOperationDialog {
     Q_OBJECT
 public:
     TFormRemoveTag(const GuiContext& context, QWidget* parent);

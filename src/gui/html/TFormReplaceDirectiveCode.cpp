@@ -5,16 +5,16 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "editors/web/HtmlCodeEditor.h"
+#include "editors/web/THtmlCodeEditor.h"
 #include "engine/ParamBlock.h"
 #include "html/DirectiveCode.h"
 
 namespace tavrik {
 
 TFormReplaceDirectiveCode::TFormReplaceDirectiveCode(const GuiContext& context, QWidget* parent)
-    : TWebDialog(context, "replace-directive-code", "replacedircode", parent),
+    : TOperationDialog(context, "replace-directive-code", "replacedircode", parent),
       editKey_(new QLineEdit(this)),
-      memo_(new HtmlCodeEditor(this)) {
+      memo_(new THtmlCodeEditor(this)) {
     setWindowTitle(tr("Replace Directive Code"));
     setSizeGripEnabled(true);
     editKey_->setObjectName("EditKey");

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "html/TWebDialog.h"
+#include "common/TOperationDialog.h"
 
 class QLineEdit;
 
 namespace tavrik {
 
-class HtmlCodeEditor;
+class THtmlCodeEditor;
 
 // "Replace Directive Code": new code for the block with the key, markers kept.
-class TFormReplaceDirectiveCode : public TWebDialog {
+class TFormReplaceDirectiveCode : public TOperationDialog {
     Q_OBJECT
 public:
     TFormReplaceDirectiveCode(const GuiContext& context, QWidget* parent);
 
     // The dialog's controls, named as on the form.
     QLineEdit* EditKey() const { return editKey_; }
-    HtmlCodeEditor* MemoEditor() const { return memo_; }
+    THtmlCodeEditor* MemoEditor() const { return memo_; }
 
 protected:
     void Reset() override;
@@ -24,7 +24,7 @@ protected:
 
 private:
     QLineEdit* editKey_;
-    HtmlCodeEditor* memo_;
+    THtmlCodeEditor* memo_;
 };
 
 }  // namespace tavrik

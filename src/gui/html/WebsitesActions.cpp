@@ -3,60 +3,28 @@
 #include "html/WebsitesIcons.h"
 
 #include <QAction>
-#include <QDialog>
-#include <exception>
 
 #include "Operations.h"
 #include "engine/OperationTable.h"
-#include "html/TFormAddDirectiveCode.h"
-#include "html/TFormAddImageSizes.h"
-#include "html/TFormAddStylesheetLink.h"
-#include "html/TFormBodyTag.h"
-#include "html/TFormConditionalReplace.h"
-#include "html/TFormConvertText.h"
-#include "html/TFormDecreaseReferenceLevel.h"
-#include "html/TFormDocType.h"
-#include "html/TFormFindReplace.h"
-#include "html/TFormMetaTags.h"
-#include "html/TFormRemoveComments.h"
-#include "html/TFormRemoveDirectiveCode.h"
-#include "html/TFormRemoveTag.h"
-#include "html/TFormReplaceDirectiveCode.h"
+#include "common/OperationLauncher.h"
 
 namespace tavrik {
 
 WebsitesActions::WebsitesActions(const GuiContext& context, QWidget* mainWindow)
     : context_(context), mainWindow_(mainWindow) {
-    // Every dialog is made once, in this order, and lives as long as the main window.
-    removeTag_ = new TFormRemoveTag(context_, mainWindow_);
-    bodyTag_ = new TFormBodyTag(context_, mainWindow_);
-    metaTags_ = new TFormMetaTags(context_, mainWindow_);
-    stylesheet_ = new TFormAddStylesheetLink(context_, mainWindow_);
-    docType_ = new TFormDocType(context_, mainWindow_);
-    removeComments_ = new TFormRemoveComments(context_, mainWindow_);
-    addDirective_ = new TFormAddDirectiveCode(context_, mainWindow_);
-    removeDirective_ = new TFormRemoveDirectiveCode(context_, mainWindow_);
-    replaceDirective_ = new TFormReplaceDirectiveCode(context_, mainWindow_);
-    findReplace_ = new TFormFindReplace(context_, mainWindow_);
-    conditional_ = new TFormConditionalReplace(context_, mainWindow_);
-    imageSizes_ = new TFormAddImageSizes(context_, mainWindow_);
-    asciiToHtml_ = new TFormASCIItoHTML(context_, mainWindow_);
-    htmlToAscii_ = new TFormHTMLtoASCII(context_, mainWindow_);
-    decreaseLevel_ = new TFormDecreaseReferenceLevel(context_, mainWindow_);
-
     AddDialogAction("ActionRemoveTag", "remove-tag", tr("Remove &Ta&g..."), tr("Remove Tag"),
-                    {"", "<x>", 0x8a2f2f}, removeTag_);
+                    {"", "<x>", 0x8a2f2f});
     AddQuestionAction("ActionStripAllTags", "strip-all-tags", tr("&Strip All Tags"),
                       tr("Strip all Tags"), {"", "<*>", 0x8a2f2f});
     toolbar_.append(nullptr);
     AddDialogAction("ActionBodyTag", "body-tag", tr("&Body Tag..."), tr("Body Tag"),
-                    {"", "body", 0x2f6db5}, bodyTag_);
+                    {"", "body", 0x2f6db5});
     AddDialogAction("ActionMetaTags", "meta-tags", tr("&Meta Tags..."), tr("Meta Tags"),
-                    {"", "meta", 0x2f6db5}, metaTags_);
+                    {"", "meta", 0x2f6db5});
     AddDialogAction("ActionStylesheet", "add-stylesheet-link", tr("Add St&ylesheet Link..."),
-                    tr("Add Stylesheet Link"), {"", "css", 0x2f6db5}, stylesheet_);
+                    tr("Add Stylesheet Link"), {"", "css", 0x2f6db5});
     AddDialogAction("ActionDocType", "doctype", tr("&DOCTYPE statement..."),
-                    tr("Add or change DOCTYPE statement"), {"", "DT", 0x2f6db5}, docType_);
+                    tr("Add or change DOCTYPE statement"), {"", "DT", 0x2f6db5});
     toolbar_.append(nullptr);
     AddQuestionAction("ActionLowerCaseTags", "lowercase-tags", tr("&Lowercase"),
                       tr("Change tags to lowercase"), {"", "<a>", 0x2f5a5a});
@@ -64,39 +32,36 @@ WebsitesActions::WebsitesActions(const GuiContext& context, QWidget* mainWindow)
                       tr("Change tags to uppercase"), {"", "<A>", 0x2f5a5a});
     toolbar_.append(nullptr);
     AddDialogAction("ActionRemoveComments", "remove-comments", tr("&Remove Comments"),
-                    tr("Remove Comments"), {"", "<!-", 0x6a3b8a}, removeComments_);
+                    tr("Remove Comments"), {"", "<!-", 0x6a3b8a});
     AddQuestionAction("ActionRemoveScripts", "remove-scripts", tr("R&emove Scripts"),
                       tr("Remove Scripts"), {"", "js", 0x6a3b8a});
     AddQuestionAction("ActionRemoveEvents", "remove-events", tr("Rem&ove Events"),
                       tr("Remove Events"), {"", "on", 0x6a3b8a});
     toolbar_.append(nullptr);
     AddDialogAction("ActionAddDirectiveCode", "add-directive-code", tr("&Add Directive Code..."),
-                    tr("Add Directive Code"), {"", "+D", 0x3b8a4c}, addDirective_);
+                    tr("Add Directive Code"), {"", "+D", 0x3b8a4c});
     AddDialogAction("ActionRemoveDirectiveCode", "remove-directive-code",
                     tr("&Remove Directive Code..."), tr("Remove Directive Code"),
-                    {"", "-D", 0x3b8a4c}, removeDirective_);
+                    {"", "-D", 0x3b8a4c});
     AddDialogAction("ActionReplaceDirectiveCode", "replace-directive-code",
                     tr("R&eplace Directive Code..."), tr("Replace Directive Code"),
-                    {"", "=D", 0x3b8a4c}, replaceDirective_);
+                    {"", "=D", 0x3b8a4c});
     toolbar_.append(nullptr);
     AddDialogAction("ActionFindReplace", "find-replace", tr("&Find && Replace..."),
-                    tr("Find & Replace"), {"edit-find-replace", "F/R", 0xb5532f}, findReplace_);
+                    tr("Find & Replace"), {"edit-find-replace", "F/R", 0xb5532f});
     AddDialogAction("ActionConditionalReplace", "conditional-replace",
-                    tr("&Conditional Replace..."), tr("Conditional Replace"), {"", "if", 0xb5532f},
-                    conditional_);
+                    tr("&Conditional Replace..."), tr("Conditional Replace"), {"", "if", 0xb5532f});
     AddDialogAction("ActionAddImageSizes", "add-image-sizes", tr("&Add Image Sizes..."),
-                    tr("Adds image size dimensions"), {"", "WxH", 0xb5532f}, imageSizes_);
+                    tr("Adds image size dimensions"), {"", "WxH", 0xb5532f});
     toolbar_.append(nullptr);
     AddDialogAction("ActionASCIIToHTML", "ascii-to-html", tr("Co&nvert ASCII to HTML..."),
-                    tr("Convert from ASCII to HTML"), {"", "A>H", 0x5a5a2f}, asciiToHtml_);
+                    tr("Convert from ASCII to HTML"), {"", "A>H", 0x5a5a2f});
     AddDialogAction("ActionHTMLToASCII", "html-to-ascii", tr("Con&vert HTML to ASCII..."),
-                    tr("Convert from HTML to ASCII"), {"", "H>A", 0x5a5a2f}, htmlToAscii_);
+                    tr("Convert from HTML to ASCII"), {"", "H>A", 0x5a5a2f});
     AddDialogAction("ActionDecreaseReferenceLevel", "decrease-reference-level",
                     tr("&Decrease Reference Level..."), tr("Decrease Reference Level"),
-                    {"", "../", 0x5a5a2f}, decreaseLevel_);
+                    {"", "../", 0x5a5a2f});
 }
-
-WebsitesActions::~WebsitesActions() = default;
 
 QAction* WebsitesActions::Find(const QString& name) const {
     for (QAction* action : toolbar_) {
@@ -114,18 +79,19 @@ QAction* WebsitesActions::MakeAction(const char* name, const char* command, cons
     action->setStatusTip(hint);
     action->setIconText(hint);
     action->setData(QString(command));
-    const Operation* op = Operations().Find(command);
-    if (!op || !op->Available()) action->setToolTip(hint + tr(" (not yet available)"));
+    if (!OperationCanRun(command)) action->setToolTip(hint + tr(" (not yet available)"));
     toolbar_.append(action);
     return action;
 }
 
 QAction* WebsitesActions::AddDialogAction(const char* name, const char* command,
                                           const QString& caption, const QString& hint,
-                                          const ToolIcon& icon, QDialog* dialog) {
+                                          const ToolIcon& icon) {
     QAction* action = MakeAction(name, command, caption, hint, icon);
-    dialogs_.push_back(dialog);
-    connect(action, &QAction::triggered, dialog, [dialog] { dialog->exec(); });
+    const std::string cmd = command;
+    connect(action, &QAction::triggered, this, [this, cmd] {
+        if (context_.showDialog) context_.showDialog(cmd);
+    });
     return action;
 }
 
@@ -134,31 +100,9 @@ QAction* WebsitesActions::AddQuestionAction(const char* name, const char* comman
                                             const ToolIcon& icon) {
     QAction* action = MakeAction(name, command, caption, hint, icon);
     const std::string cmd = command;
-    connect(action, &QAction::triggered, this, [this, cmd] { RunAfterQuestion(cmd); });
+    connect(action, &QAction::triggered, this,
+            [this, cmd] { LaunchOperation(context_, mainWindow_, cmd); });
     return action;
-}
-
-void WebsitesActions::RunAfterQuestion(const std::string& command) {
-    const Operation* op = Operations().Find(command);
-    if (!op || !op->Available()) {
-        if (context_.prompt) {
-            context_.prompt->ShowError(mainWindow_,
-                                       tr("The operation '%1' is not available yet.")
-                                           .arg(QString::fromStdString(op ? op->title : command)));
-        }
-        return;
-    }
-    if (!op->question.empty() && context_.prompt &&
-        !context_.prompt->AskYesNo(mainWindow_, tr("Confirm"),
-                                   QString::fromStdString(op->question))) {
-        return;
-    }
-    try {
-        if (context_.runOperation) context_.runOperation(*op, BuildBlock(*op, std::string()));
-    } catch (const std::exception& e) {
-        if (context_.prompt)
-            context_.prompt->ShowError(mainWindow_, QString::fromStdString(e.what()));
-    }
 }
 
 }  // namespace tavrik

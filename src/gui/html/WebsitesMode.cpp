@@ -20,7 +20,7 @@ QList<QAction*> WebsitesMode::ToolbarActions() {
     return actions_->ToolbarActions();
 }
 
-QWidget* WebsitesMode::EditorPage() {
+TEditorPage* WebsitesMode::EditorPage() {
     return editor_;
 }
 

@@ -13,6 +13,7 @@ class QWidget;
 namespace tavrik {
 
 class WebsitesActions;
+class TEditorPage;
 class TWebEditorPage;
 
 // The Websites file mode: its toolbar actions and dialogs, and the web editor page.
@@ -26,7 +27,7 @@ public:
     // The toolbar actions in toolbar order; a nullptr stands for a separator.
     QList<QAction*> ToolbarActions();
     // The web editor page the main window shows on its editor tab.
-    QWidget* EditorPage();
+    TEditorPage* EditorPage();
     // Loads a file into the editor page.
     void OpenFile(const QString& path);
     // True when the editor may be left: unsaved changes were saved or given up after asking.

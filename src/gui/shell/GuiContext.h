@@ -35,6 +35,8 @@ struct GuiContext {
     // cursor and input held off while it runs; an error is shown by the general error report;
     // afterwards the file list is refreshed (RefreshAfterPass).
     std::function<void(const Operation& op, const std::string& block)> runOperation;
+    // Shows the operation dialog registered for a command ("remove-tag"); false when none is.
+    std::function<bool(const std::string& command)> showDialog;
     // Opens the help page of a topic ("removetag", "contents", ...).
     std::function<void(const QString& topic)> showHelp;
     // The full path of the file selected in the file list, or empty.

@@ -1,11 +1,10 @@
 #include "shell/ModeTable.h"
 
-#include <QFileInfo>
-
 namespace tavrik {
 
 namespace {
 
+// In tab order.
 const ModeInfo kModes[kModeCount] = {
     {FileMode::Images, "Images", 'I', "imagefilters.txt", "Image Editor"},
     {FileMode::Audio, "Audio", 'A', "audiofilters.txt", "Audio Editor"},
@@ -15,22 +14,26 @@ const ModeInfo kModes[kModeCount] = {
 
 }  // namespace
 
-const ModeInfo& ModeAt(int index) {
-    return kModes[(index >= 0 && index < kModeCount) ? index : 0];
+const ModeInfo& ModeAtTab(int tabIndex) {
+    return kModes[(tabIndex >= 0 && tabIndex < kModeCount) ? tabIndex : 0];
 }
 
-int ModeIndexOfLetter(char letter) {
+int TabOf(FileMode mode) {
     for (int i = 0; i < kModeCount; ++i) {
-        if (kModes[i].letter == letter) return i;
+        if (kModes[i].mode == mode) return i;
     }
-    return -1;
+    return 0;
 }
 
-QString EditorCaption(int modeIndex, const QString& currentFile) {
-    QString caption = QStringLiteral(" ") + QString::fromLatin1(ModeAt(modeIndex).editorTitle);
-    if (!currentFile.isEmpty())
-        caption += QStringLiteral(" - ") + QFileInfo(currentFile).fileName();
-    return caption;
+const ModeInfo& ModeInfoOf(FileMode mode) {
+    return kModes[TabOf(mode)];
+}
+
+std::optional<FileMode> ModeOfLetter(char letter) {
+    for (const ModeInfo& m : kModes) {
+        if (m.letter == letter) return m.mode;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tavrik

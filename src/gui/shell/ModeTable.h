@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "engine/OperationTable.h"
 
 namespace tavrik {
 
-// One file mode of the main window: its tab, letter, filter file and editor caption.
+// One file mode of the main window: its tab, letter, filter file and editor name.
 struct ModeInfo {
     FileMode mode;
     const char* caption;      // tab caption ("Images")
@@ -15,15 +16,15 @@ struct ModeInfo {
     const char* editorTitle;  // "Image Editor"
 };
 
-// The four modes in tab order.
-const ModeInfo& ModeAt(int index);
 inline constexpr int kModeCount = 4;
 
-// The tab index of a mode letter; -1 for any other character.
-int ModeIndexOfLetter(char letter);
-
-// The editor caption set by a mode switch: " Image Editor - name" with a current file (its name
-// without the folder), " Image Editor" without.
-QString EditorCaption(int modeIndex, const QString& currentFile);
+// The mode on a tab, by tab position (an index out of range gives the first mode).
+const ModeInfo& ModeAtTab(int tabIndex);
+// A mode's row.
+const ModeInfo& ModeInfoOf(FileMode mode);
+// The tab position of a mode.
+int TabOf(FileMode mode);
+// The mode of a letter stored in GENERAL/FILEMODE; nothing for any other character.
+std::optional<FileMode> ModeOfLetter(char letter);
 
 }  // namespace tavrik

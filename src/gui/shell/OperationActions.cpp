@@ -1,14 +1,15 @@
 #include "shell/OperationActions.h"
 
 #include "Operations.h"
+#include "common/OperationLauncher.h"
 #include "shell/AppPictures.h"
+#include "shell/OperationDialogs.h"
 
 namespace tavrik {
 
 namespace {
 
 const char* const kAvailableProperty = "tavrikAvailable";
-const char* const kSlideshow = "make-slideshow";
 
 // How an operation appears on its toolbar.
 struct ToolbarButton {
@@ -30,7 +31,7 @@ const ToolbarButton kButtons[] = {
     {"resize", "Resize", "", "resize", true, true},
     {"invert", "Invert", "", "invert", true, false},
     {"convert-image-format", "Convert Image Format", "", "convert-image", true, true},
-    {kSlideshow, "Make Slideshow", "", "slideshow", true, true},
+    {"slideshow", "Make Slideshow", "", "slideshow", true, true},
     {"soft-shadow", "Soft Shadow", "", "soft-shadow", true, true},
     {"clip", "Clip", "", "clip", false, true},
     {"swop-filename-components", "Swop filename components", "", "swop", false, true},
@@ -72,26 +73,18 @@ void OperationActions::Build() {
     for (const Operation& row : Operations().Rows()) {
         if (row.mode == FileMode::Websites) continue;
         if (const ToolbarButton* b = FindButton(row.command)) add(row.mode, *b);
-        // The slide show is started from the Images toolbar but runs outside the passes.
-        if (row.command == "convert-image-format") add(FileMode::Images, *FindButton(kSlideshow));
     }
 }
 
 void OperationActions::Refresh(QAction* action, const std::string& command) {
     const ToolbarButton* b = FindButton(command);
-    const Operation* row = Operations().Find(command);
     bool available = b != nullptr;
-    if (available && b->needsDialog) available = dialogs_.count(command) > 0;
-    if (available && command != kSlideshow) available = row && row->Available();
+    if (available && b->needsDialog) available = OperationDialogs::Registered(command);
+    if (available) available = OperationCanRun(command);
     SetAvailable(action, available);
     QString hint = QString::fromLatin1(b ? b->hint : command.c_str());
     action->setToolTip(available ? hint : hint + QStringLiteral(" (not yet available)"));
     action->setStatusTip(action->toolTip());
-}
-
-void OperationActions::SetDialog(const std::string& command, std::function<void()> show) {
-    dialogs_[command] = std::move(show);
-    if (QAction* a = Action(command)) Refresh(a, command);
 }
 
 QList<QAction*> OperationActions::ToolbarActions(FileMode mode) {
@@ -116,18 +109,11 @@ void OperationActions::SetAvailable(QAction* action, bool available) {
 void OperationActions::Trigger(const std::string& command) {
     QAction* action = Action(command);
     if (!action || !Available(action)) return;
-    if (auto it = dialogs_.find(command); it != dialogs_.end()) {
-        it->second();
+    if (FindButton(command)->needsDialog) {
+        if (context_.showDialog) context_.showDialog(command);
         return;
     }
-    const Operation* row = Operations().Find(command);
-    if (!row) return;
-    if (!row->question.empty() &&
-        !context_.prompt->AskYesNo(parent_, QStringLiteral("Confirm"),
-                                   QString::fromStdString(row->question))) {
-        return;
-    }
-    context_.runOperation(*row, BuildBlock(*row, ""));
+    LaunchOperation(context_, parent_, command);
 }
 
 }  // namespace tavrik

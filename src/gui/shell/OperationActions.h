@@ -4,7 +4,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -14,16 +13,15 @@
 namespace tavrik {
 
 // The toolbar actions of the Images, Audio and Generic modes, one per operation row (plus the
-// slide show, which is no row), in toolbar order. An action asks the row's question and runs
-// the row's fixed block, or shows the dialog registered for it; an operation whose callback or
-// dialog does not exist yet stays disabled with a "not yet available" tooltip.
+// slide show, which is no row yet), in toolbar order. An action shows the dialog registered for
+// its operation (OperationDialogs), or runs the row's fixed block through LaunchOperation; an
+// operation whose callback or dialog does not exist yet stays disabled with a "not yet
+// available" tooltip.
 class OperationActions : public QObject {
     Q_OBJECT
 public:
     OperationActions(GuiContext context, QWidget* parent);
 
-    // Shows the dialog of an operation when its action is triggered.
-    void SetDialog(const std::string& command, std::function<void()> show);
     // The actions of a mode in toolbar order; nullptr stands for a separator.
     QList<QAction*> ToolbarActions(FileMode mode);
     // The action of a command ("swop-filename-components"), or nullptr.
@@ -41,7 +39,6 @@ private:
     GuiContext context_;
     QWidget* parent_;
     std::map<std::string, QAction*> actions_;
-    std::map<std::string, std::function<void()>> dialogs_;
     std::map<FileMode, QList<QAction*>> toolbars_;
 };
 

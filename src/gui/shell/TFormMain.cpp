@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,28 +17,28 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "Operations.h"
+#include "common/CaptionBar.h"
+#include "common/OperationLauncher.h"
+#include "common/TEditorPage.h"
 #include "editors/HelpPage.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
-#include "files/GenericEditorPage.h"
 #include "files/GenericFile.h"
-#include "files/TFormAudioSwopFileNameComponents.h"
-#include "files/TFormChangeFileExtensions.h"
+#include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
-#include "shell/EmptyEditorPage.h"
-#include "shell/ModeTable.h"
 #include "shell/OperationActions.h"
+#include "shell/OperationDialogs.h"
 #include "shell/PassRunner.h"
 #include "shell/Settings.h"
+#include "shell/TEmptyEditorPage.h"
+#include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
 #include "shell/WindowPlacement.h"
@@ -51,14 +49,6 @@ namespace {
 
 const int kDesignWidth = 797;
 const int kDesignHeight = 685;
-
-QLabel* CaptionBar(const QString& text, QWidget* parent) {
-    auto* bar = new QLabel(text, parent);
-    bar->setAutoFillBackground(true);
-    bar->setStyleSheet(QStringLiteral(
-        "QLabel { background-color: #1d3557; color: white; font-weight: bold; padding: 3px; }"));
-    return bar;
-}
 
 // A settings value read as a whole number; `fallback` when it is absent or not a number.
 int SettingNumber(const char* section, const char* key, int fallback) {
@@ -77,19 +67,22 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
         return QProcess::startDetached(program, args);
     };
 
-    ActionUndo = new QAction(QStringLiteral("Undo"), this);
-    ActionUndo->setToolTip(QStringLiteral("Undo"));
-    ActionUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    ActionUndo->setShortcutContext(Qt::WindowShortcut);
-    ActionUndo->setIcon(ToolbarIcon(QStringLiteral("edit-undo"), QStringLiteral("undo")));
-    ActionUndo->setEnabled(false);
-    connect(ActionUndo, &QAction::triggered, this, &TFormMain::UndoLastRun);
+    actionUndo_ = new QAction(QStringLiteral("Undo"), this);
+    actionUndo_->setToolTip(QStringLiteral("Undo"));
+    actionUndo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actionUndo_->setShortcutContext(Qt::WindowShortcut);
+    actionUndo_->setIcon(ToolbarIcon(QStringLiteral("edit-undo"), QStringLiteral("undo")));
+    actionUndo_->setEnabled(false);
+    connect(actionUndo_, &QAction::triggered, this, &TFormMain::UndoLastRun);
 
     // The context every mode, dialog and editor page works through.
     context_.queue = &queue_;
     context_.prompt = prompt_;
     context_.runOperation = [this](const Operation& op, const std::string& block) {
         RunPass(op, block);
+    };
+    context_.showDialog = [this](const std::string& command) {
+        return dialogs_ && dialogs_->Show(command);
     };
     context_.showHelp = [this](const QString& topic) { ShowHelp(topic); };
     context_.selectedFile = [this] { return fileList_ ? fileList_->FileName() : QString(); };
@@ -102,10 +95,10 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     queue_.SetObserver(runner_);
     // The four filter lists, from the files beside the program.
     for (int i = 0; i < kModeCount; ++i) {
-        filterLists_[i] = ReadFilterFile(ProgramFolder() + "/" + ModeAt(i).filterFile);
+        filterLists_[i] = ReadFilterFile(ProgramFolder() + "/" + ModeAtTab(i).filterFile);
     }
     // The undo store with its level count; the default is written when there is none.
-    undoView_ = std::make_unique<UndoActionView>(ActionUndo, prompt_, this);
+    undoView_ = std::make_unique<UndoActionView>(actionUndo_, prompt_, this);
     undo_ = std::make_unique<TUndo>(queue_, TUndo::DefaultArchiveFolder(), undoView_.get());
     context_.undo = undo_.get();
     queue_.SetSnapshotTaker(undo_.get());
@@ -140,13 +133,13 @@ void TFormMain::BuildWindow() {
     layout->setSpacing(2);
 
     // Top bar: a hint on the left, Options, Help and About on the right.
-    ActionOptions = new QAction(QStringLiteral("Options..."), this);
-    ActionOptions->setToolTip(QStringLiteral("Options"));
-    ActionContents = new QAction(QStringLiteral("Help"), this);
-    ActionContents->setToolTip(QStringLiteral("Help"));
-    ActionContents->setShortcut(QKeySequence::HelpContents);
-    ActionAbout = new QAction(QStringLiteral("About"), this);
-    ActionAbout->setToolTip(QStringLiteral("About"));
+    actionOptions_ = new QAction(QStringLiteral("Options..."), this);
+    actionOptions_->setToolTip(QStringLiteral("Options"));
+    actionContents_ = new QAction(QStringLiteral("Help"), this);
+    actionContents_->setToolTip(QStringLiteral("Help"));
+    actionContents_->setShortcut(QKeySequence::HelpContents);
+    actionAbout_ = new QAction(QStringLiteral("About"), this);
+    actionAbout_->setToolTip(QStringLiteral("About"));
     auto* topBar = new QWidget(central);
     topBar->setFixedHeight(25);
     auto* topLayout = new QHBoxLayout(topBar);
@@ -156,7 +149,7 @@ void TFormMain::BuildWindow() {
     hint->setStyleSheet(
         QStringLiteral("QLabel { background: white; color: black; border: 1px solid #a0a0a0; }"));
     topLayout->addWidget(hint, 1);
-    for (QAction* a : {ActionOptions, ActionContents, ActionAbout}) {
+    for (QAction* a : {actionOptions_, actionContents_, actionAbout_}) {
         auto* b = new QToolButton(topBar);
         b->setDefaultAction(a);
         b->setAutoRaise(true);
@@ -170,114 +163,64 @@ void TFormMain::BuildWindow() {
     for (int i = 0; i < kModeCount; ++i) {
         modeToolbars_[i] = new QToolBar(modeTabs_);
         modeToolbars_[i]->setIconSize(QSize(24, 24));
-        modeTabs_->addTab(modeToolbars_[i], QString::fromLatin1(ModeAt(i).caption));
+        modeTabs_->addTab(modeToolbars_[i], QString::fromLatin1(ModeAtTab(i).caption));
     }
     modeTabs_->setFixedHeight(64);
     layout->addWidget(modeTabs_);
 
     // Work area: folder tree | (file selector / editor area).
     leftSplit_ = new QSplitter(Qt::Horizontal, central);
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folderModel_->setRootPath(QStringLiteral("/"));
-    folderTree_ = new QTreeView(leftSplit_);
-    folderTree_->setModel(folderModel_);
-    for (int c = 1; c < folderModel_->columnCount(); ++c) folderTree_->hideColumn(c);
-    folderTree_->setHeaderHidden(true);
-    folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The tree reads and sorts folders in the background: for a short while after a folder is
-    // selected from code, every change of the tree scrolls the selected folder into view again.
-    auto scrollToPending = [this] {
-        if (pendingScroll_.isEmpty()) return;
-        if (pendingSince_.hasExpired(2000)) {
-            pendingScroll_.clear();
-            return;
-        }
-        const QString folder = pendingScroll_;
-        QTimer::singleShot(0, this, [this, folder] {
-            folderTree_->scrollTo(folderModel_->index(folder), QAbstractItemView::PositionAtCenter);
-        });
-    };
-    connect(folderModel_, &QFileSystemModel::directoryLoaded, this, scrollToPending);
-    connect(folderModel_, &QAbstractItemModel::layoutChanged, this, scrollToPending);
-    connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) OnTreeSelection(folderModel_->filePath(current));
-            });
-
     rightSplit_ = new QSplitter(Qt::Vertical, leftSplit_);
-    auto* selector = new QWidget(rightSplit_);
-    auto* selectorLayout = new QVBoxLayout(selector);
-    selectorLayout->setContentsMargins(0, 0, 0, 0);
-    selectorLayout->setSpacing(0);
-    selectorCaption_ = CaptionBar(QStringLiteral(" File Selector"), selector);
-    selectorLayout->addWidget(selectorCaption_);
-    auto* banner =
-        new QLabel(QStringLiteral(" Check the files you would like to work on"), selector);
-    banner->setAutoFillBackground(true);
-    banner->setStyleSheet(
-        QStringLiteral("QLabel { background: white; color: black; padding: 2px; }"));
-    selectorLayout->addWidget(banner);
+    selector_ = new TFileSelector(prompt_, rightSplit_);
+    leftSplit_->insertWidget(0, selector_->FolderTree());
 
-    ActionUncheckEverywhere =
+    actionUncheckEverywhere_ =
         new QAction(QStringLiteral("Uncheck All Files in All Directories"), this);
-    ActionUncheckEverywhere->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-everywhere")));
-    ActionCheckAll = new QAction(QStringLiteral("Check All"), this);
-    ActionCheckAll->setIcon(ToolbarIcon(QString(), QStringLiteral("check-all")));
-    ActionUncheckAll = new QAction(QStringLiteral("Uncheck All"), this);
-    ActionUncheckAll->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-all")));
-    ActionRefresh = new QAction(QStringLiteral("Refresh"), this);
-    ActionRefresh->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
-    ActionRefresh->setShortcut(QKeySequence::Refresh);
-    connect(ActionUncheckEverywhere, &QAction::triggered, this, [this] {
+    actionUncheckEverywhere_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-everywhere")));
+    actionCheckAll_ = new QAction(QStringLiteral("Check All"), this);
+    actionCheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("check-all")));
+    actionUncheckAll_ = new QAction(QStringLiteral("Uncheck All"), this);
+    actionUncheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-all")));
+    actionRefresh_ = new QAction(QStringLiteral("Refresh"), this);
+    actionRefresh_->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
+    actionRefresh_->setShortcut(QKeySequence::Refresh);
+    connect(actionUncheckEverywhere_, &QAction::triggered, this, [this] {
         UncheckEverywhere();
         UncheckAll();
     });
-    connect(ActionCheckAll, &QAction::triggered, this, &TFormMain::CheckAll);
-    connect(ActionUncheckAll, &QAction::triggered, this, &TFormMain::UncheckAll);
-    connect(ActionRefresh, &QAction::triggered, this, &TFormMain::Refresh);
+    connect(actionCheckAll_, &QAction::triggered, this, &TFormMain::CheckAll);
+    connect(actionUncheckAll_, &QAction::triggered, this, &TFormMain::UncheckAll);
+    connect(actionRefresh_, &QAction::triggered, this, &TFormMain::Refresh);
 
-    auto* fileBar = new QToolBar(selector);
-    fileBar->setIconSize(QSize(20, 20));
-    fileBar->addAction(ActionUncheckEverywhere);
-    fileBar->addAction(ActionCheckAll);
-    fileBar->addAction(ActionUncheckAll);
-    fileBar->addAction(ActionRefresh);
-    fileBar->addSeparator();
-    auto* undoButton = new QToolButton(fileBar);
-    undoButton->setDefaultAction(ActionUndo);
+    for (QAction* a : {actionUncheckEverywhere_, actionCheckAll_, actionUncheckAll_, actionRefresh_,
+                       static_cast<QAction*>(nullptr)}) {
+        selector_->AddTool(a);
+    }
+    auto* undoButton = new QToolButton(selector_);
+    undoButton->setDefaultAction(actionUndo_);
     undoButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     undoButton->setMinimumWidth(160);
     undoButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    fileBar->addWidget(undoButton);
-    fileBar->addSeparator();
-    fileBar->addWidget(new QLabel(QStringLiteral(" Filter: "), fileBar));
-    filterBox_ = new QComboBox(fileBar);
-    filterBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    filterBox_->setMinimumWidth(120);
-    fileBar->addWidget(filterBox_);
-    connect(filterBox_, &QComboBox::activated, this, &TFormMain::ChooseFilter);
-    selectorLayout->addWidget(fileBar);
+    selector_->AddToolWidget(undoButton);
+    selector_->AddTool(nullptr);
 
-    fileList_ = new TMVCheckFileList(selector);
+    fileList_ = selector_->FileList();
     fileList_->Model()->SetTickSource(
         [this](const std::string& path) { return queue_.Contains(path); });
     connect(fileList_->Model(), &FileListModel::tickRequested, this, &TFormMain::OnTickRequested);
-    connect(fileList_, &TMVCheckFileList::selectionChangedByUser, this,
-            &TFormMain::OnListSelectionChanged);
+    connect(selector_, &TFileSelector::selectionChanged, this, [this] { OpenSelectedFile(); });
     connect(fileList_, &QWidget::customContextMenuRequested, this, &TFormMain::ShowFileListMenu);
-    selectorLayout->addWidget(fileList_, 1);
 
-    ActionDelete = new QAction(QStringLiteral("&Delete"), this);
-    ActionRename = new QAction(QStringLiteral("&Rename"), this);
-    connect(ActionDelete, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
-    connect(ActionRename, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
+    actionDelete_ = new QAction(QStringLiteral("&Delete"), this);
+    actionRename_ = new QAction(QStringLiteral("&Rename"), this);
+    connect(actionDelete_, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
+    connect(actionRename_, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
 
     auto* editorArea = new QWidget(rightSplit_);
     auto* editorLayout = new QVBoxLayout(editorArea);
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
-    editorCaption_ = CaptionBar(QStringLiteral(" (Editor)"), editorArea);
+    editorCaption_ = MakeCaptionBar(QStringLiteral(" (Editor)"), editorArea);
     editorLayout->addWidget(editorCaption_);
     editorPages_ = new QStackedWidget(editorArea);
     editorLayout->addWidget(editorPages_, 1);
@@ -300,60 +243,53 @@ void TFormMain::BuildWindow() {
     statusBar()->addWidget(statusPanel_, 1);
     UpdateCountPanel();
 
-    ActionViewInBrowser1 = new QAction(QStringLiteral("View in Browser 1"), this);
-    ActionViewInBrowser1->setShortcut(QKeySequence(Qt::Key_F11));
-    ActionViewInBrowser2 = new QAction(QStringLiteral("View in Browser 2"), this);
-    ActionViewInBrowser2->setShortcut(QKeySequence(Qt::Key_F12));
-    addAction(ActionViewInBrowser1);
-    addAction(ActionViewInBrowser2);
-    connect(ActionViewInBrowser1, &QAction::triggered, this, [this] { ViewInBrowser(1); });
-    connect(ActionViewInBrowser2, &QAction::triggered, this, [this] { ViewInBrowser(2); });
+    actionViewInBrowser1_ = new QAction(QStringLiteral("View in Browser 1"), this);
+    actionViewInBrowser1_->setShortcut(QKeySequence(Qt::Key_F11));
+    actionViewInBrowser2_ = new QAction(QStringLiteral("View in Browser 2"), this);
+    actionViewInBrowser2_->setShortcut(QKeySequence(Qt::Key_F12));
+    addAction(actionViewInBrowser1_);
+    addAction(actionViewInBrowser2_);
+    connect(actionViewInBrowser1_, &QAction::triggered, this, [this] { ViewInBrowser(1); });
+    connect(actionViewInBrowser2_, &QAction::triggered, this, [this] { ViewInBrowser(2); });
 
-    connect(ActionOptions, &QAction::triggered, this, [this] { formOptions_->exec(); });
-    connect(ActionContents, &QAction::triggered, this,
+    connect(actionOptions_, &QAction::triggered, this, [this] { formOptions_->exec(); });
+    connect(actionContents_, &QAction::triggered, this,
             [this] { ShowHelp(QStringLiteral("contents")); });
-    connect(ActionAbout, &QAction::triggered, this, [this] { formAbout_->exec(); });
+    connect(actionAbout_, &QAction::triggered, this, [this] { formAbout_->exec(); });
 }
 
 void TFormMain::BuildModes() {
     operations_ = new OperationActions(context_, this);
-
-    imagePage_ = new EmptyEditorPage(
-        QStringLiteral("Image Editor"),
-        QStringLiteral("The image editor is not available in this version."), editorPages_);
-    audioPage_ = new EmptyEditorPage(
-        QStringLiteral("Audio Editor"),
-        QStringLiteral("The audio editor is not available in this version."), editorPages_);
-    genericPage_ = new GenericEditorPage(editorPages_);
     websites_ = new WebsitesMode(context_, this);
-    QWidget* webPage = websites_->EditorPage();
     webActions_ = websites_->ToolbarActions();
     for (QAction* a : webActions_) {
         // An operation whose callback is not bound yet stays disabled whatever is ticked.
-        if (!a) continue;
-        const Operation* row = Operations().Find(a->data().toString().toStdString());
-        OperationActions::SetAvailable(a, row && row->Available());
+        if (a)
+            OperationActions::SetAvailable(a, OperationCanRun(a->data().toString().toStdString()));
     }
-    connect(websites_, &WebsitesMode::captionChanged, this,
-            [this](const QString& caption) { OnEditorCaption(2, caption); });
-    editorPages_->addWidget(imagePage_);
-    editorPages_->addWidget(audioPage_);
-    editorPages_->addWidget(webPage);
-    editorPages_->addWidget(genericPage_);
-    connect(imagePage_, &EmptyEditorPage::captionChanged, this,
-            [this](const QString& c) { OnEditorCaption(0, c); });
-    connect(audioPage_, &EmptyEditorPage::captionChanged, this,
-            [this](const QString& c) { OnEditorCaption(1, c); });
-    connect(genericPage_, &GenericEditorPage::captionChanged, this,
-            [this](const QString& c) { OnEditorCaption(3, c); });
-    connect(genericPage_, &GenericEditorPage::applied, this, &TFormMain::ReloadFileList);
-    connect(genericPage_, &GenericEditorPage::openInDefaultApplication, this,
+
+    // One line per mode: the page its editor area shows.
+    AddEditorPage(
+        FileMode::Images,
+        new TEmptyEditorPage(QStringLiteral("Image Editor"),
+                             QStringLiteral("The image editor is not available in this version."),
+                             editorPages_));
+    AddEditorPage(
+        FileMode::Audio,
+        new TEmptyEditorPage(QStringLiteral("Audio Editor"),
+                             QStringLiteral("The audio editor is not available in this version."),
+                             editorPages_));
+    AddEditorPage(FileMode::Websites, websites_->EditorPage());
+    genericPage_ = new TGenericEditorPage(editorPages_);
+    AddEditorPage(FileMode::Generic, genericPage_);
+    connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
+    connect(genericPage_, &TGenericEditorPage::openInDefaultApplication, this,
             [this](const QString& path) { urlOpener_(QUrl::fromLocalFile(path)); });
 
     for (int i = 0; i < kModeCount; ++i) {
-        const QList<QAction*> actions = ModeAt(i).mode == FileMode::Websites
-                                            ? webActions_
-                                            : operations_->ToolbarActions(ModeAt(i).mode);
+        const FileMode mode = ModeAtTab(i).mode;
+        const QList<QAction*> actions =
+            mode == FileMode::Websites ? webActions_ : operations_->ToolbarActions(mode);
         for (QAction* a : actions) {
             if (a) {
                 modeToolbars_[i]->addAction(a);
@@ -366,12 +302,9 @@ void TFormMain::BuildModes() {
 }
 
 void TFormMain::CreateDialogs() {
-    formChangeExtensions_ = new TFormChangeFileExtensions(context_, this);
+    dialogs_ = new OperationDialogs(context_, this);
     formOptions_ = new TFormOptions(context_, this);
     formAbout_ = new TFormAbout(this);
-    formSwop_ = new TFormAudioSwopFileNameComponents(context_, this);
-    operations_->SetDialog("change-file-extensions", [this] { formChangeExtensions_->exec(); });
-    operations_->SetDialog("swop-filename-components", [this] { formSwop_->exec(); });
 }
 
 void TFormMain::ReadSettings() {
@@ -390,12 +323,12 @@ void TFormMain::ReadSettings() {
     }
     leftSplit_->setSizes({leftPane_, qMax(100, width() - leftPane_)});
     rightSplit_->setSizes({fileListHeight_, qMax(100, height() - fileListHeight_)});
-    int index = ModeIndexOfLetter(ReadSettingChar("GENERAL", "FILEMODE"));
-    if (index < 0) index = 0;
+    const FileMode mode =
+        ModeOfLetter(ReadSettingChar("GENERAL", "FILEMODE")).value_or(FileMode::Images);
     switchingMode_ = true;
-    modeTabs_->setCurrentIndex(index);
+    modeTabs_->setCurrentIndex(TabOf(mode));
     switchingMode_ = false;
-    ApplyMode(index);
+    ApplyMode(mode);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -412,114 +345,60 @@ void TFormMain::showEvent(QShowEvent* event) {
 // ---------------------------------------------------------------- modes
 
 char TFormMain::ModeLetter() const {
-    return ModeAt(mode_).letter;
+    return ModeInfoOf(mode_).letter;
 }
 
-bool TFormMain::RequestMode(int index) {
-    modeTabs_->setCurrentIndex(index);
-    return mode_ == index;
+bool TFormMain::RequestMode(FileMode mode) {
+    modeTabs_->setCurrentIndex(TabOf(mode));
+    return mode_ == mode;
 }
 
 void TFormMain::OnModeTabChanged(int index) {
-    if (switchingMode_ || index == mode_) return;
+    if (switchingMode_ || ModeAtTab(index).mode == mode_) return;
     if (queue_.Count() > 0 &&
         !prompt_->AskYesNo(this, QStringLiteral("Confirm"),
                            QStringLiteral("Changing the file type will uncheck all files. Are you "
                                           "sure you want to change the file type?"))) {
         // No: the tab stays as it was.
         switchingMode_ = true;
-        modeTabs_->setCurrentIndex(mode_);
+        modeTabs_->setCurrentIndex(TabOf(mode_));
         switchingMode_ = false;
         return;
     }
-    ApplyMode(index);
+    ApplyMode(ModeAtTab(index).mode);
 }
 
-void TFormMain::ApplyMode(int index) {
+void TFormMain::ApplyMode(FileMode mode) {
     queue_.Clear();
     UpdateCountPanel();
     EnableOperations(false);
     fileList_->Model()->AllTicksChanged();
-    mode_ = index;
-    FillFilterBox();
-    QString caption;
-    switch (index) {
-        case 0:
-            caption = EditorCaption(0, imagePage_->CurrentFile());
-            break;
-        case 1:
-            caption = EditorCaption(1, audioPage_->CurrentFile());
-            break;
-        case 2:
-            caption = websites_->CurrentFile().isEmpty() ? EditorCaption(2, QString())
-                                                         : websites_->Caption();
-            break;
-        default:
-            caption = EditorCaption(3, genericPage_->CurrentFile());
-            break;
-    }
-    editorCaption_->setText(caption);
-    editorPages_->setCurrentIndex(index);
+    mode_ = mode;
+    selector_->SetFilterLines(filterLists_[TabOf(mode_)]);
+    editorCaption_->setText(CurrentPage()->Caption());
+    editorPages_->setCurrentWidget(CurrentPage());
 }
 
-void TFormMain::OnEditorCaption(int modeIndex, const QString& caption) {
-    if (modeIndex == mode_) editorCaption_->setText(caption);
+void TFormMain::AddEditorPage(FileMode mode, TEditorPage* page) {
+    pages_[TabOf(mode)] = page;
+    editorPages_->addWidget(page);
+    connect(page, &TEditorPage::captionChanged, this, [this, mode](const QString& caption) {
+        if (mode == mode_) editorCaption_->setText(caption);
+    });
 }
 
 // ---------------------------------------------------------------- file selector
 
-void TFormMain::FillFilterBox() {
-    {
-        const QSignalBlocker block(filterBox_);
-        filterBox_->clear();
-        for (const FilterLine& line : filterLists_[mode_]) {
-            filterBox_->addItem(QString::fromStdString(line.name));
-        }
-        filterBox_->setCurrentIndex(filterBox_->count() > 0 ? 0 : -1);
-    }
-    ChooseFilter(filterBox_->currentIndex());
-}
-
 void TFormMain::ChooseFilter(int index) {
-    if (index >= 0 && index != filterBox_->currentIndex()) {
-        const QSignalBlocker block(filterBox_);
-        filterBox_->setCurrentIndex(index);
-    }
-    // A mode without filter lines lists every file.
-    QString masks = QStringLiteral("*");
-    if (filterBox_->count() > 0) {
-        masks = QString::fromStdString(
-            FilterMasks(filterLists_[mode_], filterBox_->currentText().toStdString()));
-    }
-    try {
-        fileList_->SetFilter(masks);
-    } catch (const std::exception& e) {
-        prompt_->ShowError(this, QString::fromStdString(e.what()));
-    }
-    if (!fileList_->Directory().isEmpty()) ReloadFileList();
+    selector_->ChooseFilter(index);
 }
 
 void TFormMain::SelectFolder(const QString& folder) {
-    const QModelIndex index = folderModel_->index(folder);
-    if (index.isValid()) {
-        folderTree_->setCurrentIndex(index);
-        folderTree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        pendingScroll_ = folder;
-        pendingSince_.start();
-        // Selecting the folder that is already current re-lists nothing; do it here.
-        if (fileList_->Directory() != folder) OnTreeSelection(folder);
-    } else {
-        OnTreeSelection(folder);
-    }
+    selector_->SelectFolder(folder);
 }
 
 QString TFormMain::CurrentFolder() const {
-    return fileList_->Directory();
-}
-
-void TFormMain::OnTreeSelection(const QString& folder) {
-    fileList_->SetDirectory(folder);
-    selectorCaption_->setText(QStringLiteral(" File Selector - ") + folder);
+    return selector_->CurrentFolder();
 }
 
 void TFormMain::UpdateCountPanel() {
@@ -556,13 +435,11 @@ void TFormMain::UncheckEverywhere() {
 void TFormMain::CheckAll() {
     FileListModel* model = fileList_->Model();
     const int selected = fileList_->SelectedRow();
-    quietSelection_ = true;
-    fileList_->SelectRow(-1);
+    selector_->SelectRowQuietly(-1);
     // The queue takes each path once; the panel and buttons are brought up to date at the end.
     for (int row = 0; row < model->rowCount(); ++row) queue_.Add(model->FullPath(row));
     model->AllTicksChanged();
-    fileList_->SelectRow(selected);
-    quietSelection_ = false;
+    selector_->SelectRowQuietly(selected);
     UpdateCountPanel();
     EnableOperations(queue_.Count() > 0);
 }
@@ -570,43 +447,33 @@ void TFormMain::CheckAll() {
 void TFormMain::UncheckAll() {
     FileListModel* model = fileList_->Model();
     const int selected = fileList_->SelectedRow();
-    quietSelection_ = true;
-    fileList_->SelectRow(-1);
+    selector_->SelectRowQuietly(-1);
     for (int row = 0; row < model->rowCount(); ++row) queue_.Remove(model->FullPath(row));
     model->AllTicksChanged();
-    fileList_->SelectRow(selected);
-    quietSelection_ = false;
+    selector_->SelectRowQuietly(selected);
     UpdateCountPanel();
     EnableOperations(queue_.Count() > 0);
 }
 
 void TFormMain::Refresh() {
-    fileList_->SetDirectory(fileList_->Directory());
+    selector_->Relist(/*announce=*/true);
 }
 
 void TFormMain::ReloadFileList() {
-    quietSelection_ = true;
-    fileList_->SetDirectory(fileList_->Directory());
-    quietSelection_ = false;
+    selector_->Relist();
 }
 
 void TFormMain::RefreshAfterPass() {
     const int row = fileList_->SelectedRow();
     ReloadFileList();
     if (row >= 0) {
-        if (row < fileList_->Model()->rowCount()) SelectRowQuietly(row);
+        if (row < fileList_->Model()->rowCount()) selector_->SelectRowQuietly(row);
         OpenSelectedFile(/*askToSave=*/false);
     }
 }
 
 bool TFormMain::SettleEditsBeforeRun() {
-    return mode_ != 2 || !websites_ || websites_->CanLeave();
-}
-
-void TFormMain::SelectRowQuietly(int row) {
-    quietSelection_ = true;
-    fileList_->SelectRow(row);
-    quietSelection_ = false;
+    return CurrentPage()->CanLeave();
 }
 
 void TFormMain::OnTickRequested(int row, bool ticked) {
@@ -617,45 +484,29 @@ void TFormMain::OnTickRequested(int row, bool ticked) {
         UncheckFile(path);
     }
     fileList_->Model()->TickChanged(row);
-    // A tick is a change of the list: the selected file is opened again. The web page already
-    // open is not read again, so a tick never offers to save (or drops) the edits made to it.
-    if (mode_ == 2 && fileList_->FileName() == websites_->CurrentFile()) return;
+    // A tick is a change of the list: the selected file is opened again. A page that edits its
+    // file does not read it again, so a tick never offers to save (or drops) the edits made to it.
+    if (CurrentPage()->HoldsEdits() && fileList_->FileName() == CurrentPage()->CurrentFile())
+        return;
     OpenSelectedFile();
-}
-
-void TFormMain::OnListSelectionChanged() {
-    if (!quietSelection_) OpenSelectedFile();
 }
 
 void TFormMain::OpenSelectedFile(bool askToSave) {
     const QString path = fileList_->FileName();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    switch (mode_) {
-        case 0:
-            imagePage_->OpenFile(path);
-            break;
-        case 1:
-            audioPage_->OpenFile(path);
-            break;
-        case 2:
-            if (websites_ && (!askToSave || websites_->CanLeave())) websites_->OpenFile(path);
-            break;
-        default:
-            genericPage_->OpenGenericFile(path);
-            break;
-    }
+    if (!askToSave || CurrentPage()->CanLeave()) CurrentPage()->OpenFile(path);
 }
 
 void TFormMain::ShowFileListMenu(const QPoint& pos) {
     QMenu menu(this);
-    menu.addAction(ActionDelete);
-    menu.addAction(ActionRename);
+    menu.addAction(actionDelete_);
+    menu.addAction(actionRename_);
     const bool selected = fileList_->SelectedRow() >= 0;
-    ActionDelete->setEnabled(selected);
-    ActionRename->setEnabled(selected);
+    actionDelete_->setEnabled(selected);
+    actionRename_->setEnabled(selected);
     menu.exec(fileList_->viewport()->mapToGlobal(pos));
-    ActionDelete->setEnabled(true);
-    ActionRename->setEnabled(true);
+    actionDelete_->setEnabled(true);
+    actionRename_->setEnabled(true);
 }
 
 void TFormMain::DeleteSelectedFile() {
@@ -796,9 +647,15 @@ void TFormMain::SaveSettings() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (runner_->Running() || (websites_ && !websites_->CanLeave())) {
+    if (runner_->Running()) {
         event->ignore();
         return;
+    }
+    for (TEditorPage* page : pages_) {
+        if (!page->CanLeave()) {
+            event->ignore();
+            return;
+        }
     }
     try {
         SaveSettings();
@@ -813,8 +670,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 QString TFormMain::EditorCaptionText() const {
     return editorCaption_->text();
 }
+QComboBox* TFormMain::FilterBox() const {
+    return selector_->FilterBox();
+}
 QString TFormMain::SelectorCaptionText() const {
-    return selectorCaption_->text();
+    return selector_->CaptionText();
 }
 QString TFormMain::CountText() const {
     return countPanel_->text();
@@ -823,9 +683,9 @@ QString TFormMain::StatusText() const {
     return statusPanel_->text();
 }
 
-QList<QAction*> TFormMain::ModeActions(int index) const {
+QList<QAction*> TFormMain::ModeActions(FileMode mode) const {
     QList<QAction*> out;
-    for (QAction* a : modeToolbars_[index]->actions()) {
+    for (QAction* a : modeToolbars_[TabOf(mode)]->actions()) {
         if (!a->isSeparator()) out.append(a);
     }
     return out;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QUrl>
 #include <array>
@@ -13,35 +12,34 @@
 #include "shell/FileListing.h"
 #include "shell/GuiContext.h"
 #include "shell/MessagePrompt.h"
+#include "shell/ModeTable.h"
 #include "shell/UndoActionView.h"
 
 class QAction;
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QProgressBar;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
-class QTreeView;
 
 namespace tavrik {
 
-class EmptyEditorPage;
-class GenericEditorPage;
 class OperationActions;
+class OperationDialogs;
 class PassRunner;
+class TEditorPage;
 class TFormAbout;
-class TFormAudioSwopFileNameComponents;
-class TFormChangeFileExtensions;
+class TFileSelector;
 class TFormOptions;
+class TGenericEditorPage;
 class TMVCheckFileList;
 class WebsitesMode;
 
-// The main window: the four file modes with their toolbars, the folder tree and ticked file
-// list, the editor page of each mode, the status bar; it owns the queue of ticked files, the
-// undo store and every dialog.
+// The main window: the four file modes with their toolbars, the file selector (folder tree and
+// ticked file list), the editor page of each mode (TEditorPage), the status bar; it owns the
+// queue of ticked files, the undo store and every dialog.
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -51,8 +49,8 @@ public:
 
     // --- modes
     // Asks to switch to a mode (the question when files are ticked); true when it switched.
-    bool RequestMode(int index);
-    int ModeIndex() const { return mode_; }
+    bool RequestMode(FileMode mode);
+    FileMode CurrentMode() const { return mode_; }
     char ModeLetter() const;
 
     // --- file selector
@@ -100,38 +98,39 @@ public:
     TUndo& Undo() { return *undo_; }
     GuiContext& Context() { return context_; }
     TMVCheckFileList* FileList() const { return fileList_; }
-    QComboBox* FilterBox() const { return filterBox_; }
+    QComboBox* FilterBox() const;
     QTabWidget* ModeTabs() const { return modeTabs_; }
     QString EditorCaptionText() const;
     QString SelectorCaptionText() const;
     QString CountText() const;
     QString StatusText() const;
-    QAction* UndoAction() const { return ActionUndo; }
     // The toolbar actions of a mode, separators left out.
-    QList<QAction*> ModeActions(int index) const;
+    QList<QAction*> ModeActions(FileMode mode) const;
     // The action of an operation command ("change-file-extensions"), or nullptr.
     QAction* OperationAction(const std::string& command) const;
-    GenericEditorPage* GenericPage() const { return genericPage_; }
+    // The editor page of a mode.
+    TEditorPage* EditorPage(FileMode mode) const { return pages_[TabOf(mode)]; }
+    TGenericEditorPage* GenericPage() const { return genericPage_; }
     WebsitesMode* Websites() const { return websites_; }
-    TFormChangeFileExtensions* ChangeFileExtensionsDialog() const { return formChangeExtensions_; }
-    TFormAudioSwopFileNameComponents* SwopDialog() const { return formSwop_; }
+    // The operation dialogs, made once.
+    const OperationDialogs& Dialogs() const { return *dialogs_; }
     TFormOptions* OptionsDialog() const { return formOptions_; }
     int LeftPaneWidth() const;
     int FileListHeight() const;
     bool WordWrap() const;
 
-    QAction* ActionOptions;
-    QAction* ActionContents;
-    QAction* ActionAbout;
-    QAction* ActionUndo;
-    QAction* ActionUncheckEverywhere;
-    QAction* ActionCheckAll;
-    QAction* ActionUncheckAll;
-    QAction* ActionRefresh;
-    QAction* ActionDelete;
-    QAction* ActionRename;
-    QAction* ActionViewInBrowser1;
-    QAction* ActionViewInBrowser2;
+    QAction* ActionOptions() const { return actionOptions_; }
+    QAction* ActionContents() const { return actionContents_; }
+    QAction* ActionAbout() const { return actionAbout_; }
+    QAction* ActionUndo() const { return actionUndo_; }
+    QAction* ActionUncheckEverywhere() const { return actionUncheckEverywhere_; }
+    QAction* ActionCheckAll() const { return actionCheckAll_; }
+    QAction* ActionUncheckAll() const { return actionUncheckAll_; }
+    QAction* ActionRefresh() const { return actionRefresh_; }
+    QAction* ActionDelete() const { return actionDelete_; }
+    QAction* ActionRename() const { return actionRename_; }
+    QAction* ActionViewInBrowser1() const { return actionViewInBrowser1_; }
+    QAction* ActionViewInBrowser2() const { return actionViewInBrowser2_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,16 +141,14 @@ private:
     void BuildModes();
     void CreateDialogs();
     void ReadSettings();
+    // Registers the editor page of a mode: shown on the editor area, its captions followed.
+    void AddEditorPage(FileMode mode, TEditorPage* page);
+    TEditorPage* CurrentPage() const { return pages_[TabOf(mode_)]; }
     void OnModeTabChanged(int index);
-    void ApplyMode(int index);
-    void FillFilterBox();
-    void OnTreeSelection(const QString& folder);
+    void ApplyMode(FileMode mode);
     void OnTickRequested(int row, bool ticked);
-    void OnListSelectionChanged();
-    void OnEditorCaption(int modeIndex, const QString& caption);
     void UpdateCountPanel();
     void ShowFileListMenu(const QPoint& pos);
-    void SelectRowQuietly(int row);
 
     TQueue queue_;
     MessagePrompt messagePrompt_;
@@ -159,26 +156,20 @@ private:
     std::unique_ptr<UndoActionView> undoView_;
     std::unique_ptr<TUndo> undo_;
     GuiContext context_;
-    std::array<std::vector<FilterLine>, 4> filterLists_;
-    int mode_ = 0;
+    std::array<std::vector<FilterLine>, kModeCount> filterLists_;
+    FileMode mode_ = FileMode::Images;
     bool switchingMode_ = false;
-    bool quietSelection_ = false;
     bool placed_ = false;
     int leftPane_ = 185;
     int fileListHeight_ = 193;
     bool wordWrap_ = false;
-    QString pendingScroll_;  // the folder to scroll into view once the tree has read it
-    QElapsedTimer pendingSince_;
     std::function<void(const QUrl&)> urlOpener_;
     std::function<bool(const QString&, const QStringList&)> programStarter_;
 
     QTabWidget* modeTabs_ = nullptr;
-    std::array<QToolBar*, 4> modeToolbars_{};
-    QFileSystemModel* folderModel_ = nullptr;
-    QTreeView* folderTree_ = nullptr;
-    TMVCheckFileList* fileList_ = nullptr;
-    QComboBox* filterBox_ = nullptr;
-    QLabel* selectorCaption_ = nullptr;
+    std::array<QToolBar*, kModeCount> modeToolbars_{};
+    TFileSelector* selector_ = nullptr;
+    TMVCheckFileList* fileList_ = nullptr;  // the selector's list
     QLabel* editorCaption_ = nullptr;
     QStackedWidget* editorPages_ = nullptr;
     QProgressBar* progress_ = nullptr;
@@ -188,16 +179,26 @@ private:
     QSplitter* rightSplit_ = nullptr;
     PassRunner* runner_ = nullptr;
     OperationActions* operations_ = nullptr;
-    EmptyEditorPage* imagePage_ = nullptr;
-    EmptyEditorPage* audioPage_ = nullptr;
-    GenericEditorPage* genericPage_ = nullptr;
+    std::array<TEditorPage*, kModeCount> pages_{};
+    TGenericEditorPage* genericPage_ = nullptr;
     WebsitesMode* websites_ = nullptr;
     QList<QAction*> webActions_;
 
-    TFormChangeFileExtensions* formChangeExtensions_ = nullptr;
-    TFormAudioSwopFileNameComponents* formSwop_ = nullptr;
+    OperationDialogs* dialogs_ = nullptr;
     TFormOptions* formOptions_ = nullptr;
     TFormAbout* formAbout_ = nullptr;
+    QAction* actionOptions_ = nullptr;
+    QAction* actionContents_ = nullptr;
+    QAction* actionAbout_ = nullptr;
+    QAction* actionUndo_ = nullptr;
+    QAction* actionUncheckEverywhere_ = nullptr;
+    QAction* actionCheckAll_ = nullptr;
+    QAction* actionUncheckAll_ = nullptr;
+    QAction* actionRefresh_ = nullptr;
+    QAction* actionDelete_ = nullptr;
+    QAction* actionRename_ = nullptr;
+    QAction* actionViewInBrowser1_ = nullptr;
+    QAction* actionViewInBrowser2_ = nullptr;
 };
 
 }  // namespace tavrik

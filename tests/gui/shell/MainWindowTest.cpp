@@ -22,13 +22,14 @@
 #include "base/Errors.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
-#include "files/GenericEditorPage.h"
 #include "files/GenericFile.h"
 #include "files/TFormAudioSwopFileNameComponents.h"
 #include "files/TFormChangeFileExtensions.h"
+#include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "shell/OperationDialogs.h"
 #include "shell/Settings.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
@@ -41,7 +42,11 @@ using tavrik::test::WriteFile;
 
 namespace {
 
-enum Mode { Images = 0, Audio = 1, Websites = 2, Generic = 3 };
+using tavrik::FileMode;
+constexpr FileMode Images = FileMode::Images;
+constexpr FileMode Audio = FileMode::Audio;
+constexpr FileMode Websites = FileMode::Websites;
+constexpr FileMode Generic = FileMode::Generic;
 
 std::string Setting(const char* section, const char* key) {
     return tavrik::ReadSetting(section, key);
@@ -94,7 +99,7 @@ private:
         const int row = RowOf(name);
         return row >= 0 && window_->FileList()->Model()->IsTicked(row);
     }
-    bool AnyOperationEnabled(int mode) const {
+    bool AnyOperationEnabled(FileMode mode) const {
         for (QAction* a : window_->ModeActions(mode)) {
             if (a->isEnabled()) return true;
         }
@@ -127,15 +132,15 @@ private slots:
     }
 
     void firstStartHasDefaults() {
-        QCOMPARE(window_->ModeIndex(), int(Images));
+        QCOMPARE(window_->CurrentMode(), Images);
         QCOMPARE(window_->ModeTabs()->currentIndex(), int(Images));
         QCOMPARE(window_->Undo().Levels(), 5);
         QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("5"));
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Image Editor"));
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
-        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo"));
-        QVERIFY(!window_->UndoAction()->isEnabled());
-        QCOMPARE(window_->UndoAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo"));
+        QVERIFY(!window_->ActionUndo()->isEnabled());
+        QCOMPARE(window_->ActionUndo()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(window_->windowTitle(), QStringLiteral("Morvantis Tavrik 6.6"));
         QCOMPARE(window_->FilterBox()->currentText(), QStringLiteral("Pictures"));
         QVERIFY(!AnyOperationEnabled(Images));
@@ -170,7 +175,7 @@ private slots:
         tavrik::WriteSetting("GENERAL", "FILEMODE", "X");
         tavrik::WriteSetting("GENERAL", "LEFTPANE", "wide");
         NewWindow();
-        QCOMPARE(window_->ModeIndex(), int(Images));
+        QCOMPARE(window_->CurrentMode(), Images);
         QCOMPARE(window_->LeftPaneWidth(), 185);  // not a number: the layout default
         window_->SaveSettings();
         QCOMPARE(Setting("GENERAL", "FILEMODE"), std::string("I"));
@@ -204,7 +209,7 @@ private slots:
             QCOMPARE(window_->FilterBox()->currentText(), QStringLiteral("Web Pages"));
         } else {
             QCOMPARE(window_->ModeTabs()->currentIndex(), int(Generic));
-            QCOMPARE(window_->ModeIndex(), int(Generic));
+            QCOMPARE(window_->CurrentMode(), Generic);
             QCOMPARE(window_->Queue().Count(), 3);
             QVERIFY(IsTicked("a.htm"));
             QVERIFY(AnyOperationEnabled(Generic));
@@ -275,7 +280,7 @@ private slots:
         QCOMPARE(window_->Queue().Count(), 1);  // the tick in the other folder stays
         QVERIFY(AnyOperationEnabled(Generic));
         window_->CheckAll();
-        window_->ActionUncheckEverywhere->trigger();
+        window_->ActionUncheckEverywhere()->trigger();
         QCOMPARE(window_->Queue().Count(), 0);
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
         QVERIFY(!IsTicked("1.txt"));
@@ -301,21 +306,21 @@ private slots:
         Tick("a.txt");
         Tick("b.txt");
         Tick("c.dat");
-        auto* dialog = window_->ChangeFileExtensionsDialog();
+        auto* dialog = window_->Dialogs().Get<tavrik::TFormChangeFileExtensions>();
         dialog->show();
-        QVERIFY(dialog->RadioAllFiles->isChecked());
-        QVERIFY(dialog->EditTarget->text().isEmpty());
-        dialog->EditTarget->setText(target);
+        QVERIFY(dialog->RadioAllFiles()->isChecked());
+        QVERIFY(dialog->EditTarget()->text().isEmpty());
+        dialog->EditTarget()->setText(target);
         if (onlyTxt) {
-            dialog->RadioFilesWithExtension->setChecked(true);
-            dialog->EditOldExtension->setText("txt");
+            dialog->RadioFilesWithExtension()->setChecked(true);
+            dialog->EditOldExtension()->setText("txt");
         }
-        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(ListedNames(), expected);
         QVERIFY(IsTicked("a.htm"));
         QCOMPARE(window_->Queue().Count(), 3);
-        QVERIFY(!window_->UndoAction()->isEnabled());  // renames take no snapshot
+        QVERIFY(!window_->ActionUndo()->isEnabled());  // renames take no snapshot
         QVERIFY(window_->StatusText().endsWith("Done changing file extensions."));
         QVERIFY(prompt_.errors.isEmpty());
     }
@@ -345,11 +350,11 @@ private slots:
         window_->CheckAll();
         QAction* swop = window_->OperationAction("swop-filename-components");
         QVERIFY(swop && swop->isEnabled());
-        auto* dialog = window_->SwopDialog();
+        auto* dialog = window_->Dialogs().Get<tavrik::TFormAudioSwopFileNameComponents>();
         dialog->show();
-        QCOMPARE(dialog->EditSeparator->text(), QStringLiteral("-"));
-        QVERIFY(dialog->CheckIgnoreMoreThanOne->isChecked());
-        QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        QCOMPARE(dialog->EditSeparator()->text(), QStringLiteral("-"));
+        QVERIFY(dialog->CheckIgnoreMoreThanOne()->isChecked());
+        QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
         QCOMPARE(ListedNames(), (QStringList{"Band - Song - Live.mp3", "Song - Band.mp3"}));
         QVERIFY(IsTicked("Song - Band.mp3"));
         QVERIFY(IsTicked("Band - Song - Live.mp3"));
@@ -373,17 +378,17 @@ private slots:
         window_->RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(window_->FileList()->Model()->index(RowOf("page.txt"), 1).data().toString(),
                  QStringLiteral("1KB"));
-        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo Grow Pages"));
-        QVERIFY(window_->UndoAction()->isEnabled());
+        QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo Grow Pages"));
+        QVERIFY(window_->ActionUndo()->isEnabled());
         QVERIFY(window_->StatusText().endsWith("Done growing."));
         QCOMPARE(window_->FileList()->SelectedRow(), RowOf("page.txt"));
 
-        window_->UndoAction()->trigger();
+        window_->ActionUndo()->trigger();
         QCOMPARE(ReadFile(FilePath("x", "page.txt")), std::string("short"));
         QCOMPARE(window_->FileList()->Model()->index(RowOf("page.txt"), 1).data().toString(),
                  QStringLiteral("5 bytes"));
-        QCOMPARE(window_->UndoAction()->text(), QStringLiteral("Undo"));
-        QVERIFY(!window_->UndoAction()->isEnabled());
+        QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo"));
+        QVERIFY(!window_->ActionUndo()->isEnabled());
         QVERIFY(IsTicked("page.txt"));
     }
 
@@ -404,7 +409,7 @@ private slots:
         QCOMPARE(prompt_.errors.size(), 1);
         QVERIFY(prompt_.errors[0].contains("b is broken"));
         QVERIFY(prompt_.infos.isEmpty());
-        QVERIFY(window_->UndoAction()->isEnabled());
+        QVERIFY(window_->ActionUndo()->isEnabled());
         window_->UndoLastRun();
         QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
     }
@@ -465,17 +470,17 @@ private slots:
         window_->FileList()->SelectRow(RowOf("report.txt"));
         auto* page = window_->GenericPage();
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral("Generic Editor - report.txt"));
-        QCOMPARE(page->EditFileName->text(), QStringLiteral("report.txt"));
-        QVERIFY(!page->CheckReadOnly->isChecked());
-        QVERIFY(!page->CheckSystem->isEnabled());
+        QCOMPARE(page->EditFileName()->text(), QStringLiteral("report.txt"));
+        QVERIFY(!page->CheckReadOnly()->isChecked());
+        QVERIFY(!page->CheckSystem()->isEnabled());
 
-        page->EditFileName->setText("Report.txt");
-        page->CheckReadOnly->setChecked(true);
-        page->ButtonApply->click();
+        page->EditFileName()->setText("Report.txt");
+        page->CheckReadOnly()->setChecked(true);
+        page->ButtonApply()->click();
         QCOMPARE(ListedNames(), QStringList{"Report.txt"});
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Generic Editor - Report.txt"));
         QVERIFY(tavrik::ReadGenericAttributes(FilePath("x", "Report.txt")).readOnly);
-        QVERIFY(page->CheckReadOnly->isChecked());
+        QVERIFY(page->CheckReadOnly()->isChecked());
     }
 
     void renameAndDeleteFromTheList() {
@@ -512,32 +517,32 @@ private slots:
     void optionsDialogWritesItsFiles() {
         auto* options = window_->OptionsDialog();
         options->show();
-        QCOMPARE(options->EditUndoLevels->text(), QStringLiteral("5"));
-        options->EditHtmlTag->setText("TABLE");
-        options->ButtonAddHtmlTag->click();
-        options->EditHtmlTag->setText("Table");
-        options->ButtonAddHtmlTag->click();
-        QCOMPARE(options->ListHtmlTags->count(), 1);
-        QCOMPARE(options->ListHtmlTags->item(0)->text(), QStringLiteral("table"));
-        QCOMPARE(options->EditHtmlTag->selectedText(), QStringLiteral("Table"));
-        options->EditEntity->setText("&amp;");
-        options->EditSymbol->setText("&");
-        options->ButtonAddChar->click();
-        options->EditDocType->setText("<!DOCTYPE Html>");
-        options->ButtonAddDocType->click();
-        options->EditBrowser1->setText("/usr/bin/firefox");
+        QCOMPARE(options->EditUndoLevels()->text(), QStringLiteral("5"));
+        options->EditHtmlTag()->setText("TABLE");
+        options->ButtonAddHtmlTag()->click();
+        options->EditHtmlTag()->setText("Table");
+        options->ButtonAddHtmlTag()->click();
+        QCOMPARE(options->ListHtmlTags()->count(), 1);
+        QCOMPARE(options->ListHtmlTags()->item(0)->text(), QStringLiteral("table"));
+        QCOMPARE(options->EditHtmlTag()->selectedText(), QStringLiteral("Table"));
+        options->EditEntity()->setText("&amp;");
+        options->EditSymbol()->setText("&");
+        options->ButtonAddChar()->click();
+        options->EditDocType()->setText("<!DOCTYPE Html>");
+        options->ButtonAddDocType()->click();
+        options->EditBrowser1()->setText("/usr/bin/firefox");
 
         // Not a whole number from 0 to 100: refused, nothing written, the dialog stays open.
         for (const char* bad : {"abc", "101", "-1", "2.5"}) {
-            options->EditUndoLevels->setText(bad);
-            options->ButtonOK->click();
+            options->EditUndoLevels()->setText(bad);
+            options->ButtonOK()->click();
             QVERIFY2(options->isVisible(), bad);
         }
         QCOMPARE(prompt_.errors.size(), 4);
         QVERIFY(!tavrik::test::Exists(program_->Path() + "/HTML.txt"));
 
-        options->EditUndoLevels->setText("2");
-        options->ButtonOK->click();
+        options->EditUndoLevels()->setText("2");
+        options->ButtonOK()->click();
         QVERIFY(!options->isVisible());
         QCOMPARE(window_->Undo().Levels(), 2);
         QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("2"));
@@ -552,19 +557,19 @@ private slots:
         WriteFile(program_->Path() + "/META.txt", "author\r\nkeywords\r\n");
         auto* options = window_->OptionsDialog();
         options->show();
-        QCOMPARE(options->ListMetaTags->count(), 2);
-        QVERIFY(options->ButtonRemoveMetaTag->isEnabled());
-        options->ListMetaTags->setCurrentRow(1);
-        options->ButtonRemoveMetaTag->click();
-        QCOMPARE(options->ListMetaTags->currentRow(), 0);
-        options->ButtonRemoveMetaTag->click();
-        QCOMPARE(options->ListMetaTags->count(), 0);
-        QVERIFY(!options->ButtonRemoveMetaTag->isEnabled());
-        options->ButtonCancel->click();
+        QCOMPARE(options->ListMetaTags()->count(), 2);
+        QVERIFY(options->ButtonRemoveMetaTag()->isEnabled());
+        options->ListMetaTags()->setCurrentRow(1);
+        options->ButtonRemoveMetaTag()->click();
+        QCOMPARE(options->ListMetaTags()->currentRow(), 0);
+        options->ButtonRemoveMetaTag()->click();
+        QCOMPARE(options->ListMetaTags()->count(), 0);
+        QVERIFY(!options->ButtonRemoveMetaTag()->isEnabled());
+        options->ButtonCancel()->click();
         QCOMPARE(ReadFile(program_->Path() + "/META.txt"), std::string("author\r\nkeywords\r\n"));
         options->show();
-        QCOMPARE(options->ListMetaTags->count(), 2);
-        options->ButtonCancel->click();
+        QCOMPARE(options->ListMetaTags()->count(), 2);
+        options->ButtonCancel()->click();
     }
 
     void helpWritesRunhelpAndOpensIt() {
@@ -574,15 +579,15 @@ private slots:
         QList<QUrl> opened;
         window_->SetUrlOpener([&](const QUrl& url) { opened << url; });
         window_->OptionsDialog()->show();
-        window_->OptionsDialog()->ButtonHelp->click();
-        window_->OptionsDialog()->ButtonCancel->click();
+        window_->OptionsDialog()->ButtonHelp()->click();
+        window_->OptionsDialog()->ButtonCancel()->click();
         QCOMPARE(ReadFile(help + "/runhelp.html"),
                  std::string("<a href=\"customisingtavrik.html\">x</a> "
                              "<iframe src=\"customisingtavrik.html\">"));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].toLocalFile(), QString::fromStdString(help + "/runhelp.html"));
 
-        window_->ActionContents->trigger();
+        window_->ActionContents()->trigger();
         QVERIFY(ReadFile(help + "/runhelp.html").find("contents.html") != std::string::npos);
 
         // Without a template the error is shown and nothing is opened.
@@ -611,13 +616,16 @@ private slots:
         WriteFile(help + "/template.html", "__TOPIC__");
         window_->SetUrlOpener([](const QUrl&) {});
         if (dialog == "extensions") {
-            window_->ChangeFileExtensionsDialog()->ButtonHelp->click();
+            window_->Dialogs().Get<tavrik::TFormChangeFileExtensions>()->ButtonHelp()->click();
         } else if (dialog == "swop") {
-            window_->SwopDialog()->ButtonHelp->click();
+            window_->Dialogs()
+                .Get<tavrik::TFormAudioSwopFileNameComponents>()
+                ->ButtonHelp()
+                ->click();
         } else if (dialog == "options") {
-            window_->OptionsDialog()->ButtonHelp->click();
+            window_->OptionsDialog()->ButtonHelp()->click();
         } else {
-            window_->ActionContents->trigger();
+            window_->ActionContents()->trigger();
         }
         QCOMPARE(QString::fromStdString(ReadFile(help + "/runhelp.html")), topic + ".html");
     }
@@ -663,7 +671,7 @@ private slots:
             started << program + ' ' + args.join(' ');
             return true;
         });
-        window_->ActionViewInBrowser1->trigger();
+        window_->ActionViewInBrowser1()->trigger();
         QCOMPARE(prompt_.infos.value(0),
                  QStringLiteral("You need to specify a browser in Tools|Options"));
         QVERIFY(started.isEmpty());
@@ -673,7 +681,7 @@ private slots:
         QVERIFY(window_->RequestMode(Websites));
         Open("site");
         window_->FileList()->SelectRow(RowOf("index.html"));
-        window_->ActionViewInBrowser2->trigger();
+        window_->ActionViewInBrowser2()->trigger();
         QCOMPARE(started, QStringList{"/opt/browser " +
                                       QString::fromStdString(FilePath("site", "index.html"))});
     }
@@ -738,17 +746,12 @@ private slots:
 
     void toolbarsFollowTheOperationTable() {
         // Every Images, Audio and Generic row has its button, in table order.
-        for (int mode : {int(Images), int(Audio), int(Generic)}) {
+        for (FileMode mode : {Images, Audio, Generic}) {
             QStringList expected, actual;
-            for (const auto* row :
-                 tavrik::Operations().RowsOfMode(static_cast<tavrik::FileMode>(mode))) {
+            for (const auto* row : tavrik::Operations().RowsOfMode(mode)) {
                 expected << QString::fromStdString(row->command);
             }
-            // The slide show row's button keeps its own object name.
-            for (QAction* a : window_->ModeActions(mode)) {
-                actual << (a->objectName() == "make-slideshow" ? QStringLiteral("slideshow")
-                                                               : a->objectName());
-            }
+            for (QAction* a : window_->ModeActions(mode)) actual << a->objectName();
             QCOMPARE(actual, expected);
         }
         // An action that cannot run yet says so and stays disabled with files ticked.
@@ -757,7 +760,7 @@ private slots:
         Tick("a.png");
         QAction* slideshow = nullptr;
         for (QAction* a : window_->ModeActions(Images)) {
-            if (a->objectName() == "make-slideshow") slideshow = a;
+            if (a->objectName() == "slideshow") slideshow = a;
         }
         QVERIFY(slideshow);
         QVERIFY(!slideshow->isEnabled());

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "editors/web/EditorPrinting.h"
-#include "editors/web/HtmlCodeEditor.h"
 #include "editors/web/ImageTag.h"
 #include "editors/web/TFormFind.h"
 #include "editors/web/TFormInsertImage.h"
+#include "editors/web/THtmlCodeEditor.h"
 #include "editors/web/TWebEditorPage.h"
-#include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"

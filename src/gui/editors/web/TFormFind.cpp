@@ -1,6 +1,6 @@
 #include "editors/web/TFormFind.h"
 
-#include "editors/web/DialogButtons.h"
+#include "common/DialogButtonRow.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -38,7 +38,8 @@ TFormFind::TFormFind(QWidget* parent)
     auto* directionLayout = new QHBoxLayout(direction);
     directionLayout->addWidget(radioUp_);
     directionLayout->addWidget(radioDown_);
-    const auto [ok, cancel] = MakeDialogButtons(this);
+    const DialogButtonRow buttonRow = MakeDialogButtonRow(this, /*withHelp=*/false);
+    connect(buttonRow.ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* findRow = new QHBoxLayout;
     findRow->addWidget(label);
@@ -46,14 +47,10 @@ TFormFind::TFormFind(QWidget* parent)
     auto* options = new QHBoxLayout;
     options->addWidget(checkCase_);
     options->addWidget(direction);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(findRow);
     layout->addLayout(options);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

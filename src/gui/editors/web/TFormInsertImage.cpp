@@ -1,6 +1,6 @@
 #include "editors/web/TFormInsertImage.h"
 
-#include "editors/web/DialogButtons.h"
+#include "common/DialogButtonRow.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -43,7 +43,8 @@ TFormInsertImage::TFormInsertImage(QWidget* parent)
     editBorder_->setObjectName("EditBorder");
     editAlt_->setObjectName("EditAltText");
 
-    const auto [ok, cancel] = MakeDialogButtons(this);
+    const DialogButtonRow buttonRow = MakeDialogButtonRow(this, /*withHelp=*/false);
+    connect(buttonRow.ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* location = new QFormLayout;
     auto* locationRow = new QHBoxLayout;
@@ -55,14 +56,10 @@ TFormInsertImage::TFormInsertImage(QWidget* parent)
     auto* groups = new QHBoxLayout;
     groups->addWidget(dimensions);
     groups->addWidget(misc);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(location);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(buttonBrowse_, &QPushButton::clicked, this, [this] {

@@ -10,10 +10,10 @@
 #include "editors/web/EditorContextMenu.h"
 #include "editors/web/EditorPrinting.h"
 #include "editors/web/EditorText.h"
-#include "editors/web/HtmlCodeEditor.h"
 #include "editors/web/LineNumberMargin.h"
 #include "editors/web/TFormFind.h"
 #include "editors/web/TFormInsertImage.h"
+#include "editors/web/THtmlCodeEditor.h"
 #include "editors/web/WebEditorCaption.h"
 #include "platform/SafeFile.h"
 #include "shell/GuiContext.h"
@@ -21,10 +21,10 @@
 namespace tavrik {
 
 TWebEditorPage::TWebEditorPage(IPrompt* prompt, QWidget* parent)
-    : QWidget(parent),
+    : TEditorPage(parent),
       prompt_(prompt),
       toolbar_(new QToolBar(this)),
-      editor_(new HtmlCodeEditor(this)),
+      editor_(new THtmlCodeEditor(this)),
       formFind_(new TFormFind(this)),
       formInsertImage_(new TFormInsertImage(this)) {
     editor_->setObjectName("MemoEditor");

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+
+#include "common/TEditorPage.h"
 
 class QAction;
 class QToolBar;
@@ -9,7 +10,7 @@ class QToolBar;
 namespace tavrik {
 
 class EditorPrinting;
-class HtmlCodeEditor;
+class THtmlCodeEditor;
 class IPrompt;
 class TFormFind;
 class TFormInsertImage;
@@ -17,42 +18,40 @@ class TFormInsertImage;
 // The web editor page: one HTML file in a colouring editor with its toolbar (save, print
 // preview, print, undo, redo, clipboard, find, insert image, word wrap), independent of the
 // batch operations and their undo.
-class TWebEditorPage : public QWidget {
+class TWebEditorPage : public TEditorPage {
     Q_OBJECT
 public:
     explicit TWebEditorPage(IPrompt* prompt, QWidget* parent = nullptr);
 
     // Loads the file; a file that cannot be read is reported and the editor keeps its text.
-    bool OpenFile(const QString& path);
+    bool OpenFile(const QString& path) override;
     // Writes the text to the current file (lines ended by CR LF) and clears the modified
     // mark; with no file loaded, asks where to save. False when nothing was written.
     bool Save();
     // Writes the text to `path`, which becomes the current file; false (reported) on failure.
     bool SaveAs(const QString& path);
     // True when the page may be left: nothing unsaved, or the user saved or gave up the changes.
-    bool CanLeave();
+    bool CanLeave() override;
+    // The page edits the text: the main window does not read its current file again on a tick.
+    bool HoldsEdits() const override { return true; }
 
     // Word wrap on or off, as the "Wordwrap" button.
     void SetWordWrap(bool on);
     bool WordWrap() const;
     // The file loaded last, or empty.
-    QString CurrentFile() const { return currentFile_; }
+    QString CurrentFile() const override { return currentFile_; }
     // True after any change of the text since the last load or save.
     bool IsModified() const { return modified_; }
     // " Web Editor - name", with " (modified)" while unsaved.
-    QString Caption() const;
+    QString Caption() const override;
 
     // The editor, its printing piece and the two dialogs of the page.
-    HtmlCodeEditor* Editor() const { return editor_; }
+    THtmlCodeEditor* Editor() const { return editor_; }
     EditorPrinting* Printing() const { return printing_; }
     TFormFind* FindDialog() const { return formFind_; }
     TFormInsertImage* InsertImageDialog() const { return formInsertImage_; }
     // Puts the Insert Image dialog's tag in place of the selection and selects it.
     void InsertTag(const QString& tag);
-
-signals:
-    // The caption changed (another file, or the modified mark came or went).
-    void captionChanged(const QString& caption);
 
 private:
     QAction* AddTool(const QString& hint, const QString& icon, const char* name);
@@ -62,7 +61,7 @@ private:
 
     IPrompt* prompt_;
     QToolBar* toolbar_;
-    HtmlCodeEditor* editor_;
+    THtmlCodeEditor* editor_;
     EditorPrinting* printing_;
     TFormFind* formFind_;
     TFormInsertImage* formInsertImage_;

@@ -7,10 +7,10 @@ namespace tavrik {
 // A multi-line editor with HTML colouring, the fixed-width font and both scroll bars: the
 // code boxes of the find-and-replace and directive-code dialogs, and the heart of the web
 // editor page (which attaches more pieces to it).
-class HtmlCodeEditor : public QsciScintilla {
+class THtmlCodeEditor : public QsciScintilla {
     Q_OBJECT
 public:
-    explicit HtmlCodeEditor(QWidget* parent = nullptr);
+    explicit THtmlCodeEditor(QWidget* parent = nullptr);
 
     // The whole text as shown, lines separated by LF.
     QString PlainText() const { return text(); }

@@ -1,4 +1,4 @@
-#include "editors/web/HtmlCodeEditor.h"
+#include "editors/web/THtmlCodeEditor.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -23,7 +23,7 @@ QByteArray WordCharacters() {
 
 }  // namespace
 
-HtmlCodeEditor::HtmlCodeEditor(QWidget* parent) : QsciScintilla(parent) {
+THtmlCodeEditor::THtmlCodeEditor(QWidget* parent) : QsciScintilla(parent) {
     setUtf8(true);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     HtmlHighlighting::Attach(this);
@@ -43,13 +43,13 @@ HtmlCodeEditor::HtmlCodeEditor(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(SCI_SETMULTIPLESELECTION, 0);
 }
 
-void HtmlCodeEditor::SetPlainText(const QString& text) {
+void THtmlCodeEditor::SetPlainText(const QString& text) {
     setText(text);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     setModified(false);
 }
 
-void HtmlCodeEditor::keyPressEvent(QKeyEvent* event) {
+void THtmlCodeEditor::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !isListActive() &&
         !isCallTipActive()) {
         event->ignore();

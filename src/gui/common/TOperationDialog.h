@@ -11,13 +11,19 @@ class QPushButton;
 
 namespace tavrik {
 
-// The frame every Websites dialog shares: created once, reset each time it is shown, "&OK"
-// (default), "&Cancel" (cancel) and "&Help" buttons, and the run of its operation.
-class TWebDialog : public QDialog {
+// The frame every operation dialog shares, whatever its mode: created once, reset each time it
+// is shown, "&OK" (default), "&Cancel" and "&Help" buttons, and the run of its operation through
+// LaunchOperation. A new dialog derives from it, lays out its fields, ends its layout with
+// ButtonRow(), implements Reset() and Accept(), and is registered in shell/OperationDialogs.cpp.
+class TOperationDialog : public QDialog {
     Q_OBJECT
 public:
     // `command` names the operation's row, `helpTopic` the page "&Help" opens.
-    TWebDialog(const GuiContext& context, std::string command, QString helpTopic, QWidget* parent);
+    TOperationDialog(const GuiContext& context, std::string command, QString helpTopic,
+                     QWidget* parent);
+
+    // The command of the operation the dialog runs ("remove-tag").
+    const std::string& Command() const { return command_; }
 
     // The three buttons, for tests and for tab order.
     QPushButton* ButtonOK() const { return buttonOK_; }
@@ -34,8 +40,6 @@ protected:
     QBoxLayout* ButtonRow();
     // Runs the dialog's own operation with the caller's lines (reserved lines come from the row).
     bool Run(const std::string& lines);
-    // Runs the named operation; false (after saying why) when it is not available.
-    bool RunCommand(const std::string& command, const std::string& lines);
     // Appends "key=value" CR LF; a line break inside the value becomes a space, so a typed
     // value can never add a line of its own to the block.
     static void AddLine(std::string& lines, const char* key, const QString& value);

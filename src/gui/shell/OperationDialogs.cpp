@@ -1,0 +1,85 @@
+#include "shell/OperationDialogs.h"
+
+#include "files/TFormAudioSwopFileNameComponents.h"
+#include "files/TFormChangeFileExtensions.h"
+#include "html/TFormAddDirectiveCode.h"
+#include "html/TFormAddImageSizes.h"
+#include "html/TFormAddStylesheetLink.h"
+#include "html/TFormBodyTag.h"
+#include "html/TFormConditionalReplace.h"
+#include "html/TFormConvertText.h"
+#include "html/TFormDecreaseReferenceLevel.h"
+#include "html/TFormDocType.h"
+#include "html/TFormFindReplace.h"
+#include "html/TFormMetaTags.h"
+#include "html/TFormRemoveComments.h"
+#include "html/TFormRemoveDirectiveCode.h"
+#include "html/TFormRemoveTag.h"
+#include "html/TFormReplaceDirectiveCode.h"
+
+namespace tavrik {
+
+namespace {
+
+using MakeDialog = TOperationDialog* (*)(const GuiContext&, QWidget*);
+
+template <class Dialog>
+TOperationDialog* Make(const GuiContext& context, QWidget* parent) {
+    return new Dialog(context, parent);
+}
+
+struct DialogEntry {
+    const char* command;
+    MakeDialog make;
+};
+
+// One line per dialog, in the order they are made.
+const DialogEntry kDialogs[] = {
+    {"remove-tag", Make<TFormRemoveTag>},
+    {"body-tag", Make<TFormBodyTag>},
+    {"meta-tags", Make<TFormMetaTags>},
+    {"add-stylesheet-link", Make<TFormAddStylesheetLink>},
+    {"doctype", Make<TFormDocType>},
+    {"remove-comments", Make<TFormRemoveComments>},
+    {"add-directive-code", Make<TFormAddDirectiveCode>},
+    {"remove-directive-code", Make<TFormRemoveDirectiveCode>},
+    {"replace-directive-code", Make<TFormReplaceDirectiveCode>},
+    {"find-replace", Make<TFormFindReplace>},
+    {"conditional-replace", Make<TFormConditionalReplace>},
+    {"add-image-sizes", Make<TFormAddImageSizes>},
+    {"ascii-to-html", Make<TFormASCIItoHTML>},
+    {"html-to-ascii", Make<TFormHTMLtoASCII>},
+    {"decrease-reference-level", Make<TFormDecreaseReferenceLevel>},
+    {"swop-filename-components", Make<TFormAudioSwopFileNameComponents>},
+    {"change-file-extensions", Make<TFormChangeFileExtensions>},
+};
+
+}  // namespace
+
+OperationDialogs::OperationDialogs(const GuiContext& context, QWidget* mainWindow)
+    : QObject(mainWindow) {
+    for (const DialogEntry& entry : kDialogs) dialogs_.push_back(entry.make(context, mainWindow));
+}
+
+bool OperationDialogs::Registered(std::string_view command) {
+    for (const DialogEntry& entry : kDialogs) {
+        if (command == entry.command) return true;
+    }
+    return false;
+}
+
+TOperationDialog* OperationDialogs::Find(std::string_view command) const {
+    for (TOperationDialog* d : dialogs_) {
+        if (d->Command() == command) return d;
+    }
+    return nullptr;
+}
+
+bool OperationDialogs::Show(std::string_view command) const {
+    TOperationDialog* dialog = Find(command);
+    if (!dialog) return false;
+    dialog->exec();
+    return true;
+}
+
+}  // namespace tavrik
