@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+#include "imaging/Image.h"
+
+namespace tavrik {
+
+// The picture as a QImage for painting, made in one pass over the rows: opaque colour becomes
+// RGB888 and opaque grey Grayscale8 (row copies), a picture with alpha becomes premultiplied
+// ARGB32. An empty picture gives a null QImage.
+QImage ToQImage(const Image& image);
+
+}  // namespace tavrik
