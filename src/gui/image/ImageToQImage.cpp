@@ -1,6 +1,8 @@
 #include "image/ImageToQImage.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace tavrik {
 namespace {
@@ -39,13 +41,31 @@ QImage WithAlpha(const Image& image) {
     return out;
 }
 
+QImage::Format OpaqueFormat(const Image& image) {
+    return image.Kind() == PixelKind::Rgb8 ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
+}
+
 }  // namespace
+
+QImage ToQImage(Image&& image) {
+    if (image.Empty() || image.HasAlpha()) {
+        QImage converted = ToQImage(std::as_const(image));
+        image = Image();
+        return converted;
+    }
+    auto* pixels = new std::vector<uint8_t>(std::move(image.Pixels()));
+    const QImage wrapped(
+        pixels->data(), image.Width(), image.Height(), static_cast<qsizetype>(image.Stride()),
+        OpaqueFormat(image), [](void* owned) { delete static_cast<std::vector<uint8_t>*>(owned); },
+        pixels);
+    image = Image();
+    return wrapped;
+}
 
 QImage ToQImage(const Image& image) {
     if (image.Empty()) return {};
     if (image.HasAlpha()) return WithAlpha(image);
-    return CopyRows(image, image.Kind() == PixelKind::Rgb8 ? QImage::Format_RGB888
-                                                           : QImage::Format_Grayscale8);
+    return CopyRows(image, OpaqueFormat(image));
 }
 
 }  // namespace tavrik

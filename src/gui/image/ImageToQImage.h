@@ -10,5 +10,8 @@ namespace tavrik {
 // RGB888 and opaque grey Grayscale8 (row copies), a picture with alpha becomes premultiplied
 // ARGB32. An empty picture gives a null QImage.
 QImage ToQImage(const Image& image);
+// The same, taking over the pixel memory of an opaque picture instead of copying it (the QImage
+// frees it); a picture with alpha is converted as above. `image` is left empty.
+QImage ToQImage(Image&& image);
 
 }  // namespace tavrik

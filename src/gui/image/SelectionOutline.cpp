@@ -50,10 +50,12 @@ QRect BoundsOfMask(std::span<const uint8_t> mask, int width, int height) {
         const uint8_t* row = mask.data() + static_cast<size_t>(y) * width;
         const uint8_t* first = std::find_if(row, row + width, [](uint8_t v) { return v != 0; });
         if (first == row + width) continue;
-        const int last = static_cast<int>(
-            std::find_if(std::make_reverse_iterator(row + width),
-                         std::make_reverse_iterator(row), [](uint8_t v) { return v != 0; })
-                .base() - row) - 1;
+        const int last = static_cast<int>(std::find_if(std::make_reverse_iterator(row + width),
+                                                       std::make_reverse_iterator(row),
+                                                       [](uint8_t v) { return v != 0; })
+                                              .base() -
+                                          row) -
+                         1;
         if (top < 0) top = y;
         bottom = y;
         left = std::min(left, static_cast<int>(first - row));

@@ -1,13 +1,16 @@
 #include "image/TImageView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "image/ImageToQImage.h"
 
@@ -19,6 +22,7 @@ constexpr double kMinZoom = 0.01;
 constexpr double kZoomStep = 1.25;  // one wheel notch or one key press
 constexpr int kDragThreshold = 3;   // pixels the pointer moves before a press becomes a drag
 constexpr int kCheckerSquare = 8;
+constexpr int kSmallestLevel = 64;  // reduced copies go down to this size
 
 const QBrush& CheckerBrush() {
     static const QBrush brush = [] {
@@ -35,7 +39,8 @@ const QBrush& CheckerBrush() {
 
 }  // namespace
 
-TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent) {
+TImageView::TImageView(QWidget* parent)
+    : QAbstractScrollArea(parent), alive_(std::make_shared<TImageView*>(this)) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::WheelFocus);
     viewport()->setMouseTracking(false);
@@ -45,18 +50,31 @@ TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void TImageView::SetImage(const Image& image) {
-    image_ = ToQImage(image);
-    levels_.Reset(image_);
+    Show(ToQImage(image));
+}
+void TImageView::SetImage(Image&& image) {
+    Show(ToQImage(std::move(image)));
+}
+void TImageView::ReplaceImage(const Image& image) {
+    Replace(ToQImage(image));
+}
+void TImageView::ReplaceImage(Image&& image) {
+    Replace(ToQImage(std::move(image)));
+}
+
+void TImageView::Show(QImage shown) {
+    image_ = std::move(shown);
+    ResetLevels();
     selection_ = {};
     rubberBand_ = pressed_ = false;
     ZoomToFit();
 }
 
-void TImageView::ReplaceImage(const Image& image) {
+void TImageView::Replace(QImage shown) {
     const QSize oldSize = image_.size();
     const QPointF centre = ViewportToImage(QRectF(viewport()->rect()).center());
-    image_ = ToQImage(image);
-    levels_.Reset(image_);
+    image_ = std::move(shown);
+    ResetLevels();
     if (image_.size() != oldSize) selection_ = {};
     if (fitting_) {
         ZoomToFit();
@@ -70,7 +88,7 @@ void TImageView::ReplaceImage(const Image& image) {
 
 void TImageView::Clear() {
     image_ = QImage();
-    levels_.Reset(image_);
+    ResetLevels();
     selection_ = {};
     rubberBand_ = pressed_ = false;
     ZoomToFit();
@@ -88,15 +106,21 @@ void TImageView::ZoomAt(double zoom, QPointF anchor) {
     ApplyZoom(zoom, anchor);
 }
 
-void TImageView::SetZoom(double zoom) { ZoomAt(zoom, QRectF(viewport()->rect()).center()); }
+void TImageView::SetZoom(double zoom) {
+    ZoomAt(zoom, QRectF(viewport()->rect()).center());
+}
 
 void TImageView::ZoomToFit() {
     fitting_ = true;
     ApplyZoom(FitZoom(), QPointF());
 }
 
-void TImageView::ZoomIn() { SetZoom(zoom_ * kZoomStep); }
-void TImageView::ZoomOut() { SetZoom(zoom_ / kZoomStep); }
+void TImageView::ZoomIn() {
+    SetZoom(zoom_ * kZoomStep);
+}
+void TImageView::ZoomOut() {
+    SetZoom(zoom_ / kZoomStep);
+}
 
 void TImageView::ApplyZoom(double zoom, QPointF anchor) {
     const QPointF fixed = ViewportToImage(anchor);
@@ -157,7 +181,9 @@ void TImageView::SetSelectionMask(std::span<const uint8_t> mask) {
     ShowSelection(OutlineOfMask(mask, image_.width(), image_.height()));
 }
 
-void TImageView::ClearSelection() { ShowSelection({}); }
+void TImageView::ClearSelection() {
+    ShowSelection({});
+}
 
 void TImageView::ShowSelection(SelectionOutline selection) {
     selection_ = std::move(selection);
@@ -170,6 +196,32 @@ void TImageView::SetRectangleSelectionEnabled(bool enabled) {
         rubberBand_ = false;
         viewport()->update();
     }
+}
+
+void TImageView::ResetLevels() {
+    levels_.Reset(image_);
+    if (image_.width() <= kSmallestLevel && image_.height() <= kSmallestLevel) return;
+    // Halving a large picture takes a while: paint it now, sharper when the copies arrive.
+    const quint64 generation = ++levelsGeneration_;
+    std::weak_ptr<TImageView*> view = alive_;
+    QThreadPool::globalInstance()->start([view, generation, picture = image_] {
+        std::vector<QImage> reductions = MakeReductions(picture, kSmallestLevel);
+        QMetaObject::invokeMethod(
+            qApp,
+            [view, generation, reductions = std::move(reductions)]() mutable {
+                // On the user-interface thread, where the view may have gone meanwhile.
+                if (const auto alive = view.lock()) {
+                    (*alive)->AdoptLevels(generation, std::move(reductions));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TImageView::AdoptLevels(quint64 generation, std::vector<QImage> reductions) {
+    if (generation != levelsGeneration_) return;  // made for a picture shown before
+    levels_.Adopt(std::move(reductions));
+    viewport()->update();
 }
 
 void TImageView::PaintPicture(QPainter& painter, const QRectF& target, const QRectF& source) {
@@ -234,7 +286,9 @@ void TImageView::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void TImageView::scrollContentsBy(int, int) { viewport()->update(); }
+void TImageView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 void TImageView::wheelEvent(QWheelEvent* event) {
     const int notches = event->angleDelta().y();
@@ -251,8 +305,8 @@ QRect TImageView::RubberBandRect() const {
     const double top = std::floor(std::min(pressImage_.y(), currentImage_.y()));
     const double right = std::ceil(std::max(pressImage_.x(), currentImage_.x()));
     const double bottom = std::ceil(std::max(pressImage_.y(), currentImage_.y()));
-    const QRect rect(static_cast<int>(left), static_cast<int>(top),
-                     static_cast<int>(right - left), static_cast<int>(bottom - top));
+    const QRect rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                     static_cast<int>(bottom - top));
     return rect & QRect(QPoint(), image_.size());
 }
 

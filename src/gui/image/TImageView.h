@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -28,9 +29,12 @@ public:
 
     // Shows a picture zoomed to fit the view (small ones enlarged); the selection is dropped.
     void SetImage(const Image& image);
+    // The same without copying the pixels of an opaque picture; `image` is left empty.
+    void SetImage(Image&& image);
     // Shows an edited picture at the same zoom and scroll position; the selection is dropped when
     // the size changes.
     void ReplaceImage(const Image& image);
+    void ReplaceImage(Image&& image);
     void Clear();
     bool HasImage() const { return !image_.isNull(); }
     QSize ImageSize() const { return image_.size(); }
@@ -85,6 +89,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void Show(QImage shown);
+    void Replace(QImage shown);
     QSizeF ContentSize() const;
     QPointF Origin() const;  // viewport position of the picture's top-left corner
     void UpdateScrollBars();
@@ -92,10 +98,15 @@ private:
     QRect RubberBandRect() const;
     void ShowSelection(SelectionOutline selection);
     void PaintOutline(QPainter& painter, const std::vector<QLine>& lines);
+    void ResetLevels();
+    void AdoptLevels(quint64 generation, std::vector<QImage> reductions);
     void PaintPicture(QPainter& painter, const QRectF& target, const QRectF& source);
 
     QImage image_;
     ZoomLevels levels_;  // reduced copies for painting far zoomed out
+    quint64 levelsGeneration_ = 0;
+    // Held by the view only: a worker's result finds the view through it while the view lives.
+    std::shared_ptr<TImageView*> alive_;
     double zoom_ = 1.0;
     bool fitting_ = true;
 

@@ -12,11 +12,11 @@
 namespace tavrik {
 namespace {
 
-constexpr int kPadding = 6;           // around the thumbnail and captions inside a cell
-constexpr int kDragDistance = 5;      // pixels the pointer moves before a press becomes a drag
-constexpr int kScrollMargin = 20;     // pointer this near the top or bottom edge scrolls...
-constexpr int kScrollStep = 5;        // ...by this many pixels...
-constexpr int kScrollIntervalMs = 25; // ...this often
+constexpr int kPadding = 6;            // around the thumbnail and captions inside a cell
+constexpr int kDragDistance = 5;       // pixels the pointer moves before a press becomes a drag
+constexpr int kScrollMargin = 20;      // pointer this near the top or bottom edge scrolls...
+constexpr int kScrollStep = 5;         // ...by this many pixels...
+constexpr int kScrollIntervalMs = 25;  // ...this often
 const QColor kNameGround(208, 239, 239);
 const QColor kSelection(Qt::red);
 
@@ -165,7 +165,8 @@ void TThumbnailView::PaintEntry(QPainter& painter, const Entry& entry, const QRe
     painter.drawText(numberRect, Qt::AlignCenter, QString::number(entry.number));
 
     if (!entry.thumbnail.isNull()) {
-        QRect placed(QPoint(), entry.thumbnail.size().scaled(box_, box_, Qt::KeepAspectRatio)
+        QRect placed(QPoint(), entry.thumbnail.size()
+                                   .scaled(box_, box_, Qt::KeepAspectRatio)
                                    .boundedTo(entry.thumbnail.size()));
         placed.moveCenter(pictureRect.center());
         painter.drawImage(placed, entry.thumbnail);
@@ -213,7 +214,9 @@ void TThumbnailView::resizeEvent(QResizeEvent* event) {
     UpdateScrollBars();
 }
 
-void TThumbnailView::scrollContentsBy(int, int) { viewport()->update(); }
+void TThumbnailView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 void TThumbnailView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
@@ -272,13 +275,27 @@ void TThumbnailView::keyPressEvent(QKeyEvent* event) {
     const int columns = Columns();
     int step = 0;
     switch (event->key()) {
-        case Qt::Key_Left: step = -1; break;
-        case Qt::Key_Right: step = 1; break;
-        case Qt::Key_Up: step = -columns; break;
-        case Qt::Key_Down: step = columns; break;
-        case Qt::Key_Home: step = -Count(); break;
-        case Qt::Key_End: step = Count(); break;
-        default: QAbstractScrollArea::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        case Qt::Key_Up:
+            step = -columns;
+            break;
+        case Qt::Key_Down:
+            step = columns;
+            break;
+        case Qt::Key_Home:
+            step = -Count();
+            break;
+        case Qt::Key_End:
+            step = Count();
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
     }
     if (Count() == 0) return;
     if (selected_ < 0) {

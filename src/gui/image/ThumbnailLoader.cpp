@@ -48,8 +48,7 @@ void ThumbnailLoader::Start(const QStringList& paths, int box) {
     }
 }
 
-void ThumbnailLoader::Deliver(quint64 batch, int index, const QImage& image,
-                              const QString& error) {
+void ThumbnailLoader::Deliver(quint64 batch, int index, const QImage& image, const QString& error) {
     if (batch != batch_) return;  // from a batch cancelled after the result was posted
     emit Loaded(index, image, error);
 }

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "TestPictures.h"
@@ -87,20 +88,23 @@ void ImageViewTest::ConvertsEveryKindForPainting() {
             std::fill(image.Pixels().begin(), image.Pixels().end(), 200);
             std::fill(image.Alpha().begin(), image.Alpha().end(), c.alpha);
         }
-        const QImage shown = ToQImage(image);
-        QCOMPARE(shown.size(), QSize(5, 3));
-        QCOMPARE(shown.hasAlphaChannel(), c.alpha >= 0);
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < 5; ++x) {
-                // Premultiplied in the QImage: allow the rounding of undoing that.
-                const QRgb got = qUnpremultiply(shown.pixel(x, y));
-                QVERIFY2(std::abs(qRed(got) - qRed(c.expected)) <= 1 &&
-                             std::abs(qGreen(got) - qGreen(c.expected)) <= 1 &&
-                             std::abs(qBlue(got) - qBlue(c.expected)) <= 1 &&
-                             qAlpha(got) == qAlpha(c.expected),
-                         qPrintable(QString("%1: %2").arg(c.name).arg(got, 8, 16)));
+        Image taken = image;
+        for (const QImage& shown : {ToQImage(image), ToQImage(std::move(taken))}) {
+            QCOMPARE(shown.size(), QSize(5, 3));
+            QCOMPARE(shown.hasAlphaChannel(), c.alpha >= 0);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    // Premultiplied in the QImage: allow the rounding of undoing that.
+                    const QRgb got = qUnpremultiply(shown.pixel(x, y));
+                    QVERIFY2(std::abs(qRed(got) - qRed(c.expected)) <= 1 &&
+                                 std::abs(qGreen(got) - qGreen(c.expected)) <= 1 &&
+                                 std::abs(qBlue(got) - qBlue(c.expected)) <= 1 &&
+                                 qAlpha(got) == qAlpha(c.expected),
+                             qPrintable(QString("%1: %2").arg(c.name).arg(got, 8, 16)));
+                }
             }
         }
+        QVERIFY(taken.Empty());
     }
     QVERIFY(ToQImage(Image()).isNull());
 }
@@ -111,9 +115,9 @@ void ImageViewTest::ZoomsToFitOnLoadAndOnResize() {
         double zoom;  // in a 400 x 300 view
     };
     const Case cases[] = {
-        {40, 30, 10.0},     // small: enlarged
-        {2000, 500, 0.2},   // wide: width fills
-        {300, 3000, 0.1},   // tall: height fills
+        {40, 30, 10.0},    // small: enlarged
+        {2000, 500, 0.2},  // wide: width fills
+        {300, 3000, 0.1},  // tall: height fills
         {400, 300, 1.0},
     };
     ShownView shown(400, 300);
@@ -137,8 +141,8 @@ void ImageViewTest::ZoomsToFitOnLoadAndOnResize() {
     QTRY_VERIFY(std::abs(view.Zoom() - 0.25) < 1e-9);
     view.SetZoom(1.0);
     view.resize(400, 300);
-    QTRY_COMPARE(view.viewport()->width() + view.verticalScrollBar()->isVisible() *
-                                               view.verticalScrollBar()->width(),
+    QTRY_COMPARE(view.viewport()->width() +
+                     view.verticalScrollBar()->isVisible() * view.verticalScrollBar()->width(),
                  400);
     QCOMPARE(view.Zoom(), 1.0);
 }
@@ -307,8 +311,8 @@ void ImageViewTest::CheckerboardShowsUnderTransparentPixelsOnly() {
     QCOMPARE(view.Zoom(), 1.0);
     const QImage grab = shown.Grab();
     const uint32_t a = test::RgbAt(grab, 2, 2), b = test::RgbAt(grab, 10, 2);
-    QVERIFY(a != b);                          // two shades...
-    QCOMPARE(test::RgbAt(grab, 2, 10), b);    // ...in squares
+    QVERIFY(a != b);                        // two shades...
+    QCOMPARE(test::RgbAt(grab, 2, 10), b);  // ...in squares
     QCOMPARE(test::RgbAt(grab, 10, 10), a);
     QCOMPARE(test::RgbAt(grab, 18, 18), a);
     for (int y = 0; y < 64; y += 7) {
@@ -328,14 +332,25 @@ void ImageViewTest::FarZoomedOutPictureIsAveragedNotSampled() {
     for (int y = 0; y < stripes.Height(); ++y) {
         for (int x = 0; x < stripes.Width(); ++x) stripes.Row(y)[x] = x % 2 ? 255 : 0;
     }
+    auto allGrey = [](const QImage& grab) {
+        for (int x = 5; x < 195; x += 3) {
+            const int level = qGray(grab.pixel(x, 50));
+            if (level < 90 || level > 165) return false;
+        }
+        return true;
+    };
     ShownView shown(200, 100);
     shown.view.SetImage(stripes);
     QVERIFY(std::abs(shown.view.Zoom() - 0.1) < 1e-9);
-    const QImage grab = shown.Grab();
-    for (int x = 5; x < 195; x += 3) {
-        const int level = qGray(grab.pixel(x, 50));
-        QVERIFY2(level > 90 && level < 165, qPrintable(QString("x %1: %2").arg(x).arg(level)));
+    // The reduced copies are made on a worker; the view repaints when they arrive.
+    QTRY_VERIFY(allGrey(shown.Grab()));
+
+    // A view gone before its copies arrive does not receive them.
+    for (int i = 0; i < 3; ++i) {
+        auto gone = std::make_unique<TImageView>();
+        gone->SetImage(stripes);
     }
+    QTest::qWait(300);
 
     // Halving averages up to four pixels; an odd side keeps its last column and row.
     QImage odd(3, 3, QImage::Format_Grayscale8);
@@ -343,10 +358,17 @@ void ImageViewTest::FarZoomedOutPictureIsAveragedNotSampled() {
     for (int i = 0; i < 9; ++i) odd.scanLine(i / 3)[i % 3] = values[i];
     const QImage half = Halved(odd);
     QCOMPARE(half.size(), QSize(2, 2));
-    QCOMPARE(int(half.constScanLine(0)[0]), 90);   // (0 + 100 + 200 + 60) / 4
-    QCOMPARE(int(half.constScanLine(0)[1]), 60);   // (40 + 40 + 80 + 80) / 4
-    QCOMPARE(int(half.constScanLine(1)[0]), 15);   // (10 + 20 + 10 + 20) / 4
+    QCOMPARE(int(half.constScanLine(0)[0]), 90);  // (0 + 100 + 200 + 60) / 4
+    QCOMPARE(int(half.constScanLine(0)[1]), 60);  // (40 + 40 + 80 + 80) / 4
+    QCOMPARE(int(half.constScanLine(1)[0]), 15);  // (10 + 20 + 10 + 20) / 4
     QCOMPARE(int(half.constScanLine(1)[1]), 250);
+    // Three bytes a pixel: channels stay apart.
+    QImage colour(3, 1, QImage::Format_RGB888);
+    const uint8_t rgb[9] = {10, 20, 30, 50, 60, 70, 200, 100, 0};
+    std::copy(rgb, rgb + 9, colour.scanLine(0));
+    const QImage colourHalf = Halved(colour);
+    QCOMPARE(colourHalf.pixel(0, 0), qRgb(30, 40, 50));
+    QCOMPARE(colourHalf.pixel(1, 0), qRgb(200, 100, 0));
 }
 
 QTEST_MAIN(ImageViewTest)

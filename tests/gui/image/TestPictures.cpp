@@ -31,6 +31,8 @@ void WritePicture(const std::string& path, int width, int height) {
     SaveImage(image, path);
 }
 
-uint32_t RgbAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+uint32_t RgbAt(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
 
 }  // namespace tavrik::test

@@ -19,8 +19,7 @@ struct Pictures {
     explicit Pictures(int count, int width = 640) {
         const char* extensions[] = {".jpg", ".png", ".bmp", ".jpg"};
         for (int i = 0; i < count; ++i) {
-            const std::string path =
-                dir / (std::string(1, char('a' + i)) + extensions[i % 4]);
+            const std::string path = dir / (std::string(1, char('a' + i)) + extensions[i % 4]);
             test::WritePicture(path, width, 100 + 40 * i);
             paths.append(QString::fromStdString(path));
         }

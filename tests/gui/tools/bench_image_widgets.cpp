@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "image/TImageView.h"
 #include "image/TThumbnailView.h"
 #include "imaging/Codecs.h"
+#include "imaging/Thumbnail.h"
 
 namespace {
 
@@ -91,6 +93,16 @@ void BM_LoadIntoView12MP(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadIntoView12MP)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// One thumbnail on one thread: the work each worker does per queued photo.
+void BM_ThumbnailDecode12MP(benchmark::State& state) {
+    const std::string path = TestPhotos().first;
+    for (auto _ : state) {
+        tavrik::Image thumb = tavrik::LoadThumbnail(path, 100, 100);
+        benchmark::DoNotOptimize(thumb.Data());
+    }
+}
+BENCHMARK(BM_ThumbnailDecode12MP)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 // From handing the list over until the last thumbnail is shown. "set_files_ms" is how long the
 // user interface was busy with the hand-over itself: the dialog is usable after that.
 void BM_Thumbnails200(benchmark::State& state) {
@@ -101,14 +113,14 @@ void BM_Thumbnails200(benchmark::State& state) {
     QCoreApplication::processEvents();
     double setFilesMs = 0;
     for (auto _ : state) {
-        bool ready = false;
-        auto connection = QObject::connect(&view, &tavrik::TThumbnailView::AllReady,
-                                           [&ready] { ready = true; });
+        QEventLoop loop;
+        auto connection = QObject::connect(&view, &tavrik::TThumbnailView::AllReady, &loop,
+                                           &QEventLoop::quit, Qt::QueuedConnection);
         QElapsedTimer handOver;
         handOver.start();
         view.SetFiles(paths);
         setFilesMs = static_cast<double>(handOver.nsecsElapsed()) / 1e6;
-        while (!ready) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.exec();  // sleeps between results, as the dialog would
         view.viewport()->repaint();
         QObject::disconnect(connection);
         state.PauseTiming();
@@ -118,7 +130,10 @@ void BM_Thumbnails200(benchmark::State& state) {
     state.counters["set_files_ms"] = setFilesMs;
     state.counters["photos"] = kQueuedPhotos;
 }
-BENCHMARK(BM_Thumbnails200)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Thumbnails200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();  // CPU: the workers and the user interface together
 
 }  // namespace
 
