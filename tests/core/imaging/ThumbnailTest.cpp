@@ -34,8 +34,8 @@ TEST(ThumbnailTest, LoadsEachFormatShrunkToTheBox) {
         PixelSize expected;
     };
     Case cases[] = {
-        {"photo.jpg", test::MakePhoto(1600, 1200), {100, 75}},   // DCT-scaled decode
-        {"tall.jpg", test::MakePhoto(90, 1000), {9, 100}},       // scaling limited by the width
+        {"photo.jpg", test::MakePhoto(1600, 1200), {100, 75}},  // DCT-scaled decode
+        {"tall.jpg", test::MakePhoto(90, 1000), {9, 100}},      // scaling limited by the width
         {"icon.png", test::MakePattern(300, 100, PixelKind::Rgb8, true), {100, 33}},
         {"small.bmp", test::MakePhoto(40, 30), {40, 30}},
     };
