@@ -60,7 +60,8 @@ public:
     // Shows a rectangle (picture coordinates, clipped to the picture) as the selection.
     void SetSelectionRect(const QRect& rect);
     // Shows an arbitrary selection: one byte a pixel, width x height of the picture, row by row,
-    // non-zero selected. The outline follows the boundary of the selected pixels.
+    // non-zero selected. The outline follows the boundary of the selected pixels. A mask of
+    // another size shows no selection.
     void SetSelectionMask(std::span<const uint8_t> mask);
     void ClearSelection();
     bool HasSelection() const { return !selection_.lines.empty(); }

@@ -39,6 +39,10 @@ void ThumbnailLoader::Start(const QStringList& paths, int box) {
             } catch (const std::exception& e) {
                 error = QString::fromStdString(e.what());
             }
+            if (image.isNull() && error.isEmpty()) {
+                error = QStringLiteral("Not enough memory for a thumbnail of %1")
+                            .arg(QString::fromStdString(path));
+            }
             if (cancelled->load()) return;
             // Queued: the slot runs on this object's (the user interface's) thread.
             QMetaObject::invokeMethod(

@@ -60,6 +60,7 @@ private slots:
     void KeyboardZoomsInOutAndBackToFit();
     void DraggedRectangleIsInPictureCoordinatesAtEveryZoom();
     void ClickReportsThePointWithoutSelecting();
+    void EditedPictureKeepsZoomAndScroll();
     void SelectionOutlineIsVisible();
     void MaskOutlineFollowsPixelEdges();
     void CheckerboardShowsUnderTransparentPixelsOnly();
@@ -240,6 +241,36 @@ void ImageViewTest::ClickReportsThePointWithoutSelecting() {
     pressed.clear();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {10, 100});
     QCOMPARE(pressed.count(), 0);
+}
+
+void ImageViewTest::EditedPictureKeepsZoomAndScroll() {
+    ShownView shown(300, 200);
+    TImageView& view = shown.view;
+    view.SetImage(test::FlatPicture(1000, 800, 0x808080));
+    view.SetZoom(2.0);
+    view.horizontalScrollBar()->setValue(700);
+    view.verticalScrollBar()->setValue(500);
+    const QPointF centre = view.ViewportToImage(QRectF(view.viewport()->rect()).center());
+    view.SetSelectionRect({10, 10, 50, 50});
+
+    // Same size (an effect): zoom, scroll and selection stay.
+    view.ReplaceImage(test::FlatPicture(1000, 800, 0x102030));
+    QCOMPARE(view.Zoom(), 2.0);
+    QCOMPARE(view.horizontalScrollBar()->value(), 700);
+    QCOMPARE(view.verticalScrollBar()->value(), 500);
+    QVERIFY(view.HasSelection());
+    QCOMPARE(test::RgbAt(view.ShownImage(), 0, 0), 0x102030u);
+
+    // Another size (a rotation): same zoom, the same picture point in the middle, no selection.
+    view.ReplaceImage(test::FlatPicture(800, 1000, 0x102030));
+    QCOMPARE(view.Zoom(), 2.0);
+    const QPointF now = view.ViewportToImage(QRectF(view.viewport()->rect()).center());
+    QVERIFY(std::abs(now.x() - centre.x()) <= 1 && std::abs(now.y() - centre.y()) <= 1);
+    QVERIFY(!view.HasSelection());
+
+    // A new picture is fitted again.
+    view.SetImage(test::FlatPicture(600, 400, 0x102030));
+    QCOMPARE(view.Zoom(), 0.5);
 }
 
 void ImageViewTest::SelectionOutlineIsVisible() {

@@ -1,5 +1,6 @@
 // The thumbnail view: thumbnails arrive from the workers, reordering by dragging and by keys,
 // a new list cancels the old one.
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -48,6 +49,7 @@ private slots:
     void EveryThumbnailArrivesFittingItsBox();
     void UnreadableFileGetsAReasonNamingIt();
     void DraggingMovesTheEntryOntoTheTargetsPlace();
+    void DraggingNearAnEdgeScrolls();
     void KeysMoveTheSelectionOrTheEntry();
     void NewListCancelsTheOldOne();
     void DestroyedWhileDecoding();
@@ -136,6 +138,27 @@ void ThumbnailViewTest::DraggingMovesTheEntryOntoTheTargetsPlace() {
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, start + QPoint(2, 2));
     QCOMPARE(view.SelectedIndex(), 1);
     QCOMPARE(view.Order(), p);
+}
+
+void ThumbnailViewTest::DraggingNearAnEdgeScrolls() {
+    Pictures pictures(12, 200);
+    TThumbnailView view;
+    view.resize(250, 250);  // one or two columns, several rows out of sight
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.SetFiles(pictures.paths);
+    QWidget* area = view.viewport();
+    const QPoint start = view.EntryRect(0).center();
+    QTest::mousePress(area, Qt::LeftButton, {}, start);
+    QTest::mouseMove(area, start + QPoint(0, 10));
+    QCOMPARE(view.SelectedIndex(), -1);  // cleared while dragging
+    QTest::mouseMove(area, QPoint(start.x(), area->height() - 5));
+    QTRY_VERIFY(view.verticalScrollBar()->value() >= 40);
+    QTest::mouseMove(area, QPoint(start.x(), 5));
+    QTRY_COMPARE(view.verticalScrollBar()->value(), 0);
+    // Still moving the entry pressed on, wherever the view has scrolled to.
+    QTest::mouseRelease(area, Qt::LeftButton, {}, view.EntryRect(1).center());
+    QCOMPARE(view.Order().at(1), pictures.paths.at(0));
 }
 
 void ThumbnailViewTest::KeysMoveTheSelectionOrTheEntry() {
