@@ -150,6 +150,7 @@ void TThumbnailView::OnLoaded(int loadIndex, const QImage& image, const QString&
     ++readyCount_;
     const QRect cell = EntryRect(position);
     if (cell.intersects(viewport()->rect())) viewport()->update(cell);
+    emit ThumbnailReady(position);
     if (readyCount_ == Count()) emit AllReady();
 }
 
@@ -212,10 +213,22 @@ void TThumbnailView::paintEvent(QPaintEvent* event) {
 void TThumbnailView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    PreferVisible();
 }
 
 void TThumbnailView::scrollContentsBy(int, int) {
+    PreferVisible();
     viewport()->update();
+}
+
+void TThumbnailView::PreferVisible() {
+    if (readyCount_ == Count()) return;
+    std::vector<int> visible;
+    const int first = std::max(0, IndexAt(QPoint(0, 0)));
+    for (int i = first; i < Count() && EntryRect(i).top() < viewport()->height(); ++i) {
+        if (!entries_[i].ready) visible.push_back(entries_[i].loadIndex);
+    }
+    loader_.Prefer(visible);
 }
 
 void TThumbnailView::mousePressEvent(QMouseEvent* event) {

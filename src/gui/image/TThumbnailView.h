@@ -52,6 +52,8 @@ public:
 signals:
     void OrderChanged();
     void SelectionChanged(int index);
+    // The thumbnail (or the failure) of the entry now at `index` has arrived.
+    void ThumbnailReady(int index);
     // Every thumbnail of the current list has arrived.
     void AllReady();
 
@@ -80,6 +82,7 @@ private:
     int Columns() const;
     void UpdateScrollBars();
     void EnsureVisible(int index);
+    void PreferVisible();
     void OnLoaded(int loadIndex, const QImage& image, const QString& error);
     void PaintEntry(QPainter& painter, const Entry& entry, const QRect& cell, bool selected,
                     bool dropTarget) const;

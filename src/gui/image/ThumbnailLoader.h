@@ -5,15 +5,16 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
-#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace tavrik {
 
 // Decodes thumbnails of picture files on a pool of worker threads (one per core) and hands each
-// one to the user-interface thread as it is ready. Starting a new batch cancels the previous
-// one: its queued files are dropped and a result still arriving from it is never reported. The
-// destructor waits only for the files being decoded at that moment.
+// one to the user-interface thread as it is ready. The files are taken in list order, except
+// those named by Prefer (the ones on screen), which go first. Starting a new batch cancels the
+// previous one: its remaining files are dropped and a result still arriving from it is never
+// reported. The destructor waits only for the files being decoded at that moment.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 
@@ -23,6 +24,9 @@ public:
 
     // Queues the files, in order, for thumbnails fitting a box x box square.
     void Start(const QStringList& paths, int box);
+    // Decodes these files (indexes into the paths of Start) before the others still waiting;
+    // replaces the previous preference.
+    void Prefer(const std::vector<int>& indexes);
     void Cancel();
 
 signals:
@@ -31,11 +35,13 @@ signals:
     void Loaded(int index, const QImage& image, const QString& error);
 
 private:
-    void Deliver(quint64 batch, int index, const QImage& image, const QString& error);
+    struct Batch;
+    void Work(std::shared_ptr<Batch> batch, quint64 number);
+    void Deliver(quint64 number, int index, const QImage& image, const QString& error);
 
     QThreadPool pool_;
-    quint64 batch_ = 0;
-    std::shared_ptr<std::atomic<bool>> cancelled_;
+    quint64 number_ = 0;
+    std::shared_ptr<Batch> batch_;
 };
 
 }  // namespace tavrik

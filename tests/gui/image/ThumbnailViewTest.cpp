@@ -51,6 +51,7 @@ private slots:
     void DraggingMovesTheEntryOntoTheTargetsPlace();
     void DraggingNearAnEdgeScrolls();
     void KeysMoveTheSelectionOrTheEntry();
+    void EntriesScrolledIntoViewAreDecodedFirst();
     void NewListCancelsTheOldOne();
     void DestroyedWhileDecoding();
 };
@@ -180,6 +181,24 @@ void ThumbnailViewTest::KeysMoveTheSelectionOrTheEntry() {
     QCOMPARE(view.SelectedIndex(), 3);
     QTest::keyClick(&view, Qt::Key_Right, Qt::ControlModifier);  // already last
     QCOMPARE(view.Order(), Reordered(p, {0, 1, 3, 2}));
+}
+
+void ThumbnailViewTest::EntriesScrolledIntoViewAreDecodedFirst() {
+    Pictures pictures(60, 1200);
+    TThumbnailView view;
+    view.resize(250, 250);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.SetFiles(pictures.paths);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    int readyWithLast = -1;
+    connect(&view, &TThumbnailView::ThumbnailReady, this, [&](int index) {
+        if (index == 59) readyWithLast = view.ReadyCount();
+    });
+    QSignalSpy allReady(&view, &TThumbnailView::AllReady);
+    QVERIFY(allReady.wait(30000));
+    // In list order the last would come last; on screen, it comes among the first few.
+    QVERIFY2(readyWithLast > 0 && readyWithLast <= 20, qPrintable(QString::number(readyWithLast)));
 }
 
 void ThumbnailViewTest::NewListCancelsTheOldOne() {
