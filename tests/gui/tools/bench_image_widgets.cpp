@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QStringList>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -89,6 +90,12 @@ void BM_LoadIntoView12MP(benchmark::State& state) {
     for (auto _ : state) {
         view.SetImage(tavrik::LoadImage(path));
         view.viewport()->repaint();
+        // The reduced copies for sharper painting are made on a worker after the first paint:
+        // let them finish outside the timing so the next load does not share the core with them.
+        state.PauseTiming();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LoadIntoView12MP)->Unit(benchmark::kMillisecond)->MinTime(3);
