@@ -323,8 +323,10 @@ void TImageView::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
     pressPos_ = event->position().toPoint();
     pressImage_ = currentImage_ = point;
-    emit PointPressed(QPoint(static_cast<int>(point.x()), static_cast<int>(point.y())),
-                      event->modifiers().testFlag(Qt::ShiftModifier));
+    // The right and bottom edges belong to the last pixel.
+    const QPoint pixel(std::min(static_cast<int>(point.x()), image_.width() - 1),
+                       std::min(static_cast<int>(point.y()), image_.height() - 1));
+    emit PointPressed(pixel, event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void TImageView::mouseMoveEvent(QMouseEvent* event) {
