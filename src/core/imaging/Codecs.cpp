@@ -48,6 +48,8 @@ ImageParams ResolveSettings(const Image& image, const SaveParams& params) {
     // What the pixels hold wins over the parameters of the load: a picture turned to colour
     // by an edit is written in colour, and only grey pixels can go out as one bit.
     s.samplesPerPixel = image.Channels() + (image.HasAlpha() ? 1 : 0);
+    // 16 bits only while the 16-bit samples still are the picture.
+    if (s.bitsPerSample == 16 && image.Samples16Current()) return s;
     if (image.Kind() == PixelKind::Rgb8 || s.bitsPerSample != 1) s.bitsPerSample = 8;
     return s;
 }
