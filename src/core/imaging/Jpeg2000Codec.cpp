@@ -65,6 +65,8 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void* user) {
 
 void OnError(const char* message, void* user) {
     auto* s = static_cast<Jp2Stream*>(user);
+    // A tile part that reaches past the end of the data: the file was cut.
+    if (message && std::strstr(message, "inconsistent with stream length")) s->shortStream = true;
     if (s->error.empty() && message) {
         s->error = message;
         while (!s->error.empty() && (s->error.back() == '\n' || s->error.back() == ' ')) {
@@ -143,7 +145,7 @@ Image DecodeJpeg2000(std::string_view bytes, const std::string& name) {
     o.stream = MakeStream(s, true);
     if (!o.stream) Corrupt(name, "out of memory");
     auto fail = [&](const char* fallback) {
-        Corrupt(name, s.shortStream      ? std::string("truncated file")
+        Corrupt(name, s.shortStream      ? std::string(kTruncatedPicture)
                       : !s.error.empty() ? s.error
                                          : std::string(fallback));
     };
@@ -166,7 +168,7 @@ Image DecodeJpeg2000(std::string_view bytes, const std::string& name) {
     if (!opj_decode(o.codec, o.stream, o.image) || !opj_end_decompress(o.codec, o.stream)) {
         fail("corrupt file");
     }
-    if (s.shortStream) Corrupt(name, "truncated file");
+    if (s.shortStream) Corrupt(name, kTruncatedPicture);
 
     const unsigned comps = o.image->numcomps;
     for (unsigned c = 0; c < comps; ++c) {

@@ -291,7 +291,7 @@ Image DecodeJpeg(std::string_view bytes, const std::string& name, const LoadOpti
     }
     jpeg_destroy_decompress(&cinfo);
     if (!ok) Corrupt(name, err.message);
-    if (err.truncated) Corrupt(name, "truncated file");
+    if (err.truncated) Corrupt(name, kTruncatedPicture);
     return image;
 }
 
