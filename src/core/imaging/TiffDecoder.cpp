@@ -75,7 +75,8 @@ int ColourSamples(const TiffLayout& l) {
 
 bool SampleReaderHandles(const TiffLayout& l) {
     const int colour = ColourSamples(l);
-    if (colour == 0 || l.spp < colour) return false;
+    // More than a handful of extra samples is no picture of ours.
+    if (colour == 0 || l.spp < colour || l.spp > colour + 4) return false;
     if (l.compression == COMPRESSION_OJPEG) return false;
     switch (l.sampleFormat) {
         case SAMPLEFORMAT_UINT:
@@ -95,8 +96,12 @@ bool SampleReaderHandles(const TiffLayout& l) {
 // Reads every row of every plane as stored (bit-packed, machine byte order), row after row
 // and plane after plane.
 std::vector<uint8_t> ReadRawRows(TIFF* tif, const TiffLayout& l, size_t rowBytes, int planes,
-                                 const TiffStream& stream, const std::string& name) {
+                                 int bitsPerPixel, const TiffStream& stream,
+                                 const std::string& name) {
     const size_t planeBytes = rowBytes * l.height;
+    if (planeBytes * planes > static_cast<uint64_t>(kMaxImagePixels) * 8) {
+        Corrupt(name, "the image is too large");
+    }
     std::vector<uint8_t> raw(planeBytes * planes);
     if (!l.tiled) {
         if (static_cast<uint64_t>(TIFFScanlineSize64(tif)) != rowBytes) {
@@ -122,7 +127,6 @@ std::vector<uint8_t> ReadRawRows(TIFF* tif, const TiffLayout& l, size_t rowBytes
         Corrupt(name, "bad tile size");
     }
     // Tiles start at multiples of 16 pixels, so their rows start on whole bytes.
-    const size_t bitsPerPixel = rowBytes * 8 / std::max<uint32_t>(1, l.width);
     std::vector<uint8_t> tile(static_cast<size_t>(tileSize));
     for (int p = 0; p < planes; ++p) {
         for (uint32_t ty = 0; ty < l.height; ty += tileHeight) {
@@ -130,7 +134,7 @@ std::vector<uint8_t> ReadRawRows(TIFF* tif, const TiffLayout& l, size_t rowBytes
                 if (TIFFReadTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(p)) < 0) {
                     Fail(stream, name);
                 }
-                const size_t start = tx * bitsPerPixel / 8;
+                const size_t start = static_cast<size_t>(tx) * bitsPerPixel / 8;
                 const size_t bytes = std::min(tileRowBytes, rowBytes - start);
                 for (uint32_t y = ty; y < std::min(l.height, ty + tileHeight); ++y) {
                     std::memcpy(raw.data() + p * planeBytes + y * rowBytes + start,
@@ -268,7 +272,8 @@ Image ReadSamples(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
     const int planes = separate ? l.spp : 1;
     const int perRow = separate ? 1 : l.spp;
     const size_t rowBytes = (static_cast<uint64_t>(l.width) * perRow * l.bps + 7) / 8;
-    const std::vector<uint8_t> raw = ReadRawRows(tif, l, rowBytes, planes, stream, name);
+    const std::vector<uint8_t> raw =
+        ReadRawRows(tif, l, rowBytes, planes, perRow * l.bps, stream, name);
     const size_t planeBytes = rowBytes * l.height;
     if (grey && !alpha && l.bps <= 8 && l.sampleFormat == SAMPLEFORMAT_UINT) {
         return ReadSmallGrey(raw, rowBytes, l);
