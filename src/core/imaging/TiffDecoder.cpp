@@ -286,6 +286,24 @@ Image ReadSamples(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
     Image image(static_cast<int>(l.width), static_cast<int>(l.height),
                 grey ? PixelKind::Grey8 : PixelKind::Rgb8, alpha);
     image.AddSamples16();
+    const bool plain16 =
+        l.bps == 16 && l.sampleFormat == SAMPLEFORMAT_UINT && !separate && !associated &&
+        (l.photometric == PHOTOMETRIC_RGB || l.photometric == PHOTOMETRIC_MINISBLACK);
+    if (plain16) {
+        // Unsigned 16-bit grey or RGB side by side: the samples as they are.
+        for (uint32_t y = 0; y < l.height; ++y) {
+            const auto* src = reinterpret_cast<const uint16_t*>(raw.data() + y * rowBytes);
+            uint16_t* out = image.Row16(static_cast<int>(y));
+            uint16_t* outAlpha = alpha ? image.AlphaRow16(static_cast<int>(y)) : nullptr;
+            for (uint32_t x = 0; x < l.width; ++x, src += l.spp) {
+                for (int k = 0; k < colourSamples; ++k) *out++ = src[k];
+                if (outAlpha) outAlpha[x] = src[colourSamples];
+            }
+        }
+        image.Update8From16();
+        image.Params().bitsPerSample = 16;
+        return image;
+    }
     std::vector<double> s(l.spp);
     for (uint32_t y = 0; y < l.height; ++y) {
         uint16_t* out = image.Row16(static_cast<int>(y));
