@@ -161,19 +161,25 @@ INSTANTIATE_TEST_SUITE_P(
         // fourth sample without an ExtraSamples field.
         FidelityCase{"tif_assoc_alpha8.tif", kBoth, 1},
         FidelityCase{"tif_assoc_alpha8_tiled.tif", kBoth, 1},
+        FidelityCase{"tif_assoc_alpha8_planar.tif", kImageMagick, 1},
         FidelityCase{"tif_assoc_alpha16_planar.tif", kImageMagick, 1},
+        FidelityCase{"tif_assoc_alpha16_planar_tiled.tif", kImageMagick, 1},
         FidelityCase{"tif_undeclared_alpha.tif", kBoth, 0},
         // CIELab: ImageMagick converts by the same formulas; Pillow's colour management
         // adapts D50 to D65 and lands a few steps away.
         FidelityCase{"tif_cielab8.tif", kImageMagick, 1},
         FidelityCase{"tif_cielab8.tif", kPillow, 20},
+        // (The same colours at 16 bits: ImageMagick lands up to 2 steps from its own 8-bit
+        // reading of them; ours gives the same pixels for both.)
+        FidelityCase{"tif_cielab16.tif", kImageMagick, 2},
         // Samples beyond unsigned 8 and 16 bits (Pillow hands these over unscaled).
         FidelityCase{"tif_signed16.tif", kImageMagick, 1},
         FidelityCase{"tif_float32.tif", kImageMagick, 1},
         FidelityCase{"tif_uint32.tif", kImageMagick, 1},
         FidelityCase{"tif_grey12.tif", kImageMagick, 1},
         FidelityCase{"tif_miniswhite16.tif", kImageMagick, 1},
-        FidelityCase{"tif_cmyk_jpeg.tif", kBoth, 1}, FidelityCase{"tif_bigtiff.tif", kBoth, 0},
+        FidelityCase{"tif_cmyk_jpeg.tif", kBoth, 1}, FidelityCase{"tif_cmyk16.tif", kBoth, 1},
+        FidelityCase{"tif_bigtiff.tif", kBoth, 0},
         // Targa alpha: Pillow ignores the 16-bit attribute bit and ImageMagick 6 misreads
         // grey with alpha, so those two are checked against the other one.
         FidelityCase{"tga_alpha32.tga", kBoth, 0}, FidelityCase{"tga_alpha32_rle.tga", kBoth, 0},
