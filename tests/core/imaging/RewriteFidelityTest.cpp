@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, SixteenBitRewriteTest,
                                            DeepCase{"rgba.tif", PixelKind::Rgb8, true},
                                            DeepCase{"grey.pgm", PixelKind::Grey8, false},
                                            DeepCase{"rgb.ppm", PixelKind::Rgb8, false},
-                                           DeepCase{"rgb.pnm", PixelKind::Rgb8, false}),
+                                           DeepCase{"rgb.pnm", PixelKind::Rgb8, false},
+                                           DeepCase{"rgba.jp2", PixelKind::Rgb8, true},
+                                           DeepCase{"grey.j2k", PixelKind::Grey8, false}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              std::replace(name.begin(), name.end(), '.', '_');
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SixteenBitRewriteTest,
 TEST(SixteenBitRewriteTest, ConversionsAndClipsKeepSixteenBits) {
     test::TempDir dir;
     const Image original = MakeDeep(PixelKind::Rgb8, false);
-    const char* chain[] = {"a.png", "b.tif", "c.ppm", "d.png"};
+    const char* chain[] = {"a.png", "b.tif", "c.ppm", "d.jp2", "e.png"};
     Image current = original;
     for (const char* name : chain) {
         SaveImage(current, dir / name);
