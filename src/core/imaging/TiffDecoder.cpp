@@ -29,7 +29,7 @@ struct TiffLayout {
     bool tiled = false;
 };
 
-[[noreturn]] void Fail(const TiffStream& stream, const std::string& name) {
+[[noreturn]] void ReadFailed(const TiffStream& stream, const std::string& name) {
     Corrupt(name, stream.message.empty() ? "corrupt file" : stream.message);
 }
 
@@ -111,7 +111,7 @@ std::vector<uint8_t> ReadRawRows(TIFF* tif, const TiffLayout& l, size_t rowBytes
             for (uint32_t y = 0; y < l.height; ++y) {
                 uint8_t* row = raw.data() + p * planeBytes + y * rowBytes;
                 if (TIFFReadScanline(tif, row, y, static_cast<uint16_t>(p)) < 0) {
-                    Fail(stream, name);
+                    ReadFailed(stream, name);
                 }
             }
         }
@@ -132,7 +132,7 @@ std::vector<uint8_t> ReadRawRows(TIFF* tif, const TiffLayout& l, size_t rowBytes
         for (uint32_t ty = 0; ty < l.height; ty += tileHeight) {
             for (uint32_t tx = 0; tx < l.width; tx += tileWidth) {
                 if (TIFFReadTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(p)) < 0) {
-                    Fail(stream, name);
+                    ReadFailed(stream, name);
                 }
                 const size_t start = static_cast<size_t>(tx) * bitsPerPixel / 8;
                 const size_t bytes = std::min(tileRowBytes, rowBytes - start);
@@ -279,7 +279,9 @@ Image ReadSamples(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
         return ReadSmallGrey(raw, rowBytes, l);
     }
     const bool lab = l.photometric == PHOTOMETRIC_CIELAB || l.photometric == PHOTOMETRIC_ICCLAB;
-    if (lab && l.bps != 8 && l.bps != 16) Corrupt(name, "unsupported CIELab sample size");
+    if (lab && ((l.bps != 8 && l.bps != 16) || l.sampleFormat == SAMPLEFORMAT_IEEEFP)) {
+        Corrupt(name, "CIELab samples of this size are not supported");
+    }
     std::vector<uint16_t> map;
     if (l.photometric == PHOTOMETRIC_PALETTE) map = ColourMap(tif, l.bps, name);
 
@@ -317,8 +319,11 @@ Image ReadSamples(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
                     s[0] = RawSample(row, index, l.bps);
                 } else if (l.bps == 32 && l.sampleFormat == SAMPLEFORMAT_UINT) {
                     s[c] = Wide32To16(RawSample(row, index, 32)) / 65535.0;
-                } else if (lab && (c == 1 || c == 2)) {
-                    s[c] = LabChroma(RawSample(row, index, l.bps), l);
+                } else if (lab) {
+                    // L* is unsigned whatever the sample format says; a* and b* have their own
+                    // encoding.
+                    const uint32_t v = RawSample(row, index, l.bps);
+                    s[c] = c == 0 ? v / (std::ldexp(1.0, l.bps) - 1) : LabChroma(v, l);
                 } else {
                     s[c] = Normalised(row, index, l);
                 }
@@ -380,7 +385,7 @@ Image ReadPlain8Bit(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
     std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize64(tif)));
     if (row.size() < static_cast<size_t>(l.width) * l.spp) Corrupt(name, "bad row size");
     for (uint32_t y = 0; y < l.height; ++y) {
-        if (TIFFReadScanline(tif, row.data(), y, 0) < 0) Fail(stream, name);
+        if (TIFFReadScanline(tif, row.data(), y, 0) < 0) ReadFailed(stream, name);
         uint8_t* dst = image.Row(static_cast<int>(y));
         if (!alpha) {
             std::memcpy(dst, row.data(), image.Stride());
@@ -413,7 +418,7 @@ Image ReadThroughRgba(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     std::vector<uint32_t> raster(static_cast<size_t>(l.width) * l.height);
     if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
-        Fail(stream, name);
+        ReadFailed(stream, name);
     }
     uint8_t* dst = image.Data();
     for (size_t i = 0; i < raster.size(); ++i) {
@@ -506,7 +511,7 @@ Image DecodeTiff(std::string_view bytes, const std::string& name) {
     TiffStream stream;
     stream.input = bytes;
     TIFF* tif = OpenStream(stream, name, "rm");
-    if (!tif) Fail(stream, name);
+    if (!tif) ReadFailed(stream, name);
     TiffCloser closer{tif};
 
     TiffLayout layout = ReadLayout(tif);
