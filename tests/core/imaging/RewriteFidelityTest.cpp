@@ -193,10 +193,17 @@ TEST(TiffMetadataTest, TurnKeepsResolutionProfileAndDescription) {
     // Turned a quarter, the horizontal and vertical resolutions swap.
     EXPECT_DOUBLE_EQ(turned.Params().dpiX, 150);
     EXPECT_DOUBLE_EQ(turned.Params().dpiY, 300);
-    std::vector<std::pair<uint32_t, std::string>> fields;
-    for (const TiffField& f : turned.Params().tiffFields) fields.emplace_back(f.tag, f.data);
-    EXPECT_EQ(fields, (std::vector<std::pair<uint32_t, std::string>>{{270, "Harbour at dusk"},
-                                                                     {315, "Tavrik"}}));
+    const auto fieldsOf = [](const Image& image) {
+        std::vector<std::pair<uint32_t, std::string>> fields;
+        for (const TiffField& f : image.Params().tiffFields) fields.emplace_back(f.tag, f.data);
+        return fields;
+    };
+    const auto fields = fieldsOf(turned);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0], std::make_pair(uint32_t{270}, std::string("Harbour at dusk")));
+    EXPECT_EQ(fields[1], std::make_pair(uint32_t{315}, std::string("Tavrik")));
+    EXPECT_EQ(fields[2].first, 700u);  // XMP
+    EXPECT_EQ(fields, fieldsOf(original));
 
     if (!HaveImageMagick()) return;
     EXPECT_EQ(Identify("%z %x %y", path), "16 150 300");
