@@ -207,7 +207,7 @@ double Normalised(const uint8_t* row, size_t index, const TiffLayout& l) {
     return v / max;
 }
 
-uint16_t To16(double v) {
+uint16_t Scaled16(double v) {
     return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
 }
 
@@ -260,6 +260,22 @@ Image ReadSmallGrey(const std::vector<uint8_t>& raw, size_t rowBytes, const Tiff
     return image;
 }
 
+// Palette indices without alpha, straight to 8-bit colour.
+Image ReadPalette(const std::vector<uint8_t>& raw, size_t rowBytes,
+                  const std::vector<uint16_t>& map, const TiffLayout& l) {
+    std::vector<uint8_t> colours(map.size());
+    for (size_t i = 0; i < map.size(); ++i) colours[i] = To8(map[i]);
+    Image image(static_cast<int>(l.width), static_cast<int>(l.height), PixelKind::Rgb8);
+    for (uint32_t y = 0; y < l.height; ++y) {
+        const uint8_t* row = raw.data() + y * rowBytes;
+        uint8_t* out = image.Row(static_cast<int>(y));
+        for (uint32_t x = 0; x < l.width; ++x, out += 3) {
+            std::memcpy(out, &colours[RawSample(row, x, l.bps) * 3], 3);
+        }
+    }
+    return image;
+}
+
 // Reads the picture through the sample reader into 16-bit samples (8-bit rows derived).
 Image ReadSamples(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
                   const std::string& name) {
@@ -284,6 +300,9 @@ Image ReadSamples(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
     }
     std::vector<uint16_t> map;
     if (l.photometric == PHOTOMETRIC_PALETTE) map = ColourMap(tif, l.bps, name);
+    if (l.photometric == PHOTOMETRIC_PALETTE && !alpha && l.sampleFormat == SAMPLEFORMAT_UINT) {
+        return ReadPalette(raw, rowBytes, map, l);
+    }
 
     Image image(static_cast<int>(l.width), static_cast<int>(l.height),
                 grey ? PixelKind::Grey8 : PixelKind::Rgb8, alpha);
@@ -352,9 +371,9 @@ Image ReadSamples(TIFF* tif, const TiffLayout& l, const TiffStream& stream,
             const double a = alpha ? s[colourSamples] : 1;
             for (int k = 0; k < colours; ++k) {
                 // Premultiplied colour is divided by its alpha (fully transparent stays 0).
-                *out++ = To16(associated && a > 0 ? rgb[k] / a : rgb[k]);
+                *out++ = Scaled16(associated && a > 0 ? rgb[k] / a : rgb[k]);
             }
-            if (outAlpha) outAlpha[x] = To16(a);
+            if (outAlpha) outAlpha[x] = Scaled16(a);
         }
     }
     image.Update8From16();
