@@ -102,7 +102,8 @@ _tavrik_batch() {
         keys=\$(_tavrik_batch_keys \"\$operation\")
         if [[ \$token =~ ^[A-Z_] ]]; then
             mapfile -t candidates < <(compgen -W \"\$keys\" -S = -- \"\$token\")
-            [[ \${#candidates[@]} -gt 0 ]] && compopt -o nospace 2>/dev/null
+            # KEY= is not a file name: no quoting of the "=", no space after it.
+            [[ \${#candidates[@]} -gt 0 ]] && compopt -o nospace +o filenames 2>/dev/null
         fi
         [[ \${#candidates[@]} -eq 0 ]] && mapfile -t candidates < <(compgen -f -- \"\$token\")
     fi
