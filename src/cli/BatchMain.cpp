@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CommandLine.h"
+#include "TavrikVersion.h"
 #include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
@@ -313,6 +314,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             if (!r.error.empty()) err << "tavrik-batch: " << r.error << '\n';
             (r.error.empty() ? out : err) << BatchUsage();
             return r.error.empty() ? kBatchCompleted : kBatchUsage;
+        case BatchRequest::Kind::Version:
+            out << "tavrik-batch " << kTavrikVersion << '\n';
+            return kBatchCompleted;
         case BatchRequest::Kind::List:
             PrintList(out);
             return kBatchCompleted;

@@ -130,9 +130,9 @@ void MakeFolder(const std::string& folder) {
     if (ec || !fs::is_directory(folder)) Fail("Cannot create folder %s", {folder});
 }
 
-// A file shipped beside the program: in its own subfolder when there is one, else directly.
+// A data file shipped with the program: in its own subfolder when there is one, else directly.
 std::string ProgramFile(const std::string& subfolder, const std::string& name) {
-    const std::string folder = ProgramFolder();
+    const std::string folder = DataFolder();
     if (!subfolder.empty()) {
         const std::string inSub = folder + "/" + subfolder + "/" + name;
         if (RegularFileExists(inSub)) return inSub;
@@ -264,7 +264,7 @@ void GenerateStandalone(const SlideShowSettings& s, const std::string& t,
         progress.Events();
     }
     // The viewer must stay runnable after the copy.
-    CopyFileBytes(ProgramFile("", kViewerName), t + kViewerName, mode_t{0755});
+    CopyFileBytes(ViewerProgram(), t + kViewerName, mode_t{0755});
     WriteText(t + "piclist.txt", list);
     const IniFile ini(t + "settings.ini");
     ini.Write("GENERAL", "TITLE", s.title);
