@@ -1,5 +1,7 @@
 #include "image/ImageOperationCallback.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -145,6 +147,11 @@ std::string Convert(const std::string& path, const std::string& block, Conversio
     const ConvertRequest r = ReadConvertRequest(block);
     const std::string out = ConvertedPath(path, r.format->code, r.copy, r.targetDir);
     if (outputs) outputs->Check(out, path);
+    struct stat existing;
+    if (out != path && ::lstat(out.c_str(), &existing) == 0 && !(outputs && outputs->Wrote(out))) {
+        Fail("%s would be converted over %s, which already exists; %s was left as it is.",
+             {path, out, path});
+    }
     const Image image = LoadImage(path);
     // A copy may hold the first picture only; a replacement would lose the others.
     if (!r.copy) RequireSinglePicture(image, path);

@@ -55,7 +55,7 @@ void CopyFileBytes(const std::string& from, const std::string& to,
     const bool readError = std::ferror(in) != 0;
     std::fclose(in);
     if (readError) Fail("Cannot read file %s", {from});
-    if (!ok || !writer.Commit(mode)) Fail("Cannot create file %s", {to});
+    if (!ok || !writer.Commit(mode)) writer.ThrowFailure();
 }
 
 void WriteText(const std::string& path, const std::string& text) {
