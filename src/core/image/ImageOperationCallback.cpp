@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "base/Errors.h"
@@ -161,7 +163,8 @@ std::string Convert(const std::string& path, const std::string& block, Conversio
     // The converted file takes the source's place. Names that differ only in letter case are
     // two files here, so any other name than the source's own means the source goes.
     if (out != path && std::remove(path.c_str()) != 0) {
-        Fail("%s was converted to %s, but could not be deleted.", {path, out});
+        Fail("%s was converted to %s, but could not be deleted: %s.",
+             {path, out, std::strerror(errno)});
     }
     return out;
 }

@@ -64,7 +64,8 @@ TEST_F(SettingsFixture, UnwritableListFileRaisesCannotCreate) {
         SaveListFile("HTML", {"b"});
         FAIL();
     } catch (const TavrikError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + program / "missing/HTML.txt");
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + program / "missing/HTML.txt" +
+                                             ": No such file or directory");
     }
 }
 
