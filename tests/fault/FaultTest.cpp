@@ -37,6 +37,7 @@ struct FaultCase {
     const char* name;
     const char* settings;
     const char* reason;
+    bool linked = false;  // the page has a second hard link
 };
 
 class FileFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -44,6 +45,7 @@ class FileFaultTest : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(FileFaultTest, FailingCallLeavesThePageAsItWasAndSaysWhy) {
     const FaultCase& c = GetParam();
     PageFixture f;
+    if (c.linked) ASSERT_EQ(::link(f.page.c_str(), (f.dir / "link.html").c_str()), 0);
     std::string output;
     EXPECT_EQ(FaultyBatch(std::string("TAVRIK_FAULT_PATH=page.html ") + c.settings,
                           kFindReplace + ShellQuote(f.page), &output),
@@ -52,7 +54,10 @@ TEST_P(FileFaultTest, FailingCallLeavesThePageAsItWasAndSaysWhy) {
     EXPECT_NE(output.find(f.page), std::string::npos) << output;
     EXPECT_NE(output.find(c.reason), std::string::npos) << output;
     EXPECT_TRUE(Holds(f.page, f.before));
-    EXPECT_EQ(NamesIn(f.dir.Path()), std::vector<std::string>{"page.html"});
+    const std::vector<std::string> names = c.linked
+                                               ? std::vector<std::string>{"link.html", "page.html"}
+                                               : std::vector<std::string>{"page.html"};
+    EXPECT_EQ(NamesIn(f.dir.Path()), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "No space left on device"},
         FaultCase{"CloseReportsALostWrite", "TAVRIK_FAULT_OP=close", "Input/output error"},
         FaultCase{"RenameFails", "TAVRIK_FAULT_OP=rename TAVRIK_FAULT_ERRNO=EROFS",
-                  "Read-only file system"}),
+                  "Read-only file system"},
+        // A page with two links is copied into only from a complete, synced temporary.
+        FaultCase{"LinkedPageDiskFullInTheTemporary",
+                  "TAVRIK_FAULT_OP=write TAVRIK_FAULT_AFTER=70000 TAVRIK_FAULT_ERRNO=ENOSPC",
+                  "No space left on device", true},
+        FaultCase{"LinkedPageSyncFails", "TAVRIK_FAULT_OP=fsync", "Input/output error", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileFaultTest, ShortReadsAreNotTheEndOfTheFile) {
