@@ -94,7 +94,9 @@ TEST(SafeFileTest, AFileChangedOrDeletedSinceItWasReadIsLeftAlone) {
             EXPECT_EQ(std::string(e.what()), "Cannot create file " + path + ": " + c.reason);
         }
         EXPECT_EQ(Exists(path), c.left != nullptr);
-        if (c.left) EXPECT_EQ(ReadFile(path), c.left);
+        if (c.left) {
+            EXPECT_EQ(ReadFile(path), c.left);
+        }
         std::string out;
         test::RunCommand("ls -A " + test::ShellQuote(dir.Path()), &out);
         EXPECT_EQ(out, c.left ? "a.txt\n" : "");

@@ -28,7 +28,9 @@ TEST(TemporariesTest, NamesAreHiddenUniqueAndReadBack) {
         auto parsed = ParseTemporaryName(temp.substr(6));
         ASSERT_TRUE(parsed.has_value()) << temp;
         EXPECT_FALSE(parsed->complete);
-        if (name != longName) EXPECT_EQ(parsed->target, name);
+        if (name != longName) {
+            EXPECT_EQ(parsed->target, name);
+        }
         auto copy = ParseTemporaryName(CompleteCopyName(temp).substr(6));
         ASSERT_TRUE(copy.has_value());
         EXPECT_TRUE(copy->complete);
