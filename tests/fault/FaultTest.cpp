@@ -69,17 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "Input/output error"},
         FaultCase{"DiskFullWhileWriting",
                   "TAVRIK_FAULT_OP=write TAVRIK_FAULT_AFTER=70000 TAVRIK_FAULT_ERRNO=ENOSPC",
-                  "No space left on device"},
+                  "No space left on device; the file is unchanged"},
         FaultCase{"DiskFullAtTheFirstByte", "TAVRIK_FAULT_OP=write TAVRIK_FAULT_ERRNO=ENOSPC",
-                  "No space left on device"},
-        FaultCase{"CloseReportsALostWrite", "TAVRIK_FAULT_OP=close", "Input/output error"},
+                  "No space left on device; the file is unchanged"},
+        FaultCase{"CloseReportsALostWrite", "TAVRIK_FAULT_OP=close",
+                  "Input/output error; the file is unchanged"},
         FaultCase{"RenameFails", "TAVRIK_FAULT_OP=rename TAVRIK_FAULT_ERRNO=EROFS",
-                  "Read-only file system"},
+                  "Read-only file system; the file is unchanged"},
         // A page with two links is copied into only from a complete, synced temporary.
         FaultCase{"LinkedPageDiskFullInTheTemporary",
                   "TAVRIK_FAULT_OP=write TAVRIK_FAULT_AFTER=70000 TAVRIK_FAULT_ERRNO=ENOSPC",
-                  "No space left on device", true},
-        FaultCase{"LinkedPageSyncFails", "TAVRIK_FAULT_OP=fsync", "Input/output error", true}),
+                  "No space left on device; the file is unchanged", true},
+        FaultCase{"LinkedPageSyncFails", "TAVRIK_FAULT_OP=fsync",
+                  "Input/output error; the file is unchanged", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileFaultTest, ShortReadsAreNotTheEndOfTheFile) {

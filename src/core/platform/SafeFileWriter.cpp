@@ -153,12 +153,15 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 bool SafeFileWriter::Fail(int error) {
-    return Fail("Cannot create file " + path_ + ": ", SystemReason(error));
+    // The user should know what is on disk now: the file as it was.
+    return Fail("Cannot create file " + path_ + ": ", SystemReason(error),
+                exists_ ? "; the file is unchanged" : "");
 }
 
-bool SafeFileWriter::Fail(const std::string& message, const std::string& reason) {
+bool SafeFileWriter::Fail(const std::string& message, const std::string& reason,
+                          const std::string& outcome) {
     if (failure_.empty()) {
-        failure_ = message + reason;
+        failure_ = message + reason + outcome;
         reason_ = reason;
     }
     ok_ = false;

@@ -43,7 +43,8 @@ public:
 
 private:
     bool Fail(int error);
-    bool Fail(const std::string& message, const std::string& reason);
+    bool Fail(const std::string& message, const std::string& reason,
+              const std::string& outcome = "");
     bool StillTheFileRead(struct stat& now);
     bool KeepAttributes(std::optional<mode_t> mode, const timespec* times);
     bool CopyIntoLinkedFile(const struct stat& now, std::optional<mode_t> mode,

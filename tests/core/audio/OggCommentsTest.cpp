@@ -303,7 +303,7 @@ TEST(EditOggCommentsCallbackTest, ReadOnlyFileIsReportedAndKept) {
     WriteFile(path, tone);
     ::chmod(path.c_str(), 0444);
     EXPECT_EQ(ErrorOf(path, "CUSTOM_COUNT=0"),
-              "Cannot create file " + path + ": Permission denied");
+              "Cannot create file " + path + ": Permission denied; the file is unchanged");
     EXPECT_EQ(ReadFile(path), tone);
     EXPECT_TRUE(OnlyNames(dir.Path(), {"song.ogg"}));
 }
