@@ -11,6 +11,8 @@
 #include "image/SlideShow.h"
 #include "platform/BackupArchive.h"
 #include "platform/SafeFile.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/Temporaries.h"
 
 namespace tavrik {
 
@@ -284,13 +286,19 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     TQueue queue;
     const std::string here = WorkingFolder();
     for (const auto& f : r.files) queue.Add(AbsolutePath(f, here));
+    // Before anything is read: finish or clear what a killed run left beside these files.
+    for (const std::string& note : RecoverInterruptedWritesBeside(queue.Files())) {
+        err << "tavrik-batch: " << note << '\n';
+    }
     BatchObserver observer(out, err, r.quiet, progress);
     queue.SetObserver(&observer);
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
     try {
         RunOperation(*op, queue, block);
+        SyncCommittedWrites();
     } catch (const std::exception& e) {
+        SyncCommittedWrites();
         observer.ClearProgress();
         if (queue.LastFailedFile().empty()) {
             err << "tavrik-batch: stopped before the first file: " << e.what() << '\n';

@@ -113,6 +113,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
             if (!description.empty() && snapshots_) snapshots_->Snapshot(description);
             const int count = Count();
             std::string callBlock, raw;
+            FileStamp stamp;
             for (int i = 0; i < count; ++i) {
                 current = i;
                 const std::string& path = files_[i];
@@ -122,7 +123,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
                 callBlock += path;
                 ShowStatus(FileCounter(i + 1, count) + " " + progress);
                 // A file that is gone is skipped; one that is there is read in one go.
-                if (ReadRegularFile(path, raw)) {
+                if (ReadRegularFile(path, raw, &stamp)) {
                     // Text with NUL bytes is not single-byte text (UTF-16, binary): leave it.
                     if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
                         if (observer_) observer_->FileSkipped(path, "contains NUL bytes");
@@ -130,9 +131,9 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
                         std::string text = IsCrLfLines(raw) ? std::move(raw) : ToCrLfLines(raw);
                         std::string result = callback(text, callBlock);
                         if (IsCrLfLines(result)) {
-                            WriteFileSafely(path, result);
+                            WriteFileSafely(path, result, &stamp);
                         } else {
-                            WriteFileSafely(path, ToCrLfLines(result));
+                            WriteFileSafely(path, ToCrLfLines(result), &stamp);
                         }
                     }
                 }

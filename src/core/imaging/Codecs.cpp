@@ -322,9 +322,7 @@ void SaveImage(const Image& image, const std::string& path, const SaveParams& pa
     // Encode fully before touching the target, so a failing encoder leaves it as it was.
     const std::string bytes = EncodeImageNamed(image, format, params, path);
     SafeFileWriter writer(path);
-    if (!writer.Ok() || !writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) {
-        Fail("Cannot create file %s", {path});
-    }
+    if (!writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) writer.ThrowFailure();
 }
 
 }  // namespace tavrik

@@ -164,9 +164,7 @@ std::string LosslessJpegTransform(const std::string& bytes, Transform transform)
 
 void CommitBytes(const std::string& path, const std::string& bytes) {
     SafeFileWriter writer(path);
-    if (!writer.Ok() || !writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) {
-        Fail("Cannot create file %s", {path});
-    }
+    if (!writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) writer.ThrowFailure();
 }
 
 }  // namespace

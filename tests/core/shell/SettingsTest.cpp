@@ -98,8 +98,9 @@ TEST_F(SettingsFixture, UnwritableListFileRaisesCannotCreate) {
         SaveListFile("HTML", {"b"});
         FAIL();
     } catch (const TavrikError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file " + config / "blocked/tavrik/HTML.txt");
+        // The message names the user's copy and gives the system's reason.
+        const std::string expected = "Cannot create file " + (config / "blocked/tavrik/HTML.txt").string() + ": ";
+        EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected) << e.what();
     }
 }
 
