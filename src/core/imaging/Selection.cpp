@@ -154,15 +154,18 @@ void InvertSelected(Image& image, const SelectionMask& mask) {
     const bool whole = mask.Empty();
     if (!whole && !mask.Fits(image)) Fail("The selection does not fit the image");
     const int channels = image.Channels();
-    effects::ForEachRowBand(image.Height(), [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            uint8_t* row = image.Row(y);
-            for (int x = 0; x < image.Width(); ++x) {
-                if (!whole && !mask.Row(y)[x]) continue;
-                for (int c = 0; c < channels; ++c) row[x * channels + c] ^= 255;
+    effects::ForEachRowBand(
+        image.Height(),
+        [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                uint8_t* row = image.Row(y);
+                for (int x = 0; x < image.Width(); ++x) {
+                    if (!whole && !mask.Row(y)[x]) continue;
+                    for (int c = 0; c < channels; ++c) row[x * channels + c] ^= 255;
+                }
             }
-        }
-    }, static_cast<int64_t>(image.Stride()));
+        },
+        static_cast<int64_t>(image.Stride()));
 }
 
 void FillSelected(Image& image, const SelectionMask& mask, uint32_t rgb) {

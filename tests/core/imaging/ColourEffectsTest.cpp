@@ -18,7 +18,9 @@ Image Pixel(Rgb colour) {
     return image;
 }
 
-Rgb ColourOf(const Image& image) { return {image.Row(0)[0], image.Row(0)[1], image.Row(0)[2]}; }
+Rgb ColourOf(const Image& image) {
+    return {image.Row(0)[0], image.Row(0)[1], image.Row(0)[2]};
+}
 
 TEST(ColourEffectsTest, AdjustmentsMoveColoursWhereTheyShould) {
     const Rgb red{255, 0, 0}, dimOrange{200, 100, 50};

@@ -32,7 +32,9 @@ struct EffectCase {
     Effect active;    // the effect with settings that change a typical picture
 };
 
-void PrintTo(const EffectCase& effect, std::ostream* out) { *out << effect.name; }
+void PrintTo(const EffectCase& effect, std::ostream* out) {
+    *out << effect.name;
+}
 
 template <typename Settings, typename Function>
 EffectCase Case(const char* name, Function function, Settings active) {
@@ -76,8 +78,15 @@ std::vector<EffectCase> Effects() {
          [](const Image& image, const SelectionMask*) {
              return RotateAnyAngle(image, RotateSettings::Identity());
          },
-         nullptr},
+         nullptr},  // a selection does not apply
     };
+}
+
+// The effects that honour a selection (all but the turn of the whole picture).
+std::vector<EffectCase> SelectableEffects() {
+    std::vector<EffectCase> effects = Effects();
+    std::erase_if(effects, [](const EffectCase& effect) { return !effect.active; });
+    return effects;
 }
 
 // Pictures of every kind: colour with alpha, grey, a single column, a single pixel.
@@ -87,9 +96,10 @@ std::vector<Image> Pictures() {
             MakePattern(1, 1, PixelKind::Grey8, true)};
 }
 
-class EffectInvariantsTest : public ::testing::TestWithParam<EffectCase> {};
+class EffectIdentityTest : public ::testing::TestWithParam<EffectCase> {};
+class EffectSelectionTest : public ::testing::TestWithParam<EffectCase> {};
 
-TEST_P(EffectInvariantsTest, IdentitySettingsGiveTheIdenticalPicture) {
+TEST_P(EffectIdentityTest, IdentitySettingsGiveTheIdenticalPicture) {
     for (const Image& picture : Pictures()) {
         const Image result = GetParam().identity(picture, nullptr);
         ASSERT_EQ(result.Width(), picture.Width());
@@ -100,8 +110,7 @@ TEST_P(EffectInvariantsTest, IdentitySettingsGiveTheIdenticalPicture) {
     }
 }
 
-TEST_P(EffectInvariantsTest, OnlySelectedPixelsChange) {
-    if (!GetParam().active) GTEST_SKIP() << "turns the whole picture";
+TEST_P(EffectSelectionTest, OnlySelectedPixelsChange) {
     int changed = 0;
     for (const Image& picture : {MakePhoto(37, 23), MakePattern(37, 23, PixelKind::Grey8, true)}) {
         SelectionMask mask(picture.Width(), picture.Height());
@@ -129,7 +138,8 @@ TEST_P(EffectInvariantsTest, OnlySelectedPixelsChange) {
         if (picture.HasAlpha()) {
             for (int y = 0; y < picture.Height(); ++y) {
                 for (int x = 0; x < picture.Width(); ++x) {
-                    if (!mask.Contains(x, y)) ASSERT_EQ(limited.AlphaRow(y)[x], picture.AlphaRow(y)[x]);
+                    if (!mask.Contains(x, y))
+                        ASSERT_EQ(limited.AlphaRow(y)[x], picture.AlphaRow(y)[x]);
                 }
             }
         }
@@ -141,8 +151,10 @@ TEST_P(EffectInvariantsTest, OnlySelectedPixelsChange) {
     EXPECT_GT(changed, 0) << "the settings should change the pictures";
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, EffectInvariantsTest, ::testing::ValuesIn(Effects()),
-                         [](const auto& info) { return std::string(info.param.name); });
+auto EffectName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Effects, EffectIdentityTest, ::testing::ValuesIn(Effects()), EffectName);
+INSTANTIATE_TEST_SUITE_P(Effects, EffectSelectionTest, ::testing::ValuesIn(SelectableEffects()),
+                         EffectName);
 
 }  // namespace
 }  // namespace tavrik

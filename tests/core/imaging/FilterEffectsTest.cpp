@@ -122,12 +122,12 @@ TEST(FilterEffectsTest, PreviewCopyFitsTheBoxKeepingProportions) {
     const struct {
         int width, height, boxWidth, boxHeight, expectedWidth, expectedHeight;
     } cases[] = {
-        {400, 300, 80, 80, 80, 60},   {300, 400, 80, 80, 60, 80}, {50, 40, 80, 80, 50, 40},
-        {1000, 2, 100, 100, 100, 1},  {2, 1000, 50, 50, 1, 50},
+        {400, 300, 80, 80, 80, 60},  {300, 400, 80, 80, 60, 80}, {50, 40, 80, 80, 50, 40},
+        {1000, 2, 100, 100, 100, 1}, {2, 1000, 50, 50, 1, 50},
     };
     for (const auto& c : cases) {
-        const Image preview =
-            PreviewCopy(MakePattern(c.width, c.height, PixelKind::Rgb8, true), c.boxWidth, c.boxHeight);
+        const Image preview = PreviewCopy(MakePattern(c.width, c.height, PixelKind::Rgb8, true),
+                                          c.boxWidth, c.boxHeight);
         EXPECT_EQ(preview.Width(), c.expectedWidth) << c.width << "x" << c.height;
         EXPECT_EQ(preview.Height(), c.expectedHeight) << c.width << "x" << c.height;
         EXPECT_TRUE(preview.HasAlpha());

@@ -76,9 +76,11 @@ TEST(FrequencyFilterTest, PowerSpectrumShowsAStripePatternAsTwoPeaks) {
     EXPECT_LT(spectrum.Row(8)[32 + 8], 50);
 
     // Removing the two peaks leaves a flat picture.
-    const FftSettings notch{FrequencyRegionMode::Remove, (40 - 0.5) / 64.0, 0, (41 + 0.5) / 64.0, 1};
+    const FftSettings notch{FrequencyRegionMode::Remove, (40 - 0.5) / 64.0, 0, (41 + 0.5) / 64.0,
+                            1};
     const Image flat = ApplyFrequencyFilter(stripes, notch);
-    const auto [darkest, lightest] = std::minmax_element(flat.Pixels().begin(), flat.Pixels().end());
+    const auto [darkest, lightest] =
+        std::minmax_element(flat.Pixels().begin(), flat.Pixels().end());
     EXPECT_GE(*darkest, 127);
     EXPECT_LE(*lightest, 129);
 }

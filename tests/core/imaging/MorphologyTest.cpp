@@ -34,23 +34,31 @@ Image Reference(const Image& image, int size, int rank /* 0 min, -1 median, 1 ma
                     }
                 }
                 std::sort(window.begin(), window.end());
-                result.Row(y)[x * channels + c] =
-                    rank == 0 ? window.front() : rank > 0 ? window.back() : window[window.size() / 2];
+                result.Row(y)[x * channels + c] = rank == 0  ? window.front()
+                                                  : rank > 0 ? window.back()
+                                                             : window[window.size() / 2];
             }
         }
     }
     return result;
 }
 
-const Image kPictures[] = {MakePattern(23, 17, PixelKind::Rgb8), MakePattern(9, 30, PixelKind::Grey8),
-                           MakePhoto(20, 20), MakePattern(2, 3, PixelKind::Rgb8)};
+const Image kPictures[] = {MakePattern(23, 17, PixelKind::Rgb8),
+                           MakePattern(9, 30, PixelKind::Grey8), MakePhoto(20, 20),
+                           MakePattern(2, 3, PixelKind::Rgb8)};
 
 TEST(MorphologyTest, WindowsMatchASortedWindow) {
     for (const Image& picture : kPictures) {
         for (int size : {3, 5, 7}) {
-            EXPECT_EQ(MaxDifference(Morph(picture, MorphOperation::Erode, size), Reference(picture, size, 0)), 0);
-            EXPECT_EQ(MaxDifference(Morph(picture, MorphOperation::Dilate, size), Reference(picture, size, 1)), 0);
-            EXPECT_EQ(MaxDifference(Morph(picture, MorphOperation::Median, size), Reference(picture, size, -1)), 0)
+            EXPECT_EQ(MaxDifference(Morph(picture, MorphOperation::Erode, size),
+                                    Reference(picture, size, 0)),
+                      0);
+            EXPECT_EQ(MaxDifference(Morph(picture, MorphOperation::Dilate, size),
+                                    Reference(picture, size, 1)),
+                      0);
+            EXPECT_EQ(MaxDifference(Morph(picture, MorphOperation::Median, size),
+                                    Reference(picture, size, -1)),
+                      0)
                 << picture.Width() << "x" << picture.Height() << " size " << size;
         }
     }
@@ -61,7 +69,8 @@ TEST(MorphologyTest, ErodeAndDilateAreDualAndOpenCloseBracketThePicture) {
         for (int size : {3, 5}) {
             // Eroding is dilating the negative.
             Image negative = Transformed(picture, Transform::Invert);
-            Image dual = Transformed(Morph(negative, MorphOperation::Dilate, size), Transform::Invert);
+            Image dual =
+                Transformed(Morph(negative, MorphOperation::Dilate, size), Transform::Invert);
             EXPECT_EQ(MaxDifference(Morph(picture, MorphOperation::Erode, size), dual), 0);
 
             // Opening only darkens, closing only lightens, and both are idempotent.

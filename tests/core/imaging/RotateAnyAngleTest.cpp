@@ -42,7 +42,8 @@ TEST(RotateAnyAngleTest, PositiveAnglesTurnCounterClockwise) {
     const struct {
         double angle;
         Transform exact;
-    } cases[] = {{90.0000002, Transform::Rotate90Ccw}, {-90.0000002, Transform::Rotate90Cw},
+    } cases[] = {{90.0000002, Transform::Rotate90Ccw},
+                 {-90.0000002, Transform::Rotate90Cw},
                  {180.0000002, Transform::Rotate180}};
     for (const auto& c : cases) {
         const Image turned = Turned(image, c.angle);

@@ -14,7 +14,8 @@ Image AdjustContrast(const Image& source, const ContrastSettings& settings,
     const double contrast = std::clamp(settings.contrast, -100, 100);
     const double brightness = std::clamp(settings.brightness, -100, 100) * 2.55;
     // At +100 the tangent is infinite: every sample goes to black or white.
-    const double slope = contrast >= 100 ? 1e9 : std::tan((contrast + 100) * std::numbers::pi / 400);
+    const double slope =
+        contrast >= 100 ? 1e9 : std::tan((contrast + 100) * std::numbers::pi / 400);
     uint8_t tables[3][256];
     for (int v = 0; v < 256; ++v) {
         tables[0][v] = effects::RoundByte((v - 127.5) * slope + 127.5 + brightness);

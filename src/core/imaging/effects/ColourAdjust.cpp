@@ -42,12 +42,24 @@ void FromHue(float h, float c, float m, uint8_t* out) {
     const float x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1));
     float r = 0, g = 0, b = 0;
     switch (sector) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
     }
     out[0] = effects::RoundByte(r + m);
     out[1] = effects::RoundByte(g + m);
@@ -58,15 +70,18 @@ void FromHue(float h, float c, float m, uint8_t* out) {
 template <typename Adjust>
 Image ForEachColourPixel(const Image& source, const SelectionMask* selection, Adjust adjust) {
     Image result = source;
-    effects::ForEachRowBand(source.Height(), [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            uint8_t* row = result.Row(y);
-            const uint8_t* selected = selection ? selection->Row(y) : nullptr;
-            for (int x = 0; x < source.Width(); ++x) {
-                if (!selected || selected[x]) adjust(row + x * 3);
+    effects::ForEachRowBand(
+        source.Height(),
+        [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                uint8_t* row = result.Row(y);
+                const uint8_t* selected = selection ? selection->Row(y) : nullptr;
+                for (int x = 0; x < source.Width(); ++x) {
+                    if (!selected || selected[x]) adjust(row + x * 3);
+                }
             }
-        }
-    }, static_cast<int64_t>(source.Stride()) * 8);
+        },
+        static_cast<int64_t>(source.Stride()) * 8);
     return result;
 }
 
@@ -79,12 +94,12 @@ Image ApplyTable(const Image& source, const uint8_t (&table)[256], const Selecti
 
 }  // namespace
 
-Image AdjustHsv(const Image& source, const HsvSettings& settings,
-                const SelectionMask* selection) {
+Image AdjustHsv(const Image& source, const HsvSettings& settings, const SelectionMask* selection) {
     selection = effects::ActiveSelection(source, selection);
     if (source.Kind() == PixelKind::Grey8) {
         uint8_t table[256];
-        for (int v = 0; v < 256; ++v) table[v] = effects::RoundByte(255 * Shift(v / 255.0f, settings.value));
+        for (int v = 0; v < 256; ++v)
+            table[v] = effects::RoundByte(255 * Shift(v / 255.0f, settings.value));
         return ApplyTable(source, table, selection);
     }
     const float turn = HueTurn(settings.hue);
@@ -100,8 +115,7 @@ Image AdjustHsv(const Image& source, const HsvSettings& settings,
     });
 }
 
-Image AdjustHsl(const Image& source, const HslSettings& settings,
-                const SelectionMask* selection) {
+Image AdjustHsl(const Image& source, const HslSettings& settings, const SelectionMask* selection) {
     selection = effects::ActiveSelection(source, selection);
     if (source.Kind() == PixelKind::Grey8) {
         uint8_t table[256];
@@ -127,8 +141,7 @@ Image AdjustHsl(const Image& source, const HslSettings& settings,
     });
 }
 
-Image AdjustRgb(const Image& source, const RgbSettings& settings,
-                const SelectionMask* selection) {
+Image AdjustRgb(const Image& source, const RgbSettings& settings, const SelectionMask* selection) {
     selection = effects::ActiveSelection(source, selection);
     const int amounts[3] = {std::clamp(settings.red, -255, 255),
                             std::clamp(settings.green, -255, 255),

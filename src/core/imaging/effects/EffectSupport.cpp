@@ -36,42 +36,48 @@ const SelectionMask* ActiveSelection(const Image& image, const SelectionMask* ma
 void KeepUnselected(Image& result, const Image& source, const SelectionMask& selection) {
     const int channels = source.Channels();
     const bool alpha = result.HasAlpha() && source.HasAlpha();
-    ForEachRowBand(source.Height(), [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            const uint8_t* selected = selection.Row(y);
-            uint8_t* out = result.Row(y);
-            const uint8_t* in = source.Row(y);
-            for (int x = 0; x < source.Width(); ++x) {
-                if (selected[x]) continue;
-                for (int c = 0; c < channels; ++c) out[x * channels + c] = in[x * channels + c];
-                if (alpha) result.AlphaRow(y)[x] = source.AlphaRow(y)[x];
+    ForEachRowBand(
+        source.Height(),
+        [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* selected = selection.Row(y);
+                uint8_t* out = result.Row(y);
+                const uint8_t* in = source.Row(y);
+                for (int x = 0; x < source.Width(); ++x) {
+                    if (selected[x]) continue;
+                    for (int c = 0; c < channels; ++c) out[x * channels + c] = in[x * channels + c];
+                    if (alpha) result.AlphaRow(y)[x] = source.AlphaRow(y)[x];
+                }
             }
-        }
-    }, static_cast<int64_t>(source.Stride()));
+        },
+        static_cast<int64_t>(source.Stride()));
 }
 
 Image ApplyTables(const Image& source, const uint8_t (*tables)[256],
                   const SelectionMask* selection) {
     Image result = source;
     const int channels = source.Channels();
-    ForEachRowBand(source.Height(), [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            uint8_t* row = result.Row(y);
-            const uint8_t* selected = selection ? selection->Row(y) : nullptr;
-            if (channels == 3) {
-                for (int x = 0; x < source.Width(); ++x) {
-                    if (selected && !selected[x]) continue;
-                    uint8_t* p = row + x * 3;
-                    p[0] = tables[0][p[0]], p[1] = tables[1][p[1]], p[2] = tables[2][p[2]];
-                }
-            } else {
-                for (int x = 0; x < source.Width(); ++x) {
-                    if (selected && !selected[x]) continue;
-                    row[x] = tables[0][row[x]];
+    ForEachRowBand(
+        source.Height(),
+        [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                uint8_t* row = result.Row(y);
+                const uint8_t* selected = selection ? selection->Row(y) : nullptr;
+                if (channels == 3) {
+                    for (int x = 0; x < source.Width(); ++x) {
+                        if (selected && !selected[x]) continue;
+                        uint8_t* p = row + x * 3;
+                        p[0] = tables[0][p[0]], p[1] = tables[1][p[1]], p[2] = tables[2][p[2]];
+                    }
+                } else {
+                    for (int x = 0; x < source.Width(); ++x) {
+                        if (selected && !selected[x]) continue;
+                        row[x] = tables[0][row[x]];
+                    }
                 }
             }
-        }
-    }, static_cast<int64_t>(source.Stride()));
+        },
+        static_cast<int64_t>(source.Stride()));
     return result;
 }
 

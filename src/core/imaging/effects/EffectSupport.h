@@ -56,7 +56,9 @@ void ForEachRowBand(int height, Work&& work, int64_t samplesPerRow) {
                         [&work](int, int top, int bottom) { work(top, bottom); });
 }
 
-inline uint8_t ClampByte(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+inline uint8_t ClampByte(int value) {
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
 inline uint8_t RoundByte(double value) {
     return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }

@@ -17,8 +17,8 @@ using Histogram = std::array<int64_t, 256>;
 void EqualizingTable(const Histogram& histogram, double share, uint8_t* table) {
     int64_t total = 0;
     for (int64_t count : histogram) total += count;
-    const int64_t lowest = *std::find_if(histogram.begin(), histogram.end(),
-                                         [](int64_t count) { return count > 0; });
+    const int64_t lowest =
+        *std::find_if(histogram.begin(), histogram.end(), [](int64_t count) { return count > 0; });
     int64_t below = 0;
     for (int v = 0; v < 256; ++v) {
         below += histogram[v];
@@ -38,18 +38,18 @@ Image Equalize(const Image& source, const EqualizationSettings& settings,
     // One histogram per channel; the counting runs in bands over the cores, then the bands add.
     const int bands = effects::BandCount(source.Height(), static_cast<int64_t>(source.Stride()));
     std::vector<std::array<Histogram, 3>> partial(bands, std::array<Histogram, 3>{});
-    effects::ForEachNumberedBand(source.Height(), static_cast<int64_t>(source.Stride()),
-                                 [&](int band, int top, int bottom) {
-        auto& counts = partial[band];
-        for (int y = top; y < bottom; ++y) {
-            const uint8_t* row = source.Row(y);
-            const uint8_t* selected = selection ? selection->Row(y) : nullptr;
-            for (int x = 0; x < source.Width(); ++x) {
-                if (selected && !selected[x]) continue;
-                for (int c = 0; c < channels; ++c) ++counts[c][row[x * channels + c]];
+    effects::ForEachNumberedBand(
+        source.Height(), static_cast<int64_t>(source.Stride()), [&](int band, int top, int bottom) {
+            auto& counts = partial[band];
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* row = source.Row(y);
+                const uint8_t* selected = selection ? selection->Row(y) : nullptr;
+                for (int x = 0; x < source.Width(); ++x) {
+                    if (selected && !selected[x]) continue;
+                    for (int c = 0; c < channels; ++c) ++counts[c][row[x * channels + c]];
+                }
             }
-        }
-    });
+        });
     std::array<Histogram, 3> histograms{};
     for (const auto& counts : partial) {
         for (int c = 0; c < 3; ++c) {

@@ -66,8 +66,12 @@ struct Transforms {
 
 // The frequency index k (0..n-1) as a signed frequency, and its column or row on the centred
 // spectrum picture.
-int Signed(int k, int n) { return k <= (n - 1) / 2 ? k : k - n; }
-int Centred(int k, int n) { return Signed(k, n) + n / 2; }
+int Signed(int k, int n) {
+    return k <= (n - 1) / 2 ? k : k - n;
+}
+int Centred(int k, int n) {
+    return Signed(k, n) + n / 2;
+}
 
 // True when the spectrum picture's pixel (px, py) lies in the settings' rectangle.
 bool InRegion(const FftSettings& s, int px, int py, int width, int height) {
@@ -182,13 +186,14 @@ Image ApplyFrequencyFilter(const Image& source, const FftSettings& settings,
 
     Image result = source;
     const int channels = source.Channels();
-    const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
-                                   channels);
+    const int workers =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, channels);
     // Arrays are allocated here, so that running out of memory is reported, not thrown on a
     // worker thread.
     std::vector<WorkArrays> arrays;
     for (int worker = 0; worker < workers; ++worker) {
-        arrays.push_back({Allocate<float>(plans.spatial), Allocate<fftwf_complex>(plans.frequencies)});
+        arrays.push_back(
+            {Allocate<float>(plans.spatial), Allocate<fftwf_complex>(plans.frequencies)});
     }
     struct Context {
         const Image* source;

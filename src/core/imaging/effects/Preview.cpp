@@ -17,8 +17,8 @@ double PreviewScale(int width, int height, int maxWidth, int maxHeight) {
 Image PreviewCopy(const Image& source, int maxWidth, int maxHeight) {
     const double scale = PreviewScale(source.Width(), source.Height(), maxWidth, maxHeight);
     if (scale >= 1 || source.Empty()) return source;
-    const int width = std::clamp(static_cast<int>(std::lround(source.Width() * scale)), 1,
-                                 std::max(1, maxWidth));
+    const int width =
+        std::clamp(static_cast<int>(std::lround(source.Width() * scale)), 1, std::max(1, maxWidth));
     const int height = std::clamp(static_cast<int>(std::lround(source.Height() * scale)), 1,
                                   std::max(1, maxHeight));
     // The triangle filter widens when shrinking, so every source pixel counts.

@@ -27,11 +27,15 @@ int QuarterTurns(double angle) {
 }
 
 // Canvas side for a turned side pair, without the rounding noise of the trigonometry.
-int CanvasSide(double size) { return std::max(1, static_cast<int>(std::ceil(size - 1e-6))); }
+int CanvasSide(double size) {
+    return std::max(1, static_cast<int>(std::ceil(size - 1e-6)));
+}
 
 }  // namespace
 
-bool RotateSettings::IsIdentity() const { return QuarterTurns(angle) == 0; }
+bool RotateSettings::IsIdentity() const {
+    return QuarterTurns(angle) == 0;
+}
 
 Image RotateAnyAngle(const Image& source, const RotateSettings& settings) {
     if (source.Empty()) return source;
@@ -45,14 +49,14 @@ Image RotateAnyAngle(const Image& source, const RotateSettings& settings) {
 
     const double radians = Normalised(settings.angle) * std::numbers::pi / 180;
     const double cosine = std::cos(radians), sine = std::sin(radians);
-    const int width = settings.growCanvas
-                          ? CanvasSide(std::fabs(source.Width() * cosine) +
-                                       std::fabs(source.Height() * sine))
-                          : source.Width();
-    const int height = settings.growCanvas
-                           ? CanvasSide(std::fabs(source.Width() * sine) +
-                                        std::fabs(source.Height() * cosine))
-                           : source.Height();
+    const int width =
+        settings.growCanvas
+            ? CanvasSide(std::fabs(source.Width() * cosine) + std::fabs(source.Height() * sine))
+            : source.Width();
+    const int height =
+        settings.growCanvas
+            ? CanvasSide(std::fabs(source.Width() * sine) + std::fabs(source.Height() * cosine))
+            : source.Height();
     const bool transparent = settings.transparentBackground || source.HasAlpha();
     Image result(width, height, source.Kind(), transparent);
     result.Params() = source.Params();
@@ -76,21 +80,24 @@ Image RotateAnyAngle(const Image& source, const RotateSettings& settings) {
     // clockwise in these coordinates).
     const double sourceCx = source.Width() / 2.0, sourceCy = source.Height() / 2.0;
     const double targetCx = width / 2.0, targetCy = height / 2.0;
-    effects::ForEachRowBand(height, [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            const double dy = y + 0.5 - targetCy;
-            const double dx0 = 0.5 - targetCx;
-            double u = sourceCx + dx0 * cosine - dy * sine;
-            double v = sourceCy + dx0 * sine + dy * cosine;
-            uint8_t* out = result.Row(y);
-            uint8_t* alpha = transparent ? result.AlphaRow(y) : nullptr;
-            for (int x = 0; x < width; ++x, u += cosine, v += sine) {
-                const uint8_t a = sampler.Sample(static_cast<float>(u), static_cast<float>(v),
-                                                 out + x * channels);
-                if (alpha) alpha[x] = a;
+    effects::ForEachRowBand(
+        height,
+        [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                const double dy = y + 0.5 - targetCy;
+                const double dx0 = 0.5 - targetCx;
+                double u = sourceCx + dx0 * cosine - dy * sine;
+                double v = sourceCy + dx0 * sine + dy * cosine;
+                uint8_t* out = result.Row(y);
+                uint8_t* alpha = transparent ? result.AlphaRow(y) : nullptr;
+                for (int x = 0; x < width; ++x, u += cosine, v += sine) {
+                    const uint8_t a = sampler.Sample(static_cast<float>(u), static_cast<float>(v),
+                                                     out + x * channels);
+                    if (alpha) alpha[x] = a;
+                }
             }
-        }
-    }, static_cast<int64_t>(width) * channels * 4);
+        },
+        static_cast<int64_t>(width) * channels * 4);
     return result;
 }
 

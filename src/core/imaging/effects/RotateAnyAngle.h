@@ -8,10 +8,10 @@ namespace tavrik {
 
 // Settings of the "Rotate" page.
 struct RotateSettings {
-    double angle = 0;             // degrees, counter-clockwise; any value (taken modulo 360)
+    double angle = 0;                // degrees, counter-clockwise; any value (taken modulo 360)
     uint32_t background = 0xFFFFFF;  // 0xRRGGBB of the corners the turned picture leaves bare
-    bool growCanvas = true;       // the canvas grows to hold the whole picture, or keeps its size
-                                  // and the corners are clipped
+    bool growCanvas = true;  // the canvas grows to hold the whole picture, or keeps its size
+                             // and the corners are clipped
     bool transparentBackground = false;  // bare corners transparent (always so when the image
                                          // has alpha)
 

@@ -49,7 +49,8 @@ UserFilterSettings UserFilterSettings::Identity() {
 
 bool UserFilterSettings::IsIdentity() const {
     int divisorUsed = divisor;
-    if (divisorUsed == 0) divisorUsed = kernel[kCentre][kCentre] == 0 ? 1 : kernel[kCentre][kCentre];
+    if (divisorUsed == 0)
+        divisorUsed = kernel[kCentre][kCentre] == 0 ? 1 : kernel[kCentre][kCentre];
     return Reach(*this) == 0 && kernel[kCentre][kCentre] == divisorUsed && bias == 0;
 }
 
@@ -84,40 +85,47 @@ Image ApplyUserFilter(const Image& source, const UserFilterSettings& settings,
     // Every row with its edge pixels repeated `reach` times either side, so the inner loops
     // need no bounds checks and run over whole rows.
     std::vector<uint8_t> padded(paddedStride * height);
-    effects::ForEachRowBand(height, [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            const uint8_t* row = source.Row(y);
-            uint8_t* out = padded.data() + paddedStride * y;
-            for (size_t i = 0; i < margin; ++i) {
-                out[i] = row[i % channels];
-                out[margin + stride + i] = row[stride - channels + i % channels];
+    effects::ForEachRowBand(
+        height,
+        [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* row = source.Row(y);
+                uint8_t* out = padded.data() + paddedStride * y;
+                for (size_t i = 0; i < margin; ++i) {
+                    out[i] = row[i % channels];
+                    out[margin + stride + i] = row[stride - channels + i % channels];
+                }
+                std::memcpy(out + margin, row, stride);
             }
-            std::memcpy(out + margin, row, stride);
-        }
-    }, static_cast<int64_t>(stride));
+        },
+        static_cast<int64_t>(stride));
 
     Image result = source;
-    effects::ForEachRowBand(height, [&](int top, int bottom) {
-        std::vector<int32_t> sum(stride);
-        for (int y = top; y < bottom; ++y) {
-            std::fill(sum.begin(), sum.end(), 0);
-            for (int dy = -reach; dy <= reach; ++dy) {
-                const uint8_t* row = padded.data() + paddedStride * std::clamp(y + dy, 0, height - 1);
-                for (int dx = -reach; dx <= reach; ++dx) {
-                    const int32_t weight =
-                        std::clamp(settings.kernel[kCentre + dy][kCentre + dx], -999, 999);
-                    if (weight == 0) continue;
-                    const uint8_t* in = row + margin + dx * channels;
-                    for (size_t i = 0; i < stride; ++i) sum[i] += weight * in[i];
+    effects::ForEachRowBand(
+        height,
+        [&](int top, int bottom) {
+            std::vector<int32_t> sum(stride);
+            for (int y = top; y < bottom; ++y) {
+                std::fill(sum.begin(), sum.end(), 0);
+                for (int dy = -reach; dy <= reach; ++dy) {
+                    const uint8_t* row =
+                        padded.data() + paddedStride * std::clamp(y + dy, 0, height - 1);
+                    for (int dx = -reach; dx <= reach; ++dx) {
+                        const int32_t weight =
+                            std::clamp(settings.kernel[kCentre + dy][kCentre + dx], -999, 999);
+                        if (weight == 0) continue;
+                        const uint8_t* in = row + margin + dx * channels;
+                        for (size_t i = 0; i < stride; ++i) sum[i] += weight * in[i];
+                    }
+                }
+                uint8_t* out = result.Row(y);
+                for (size_t i = 0; i < stride; ++i) {
+                    const float value = std::clamp(sum[i] * scale + bias, 0.0f, 255.0f);
+                    out[i] = static_cast<uint8_t>(value + 0.5f);
                 }
             }
-            uint8_t* out = result.Row(y);
-            for (size_t i = 0; i < stride; ++i) {
-                const float value = std::clamp(sum[i] * scale + bias, 0.0f, 255.0f);
-                out[i] = static_cast<uint8_t>(value + 0.5f);
-            }
-        }
-    }, static_cast<int64_t>(stride) * (2 * reach + 1) * (2 * reach + 1));
+        },
+        static_cast<int64_t>(stride) * (2 * reach + 1) * (2 * reach + 1));
     if (selection) effects::KeepUnselected(result, source, *selection);
     return result;
 }
