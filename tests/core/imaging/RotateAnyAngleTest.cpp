@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
+#include "base/Errors.h"
 #include "imaging/Transforms.h"
 #include "imaging/effects/RotateAnyAngle.h"
 
@@ -88,6 +89,12 @@ TEST(RotateAnyAngleTest, CanvasGrowsOrClipsAndCornersTakeTheBackground) {
     ASSERT_TRUE(transparent.HasAlpha());
     EXPECT_EQ(transparent.AlphaRow(0)[0], 0);
     EXPECT_EQ(transparent.AlphaRow(53)[53], 255);
+}
+
+TEST(RotateAnyAngleTest, ACanvasBeyondTheSizeLimitsIsRefused) {
+    const Image line(kMaxImageSide, 1, PixelKind::Grey8);
+    EXPECT_THROW(Turned(line, 45), TavrikError);
+    EXPECT_EQ(Turned(line, 45, false).Width(), kMaxImageSide);  // clipped: stays its size
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "base/Errors.h"
 #include "imaging/Transforms.h"
 #include "imaging/effects/EffectSupport.h"
 #include "imaging/effects/Sampling.h"
@@ -57,6 +59,11 @@ Image RotateAnyAngle(const Image& source, const RotateSettings& settings) {
         settings.growCanvas
             ? CanvasSide(std::fabs(source.Width() * sine) + std::fabs(source.Height() * cosine))
             : source.Height();
+    if (width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<int64_t>(width) * height > kMaxImagePixels) {
+        Fail("The turned picture would be larger than %d pixels a side",
+             {std::to_string(kMaxImageSide)});
+    }
     const bool transparent = settings.transparentBackground || source.HasAlpha();
     Image result(width, height, source.Kind(), transparent);
     result.Params() = source.Params();

@@ -21,7 +21,8 @@ struct RotateSettings {
 
 // The image turned about its centre by any angle, antialiased (bilinear, and the outline
 // blended with the background). Quarter turns are exact pixel moves. The file parameters are
-// kept. A selection does not apply: the whole picture turns.
+// kept. A selection does not apply: the whole picture turns. Throws TavrikError when the grown
+// canvas would pass the image size limits.
 Image RotateAnyAngle(const Image& source, const RotateSettings& settings);
 
 }  // namespace tavrik
