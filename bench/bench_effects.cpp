@@ -50,10 +50,16 @@ const Image& Photo() {
     return photo;
 }
 
-// Runs one effect on the photo per iteration.
+// The one-megapixel copy the effects dialog previews on while a slider moves.
+const Image& PreviewPhoto() {
+    static const Image preview = PreviewCopy(Photo(), 1200, 900);
+    return preview;
+}
+
+// Runs one effect per iteration on the photo (argument 0) or on its preview copy (1).
 template <typename Effect>
 void Run(benchmark::State& state, Effect effect) {
-    const Image& photo = Photo();
+    const Image& photo = state.range(0) ? PreviewPhoto() : Photo();
     for (auto _ : state) {
         Image result = effect(photo);
         benchmark::DoNotOptimize(result.Data());
@@ -117,18 +123,23 @@ void BM_Wave(benchmark::State& s) {
     Run(s, [](const Image& i) { return ApplyWave(i, {10, 60, 0, true}); });
 }
 // convert photo.mpc -morphology Erode Square:1 null:   (Square:2 for 5x5)
-void BM_Erode(benchmark::State& s) {
-    const int size = static_cast<int>(s.range(0));
-    Run(s, [&](const Image& i) { return MorphFilter(i, {MorphOperation::Erode, size}); });
+void BM_Erode3(benchmark::State& s) {
+    Run(s, [](const Image& i) { return MorphFilter(i, {MorphOperation::Erode, 3}); });
+}
+void BM_Erode5(benchmark::State& s) {
+    Run(s, [](const Image& i) { return MorphFilter(i, {MorphOperation::Erode, 5}); });
 }
 // convert photo.mpc -morphology Open Square:1 null:
 void BM_Open(benchmark::State& s) {
     Run(s, [](const Image& i) { return MorphFilter(i, {MorphOperation::Open, 3}); });
 }
 // convert photo.mpc -statistic Median 3x3 null:
-void BM_Median(benchmark::State& s) {
-    const int size = static_cast<int>(s.range(0));
-    Run(s, [&](const Image& i) { return MorphFilter(i, {MorphOperation::Median, size}); });
+void BM_Median3(benchmark::State& s) {
+    Run(s, [](const Image& i) { return MorphFilter(i, {MorphOperation::Median, 3}); });
+}
+// convert photo.mpc -statistic Median 5x5 null:
+void BM_Median5(benchmark::State& s) {
+    Run(s, [](const Image& i) { return MorphFilter(i, {MorphOperation::Median, 5}); });
 }
 // convert photo.mpc -background white -rotate 30 null:
 void BM_Rotate30(benchmark::State& s) {
@@ -144,59 +155,38 @@ void BM_ContrastInSelection(benchmark::State& s) {
     mask.SelectRectangle({0, 0, Photo().Width() / 2, Photo().Height()});
     Run(s, [&](const Image& i) { return AdjustContrast(i, {10, 20}, &mask); });
 }
-// The reduced copy the effects dialog previews work on (about one megapixel).
+// Making the reduced copy the effects dialog previews on (about one megapixel).
 void BM_PreviewCopy(benchmark::State& s) {
     Run(s, [](const Image& i) { return PreviewCopy(i, 1200, 900); });
-}
-// A slider move in the dialog: one effect on the one-megapixel preview copy.
-void BM_PreviewHsl(benchmark::State& s) {
-    const Image preview = PreviewCopy(Photo(), 1200, 900);
-    for (auto _ : s) {
-        Image result = AdjustHsl(preview, {54, 20, 10});
-        benchmark::DoNotOptimize(result.Data());
-    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_Contrast)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Hsl)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Hsv)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Rgb)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Equalize)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_FrequencyFilter)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_PowerSpectrum)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_UserFilterSharpen3x3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_UserFilterBox7x7)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_BumpMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Lens)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Wave)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Erode)
-    ->Arg(3)
-    ->Arg(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Median)
-    ->Arg(3)
-    ->Arg(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_Rotate30)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_ContrastInSelection)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_PreviewCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_PreviewHsl)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// Each effect on the photo and on the preview copy; wall-clock milliseconds, CPU of every thread.
+void Timing(benchmark::internal::Benchmark* b) {
+    b->ArgName("preview")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+void Sizes(benchmark::internal::Benchmark* b) {
+    Timing(b->Arg(0)->Arg(1));
+}
+
+BENCHMARK(BM_Contrast)->Apply(Sizes);
+BENCHMARK(BM_Hsl)->Apply(Sizes);
+BENCHMARK(BM_Hsv)->Apply(Sizes);
+BENCHMARK(BM_Rgb)->Apply(Sizes);
+BENCHMARK(BM_Equalize)->Apply(Sizes);
+BENCHMARK(BM_FrequencyFilter)->Apply(Sizes);
+BENCHMARK(BM_PowerSpectrum)->Apply(Sizes);
+BENCHMARK(BM_UserFilterSharpen3x3)->Apply(Sizes);
+BENCHMARK(BM_UserFilterBox7x7)->Apply(Sizes);
+BENCHMARK(BM_BumpMap)->Apply(Sizes);
+BENCHMARK(BM_Lens)->Apply(Sizes);
+BENCHMARK(BM_Wave)->Apply(Sizes);
+BENCHMARK(BM_Erode3)->Apply(Sizes);
+BENCHMARK(BM_Erode5)->Apply(Sizes);
+BENCHMARK(BM_Open)->Apply(Sizes);
+BENCHMARK(BM_Median3)->Apply(Sizes);
+BENCHMARK(BM_Median5)->Apply(Sizes);
+BENCHMARK(BM_Rotate30)->Apply(Sizes);
+BENCHMARK(BM_ContrastInSelection)->Arg(0)->Apply(Timing);
+BENCHMARK(BM_PreviewCopy)->Arg(0)->Apply(Timing);
