@@ -61,9 +61,10 @@ void FromHue(float h, float c, float m, uint8_t* out) {
             r = c, b = x;
             break;
     }
-    out[0] = effects::RoundByte(r + m);
-    out[1] = effects::RoundByte(g + m);
-    out[2] = effects::RoundByte(b + m);
+    // Clamped first, so adding a half and truncating rounds to nearest.
+    out[0] = static_cast<uint8_t>(std::clamp(r + m, 0.0f, 255.0f) + 0.5f);
+    out[1] = static_cast<uint8_t>(std::clamp(g + m, 0.0f, 255.0f) + 0.5f);
+    out[2] = static_cast<uint8_t>(std::clamp(b + m, 0.0f, 255.0f) + 0.5f);
 }
 
 // Runs `adjust(pixel)` on every selected colour pixel, rows split over the cores.
