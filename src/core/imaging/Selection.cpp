@@ -23,8 +23,11 @@ void SelectionMask::SelectRectangle(PixelRect rect, bool add) {
     if (!add) Clear();
     const int left = std::max(0, rect.x);
     const int top = std::max(0, rect.y);
-    const int right = std::min(width_, rect.x + std::max(0, rect.width));
-    const int bottom = std::min(height_, rect.y + std::max(0, rect.height));
+    // In 64 bits: a rectangle reaching past the end of int is cut, not wrapped.
+    const int right =
+        static_cast<int>(std::min<int64_t>(width_, int64_t{rect.x} + std::max(0, rect.width)));
+    const int bottom =
+        static_cast<int>(std::min<int64_t>(height_, int64_t{rect.y} + std::max(0, rect.height)));
     for (int y = top; y < bottom; ++y) {
         std::memset(bits_.data() + Index(left, y), 255, std::max(0, right - left));
     }

@@ -41,6 +41,11 @@ TEST(SelectionTest, RectanglesAddInvertAndBound) {
     EXPECT_EQ(mask.SelectedCount(), 6 + 4);
     EXPECT_EQ(mask.BoundingBox(), (PixelRect{2, 1, 8, 7}));
 
+    // A rectangle whose far edge lies beyond the range of int is cut, not wrapped round.
+    SelectionMask wide(10, 8);
+    wide.SelectRectangle({5, 0, INT32_MAX, 1});
+    EXPECT_EQ(wide.SelectedCount(), 5);
+
     // Without Shift the new rectangle replaces the old ones.
     mask.SelectRectangle({0, 0, 1, 1});
     EXPECT_EQ(mask.SelectedCount(), 1);
