@@ -1,10 +1,11 @@
 // Speed of the image library layer on photo-sized files: turning a JPEG file (lossless where
 // the size allows, decode-turn-encode otherwise), JPEG to PNG conversion, inverting a PNG
-// file, and the header readers. The pictures are made here, once per run.
+// file, turning 16-bit PNG and TIFF files, decoding TIFF by its plain 8-bit path and by the
+// sample reader, and the header readers. The pictures are made here, once per run.
 #include <benchmark/benchmark.h>
 
-#include "BenchSupport.h"
 #include <stdlib.h>
+#include "BenchSupport.h"
 
 #include <cmath>
 #include <filesystem>
@@ -121,6 +122,43 @@ void BM_InvertPngFile(benchmark::State& state) {
     for (auto _ : state) TransformImageFile(path, Transform::Invert);
 }
 BENCHMARK(BM_InvertPngFile)->Unit(benchmark::kMillisecond);
+
+// A 1600x1200 picture with 16-bit samples (the photo, with grain in the low bytes).
+Image MakeDeepPhoto() {
+    Image image = MakePhoto(1600, 1200);
+    image.AddSamples16();
+    uint32_t seed = 7;
+    for (uint16_t& v : image.Samples16()) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<uint16_t>((v & 0xFF00) | (seed >> 24));
+    }
+    image.Update8From16();
+    image.Params().bitsPerSample = 16;
+    return image;
+}
+
+const char* kDeepNames[] = {"PNG", "TIF"};
+
+// Turning a 16-bit file in place: decode, turn all planes, encode at 16 bits.
+void BM_RotateDeepFile(benchmark::State& state) {
+    const std::string path = Folder().path + "/deep" + (state.range(0) ? ".tif" : ".png");
+    SaveImage(MakeDeepPhoto(), path);
+    for (auto _ : state) TransformImageFile(path, Transform::Rotate90Cw);
+    state.SetLabel(kDeepNames[state.range(0)]);
+}
+BENCHMARK(BM_RotateDeepFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// TIFF decoding: 8-bit RGB strips (copied as stored) and 16-bit RGB (the sample reader that
+// every other layout takes).
+void BM_DecodeTiff(benchmark::State& state) {
+    const bool deep = state.range(0) == 1;
+    const std::string path = Folder().path + (deep ? "/decode16.tif" : "/decode8.tif");
+    SaveImage(deep ? MakeDeepPhoto() : MakePhoto(1600, 1200), path);
+    const std::string bytes = ReadFileBytes(path);
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeImage(bytes, path));
+    state.SetLabel(deep ? "16-bit" : "8-bit");
+}
+BENCHMARK(BM_DecodeTiff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadImageWidthAndHeight(benchmark::State& state) {
     static const ImageFormat kFormats[] = {

@@ -4,12 +4,15 @@
 
 #include "CommandLine.h"
 #include "Operations.h"
+#include "TavrikVersion.h"
 #include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
 #include "platform/BackupArchive.h"
 #include "platform/SafeFile.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/Temporaries.h"
 
 namespace tavrik {
 
@@ -246,13 +249,19 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     TQueue queue;
     const std::string here = WorkingFolder();
     for (const auto& f : r.files) queue.Add(AbsolutePath(f, here));
+    // Before anything is read: finish or clear what a killed run left beside these files.
+    for (const std::string& note : RecoverInterruptedWritesBeside(queue.Files())) {
+        err << "tavrik-batch: " << note << '\n';
+    }
     BatchObserver observer(out, err, r.quiet, progress);
     queue.SetObserver(&observer);
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
     try {
         RunPreparedOperation(*op, queue, block);
+        SyncCommittedWrites();
     } catch (const std::exception& e) {
+        SyncCommittedWrites();
         observer.ClearProgress();
         if (IsGenerator(*op)) {
             err << "tavrik-batch: " << e.what() << '\n';
@@ -278,6 +287,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             if (!r.error.empty()) err << "tavrik-batch: " << r.error << '\n';
             (r.error.empty() ? out : err) << BatchUsage();
             return r.error.empty() ? kBatchCompleted : kBatchUsage;
+        case BatchRequest::Kind::Version:
+            out << "tavrik-batch " << kTavrikVersion << '\n';
+            return kBatchCompleted;
         case BatchRequest::Kind::List:
             PrintList(out);
             return kBatchCompleted;

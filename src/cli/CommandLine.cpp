@@ -31,7 +31,8 @@ std::string BatchUsage() {
            "[KEY@=PATH ...] [--] FILE ...\n"
            "       tavrik-batch undo FILE\n"
            "       tavrik-batch --list\n"
-           "       tavrik-batch help OPERATION\n";
+           "       tavrik-batch help OPERATION\n"
+           "       tavrik-batch --version\n";
 }
 
 BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
@@ -53,6 +54,9 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
             r.undoArchive = a.substr(15);
         } else if (a == "--list") {
             r.kind = BatchRequest::Kind::List;
+            return r;
+        } else if (a == "--version") {
+            r.kind = BatchRequest::Kind::Version;
             return r;
         } else if (a == "--help" || a == "-h") {
             r.kind = BatchRequest::Kind::Usage;

@@ -7,7 +7,7 @@ namespace tavrik {
 
 // What tavrik-batch was asked to do.
 struct BatchRequest {
-    enum class Kind { Run, Undo, List, Help, Usage } kind = Kind::Usage;
+    enum class Kind { Run, Undo, List, Help, Usage, Version } kind = Kind::Usage;
     std::string operation;     // Run, Help
     std::string undoArchive;   // --undo-archive FILE (Run), the archive to restore (Undo)
     bool quiet = false;

@@ -1,18 +1,67 @@
+#include <QDir>
 #include <QIcon>
 #include <QScreen>
 #include <QSplashScreen>
-#include "shell/TApplication.h"
+#include <cstdio>
+#include <cstring>
 
+#include "TavrikVersion.h"
 #include "shell/AppPictures.h"
+#include "shell/StartupArguments.h"
+#include "shell/TApplication.h"
 #include "shell/TFormMain.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tavrik [FOLDER | FILE ...]\n"
+    "  FOLDER  shows the folder in the file selector\n"
+    "  FILE    shows the first file's folder in the mode that fits the files, with the files "
+    "ticked\n"
+    "  --version, --help\n";
+
+// --version and --help are answered before the window system is needed; -1 for neither.
+int AnswerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tavrik %s\n", kTavrikVersion);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (const int status = AnswerInformationOption(argc, argv); status >= 0) return status;
     tavrik::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrik 6"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kTavrikVersion));
+    // The desktop entry's name, so the window is matched with its launcher and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.morvantis.Tavrik"));
     // Without a desktop session no theme is named; the usual one still serves its icons.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+    }
+    // The installed icon; a program run from its build folder shows the About picture.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("com.morvantis.Tavrik"), QIcon(tavrik::AboutPicture())));
+
+    const tavrik::StartupRequest request = tavrik::ReadStartupArguments(
+        app.arguments().mid(1), QDir::currentPath(), tavrik::DefaultModeMasks());
+    if (!request.error.isEmpty()) {
+        std::fprintf(stderr, "tavrik: %s\n%s", qPrintable(request.error), kUsage);
+        return 2;
+    }
+    for (const QString& name : request.missing) {
+        std::fprintf(stderr, "tavrik: %s: no such file or folder\n", qPrintable(name));
     }
 
     QSplashScreen splash(tavrik::SplashPicture(), Qt::WindowStaysOnTopHint);
@@ -20,6 +69,7 @@ int main(int argc, char* argv[]) {
     app.processEvents();
 
     tavrik::TFormMain window;
+    tavrik::ApplyStartupRequest(window, request);
     window.show();
     splash.finish(&window);
     return app.exec();

@@ -24,6 +24,7 @@ BatchRun Batch(const std::string& arguments) { return test::QuietBatch(arguments
 std::string Audio(size_t size, char seed) {
     std::string a(size, '\0');
     for (size_t i = 0; i < size; ++i) a[i] = static_cast<char>(0x80 + (i * 5 + seed) % 60);
+    if (size >= 2) a.replace(0, 2, "\xff\xfb");  // an MPEG frame header
     return a;
 }
 

@@ -93,7 +93,7 @@ std::string LastBlock(int fd, off_t size, const std::string& path) {
     if (size <= static_cast<off_t>(L::kSize)) return {};
     std::string block(L::kSize, '\0');
     if (!ReadAt(fd, block.data(), L::kSize, size - static_cast<off_t>(L::kSize))) {
-        Fail("Cannot read file %s", {path});
+        Fail("Cannot read file %s: %s", {path, std::strerror(errno != 0 ? errno : EIO)});
     }
     return block;
 }
@@ -117,6 +117,22 @@ std::string NameOf(const std::string& path) {
 
 }  // namespace
 
+bool HasMp3Content(const std::string& path) {
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.Ok()) Fail("Cannot open file %s: %s", {path, std::strerror(errno)});
+    const off_t size = FileSize(file.Get());
+    char start[3] = {};
+    if (size < static_cast<off_t>(sizeof start) || !ReadAt(file.Get(), start, sizeof start, 0)) {
+        return false;
+    }
+    const auto byte = [&](int i) { return static_cast<unsigned char>(start[i]); };
+    if (std::memcmp(start, "ID3", 3) == 0) return true;            // an ID3v2 tag comes first
+    if (byte(0) == 0xff && (byte(1) & 0xe0) == 0xe0) return true;  // an MPEG audio frame
+    // A file tagged before (audio with something in front of its first frame) stays editable.
+    const std::string last = LastBlock(file.Get(), size, path);
+    return !last.empty() && BeginsWithTag(last);
+}
+
 void TMP3Tag::SetFileName(const std::string& path) {
     fileName_ = path;
     ReadTag();
@@ -136,9 +152,9 @@ void TMP3Tag::ReadTag() {
         return;
     }
     FileHandle file(::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Ok()) Fail("Cannot open file %s", {fileName_});
+    if (!file.Ok()) Fail("Cannot open file %s: %s", {fileName_, std::strerror(errno)});
     const off_t size = FileSize(file.Get());
-    if (size < 0) Fail("Cannot read file %s", {fileName_});
+    if (size < 0) Fail("Cannot read file %s: %s", {fileName_, std::strerror(errno)});
     if (size <= static_cast<off_t>(L::kSize)) {
         lastError_ = kFileTooSmall;
         file.Close();
@@ -189,9 +205,9 @@ void TMP3Tag::WriteTag() {
         return;
     }
     FileHandle file(OpenForWriting(fileName_));
-    if (!file.Ok()) Fail("Cannot open file %s", {fileName_});
+    if (!file.Ok()) Fail("Cannot open file %s: %s", {fileName_, std::strerror(errno)});
     const off_t size = FileSize(file.Get());
-    if (size < 0) Fail("Cannot read file %s", {fileName_});
+    if (size < 0) Fail("Cannot read file %s: %s", {fileName_, std::strerror(errno)});
     const std::string old = LastBlock(file.Get(), size, fileName_);
     const bool replace = !old.empty() && BeginsWithTag(old);
     const off_t position = replace ? size - static_cast<off_t>(L::kSize) : size;
@@ -216,13 +232,13 @@ void TMP3Tag::RemoveTag() {
         if (!writable) {
             // A file we may only read is fine as long as there is nothing to cut off.
             file.Reset(::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC));
-            if (!file.Ok()) Fail("Cannot open file %s", {fileName_});
+            if (!file.Ok()) Fail("Cannot open file %s: %s", {fileName_, std::strerror(errno)});
         }
         const off_t size = FileSize(file.Get());
-        if (size < 0) Fail("Cannot read file %s", {fileName_});
+        if (size < 0) Fail("Cannot read file %s: %s", {fileName_, std::strerror(errno)});
         const std::string last = LastBlock(file.Get(), size, fileName_);
         if (!last.empty() && BeginsWithTag(last)) {
-            if (!writable) Fail("Cannot open file %s", {fileName_});
+            if (!writable) Fail("Cannot open file %s: %s", {fileName_, std::strerror(EACCES)});
             // Cutting the tail off is a single step: the audio data before it is untouched.
             if (::ftruncate(file.Get(), size - static_cast<off_t>(L::kSize)) != 0) {
                 Fail("Cannot write file %s: %s", {fileName_, std::strerror(errno)});

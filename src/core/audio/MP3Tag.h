@@ -27,6 +27,10 @@ struct ID3v1Record {
     uint8_t genre = 12;  // "Other"
 };
 
+// Whether the file holds MPEG audio by its content: an ID3v2 header or a frame sync at its
+// start, or an ID3v1 tag at its end already. Throws TavrikError when it cannot be read.
+bool HasMp3Content(const std::string& path);
+
 // One file's ID3v1 tag: reads it, writes it back and cuts it off. Writing touches only the last
 // 128 bytes of the file (or appends them), so the audio data is never read or rewritten.
 class TMP3Tag {

@@ -10,11 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/NumberText.h"
-#include "base/Errors.h"
-#include "engine/ParamBlock.h"
-#include "platform/SafeFile.h"
 #include "audio/OggVorbisEditor.h"
+#include "base/Errors.h"
+#include "base/NumberText.h"
+#include "engine/ParamBlock.h"
+#include "platform/FdIo.h"
+#include "platform/SafeFileWriter.h"
 
 namespace tavrik {
 
@@ -147,22 +148,12 @@ long ReadStream(void* buffer, size_t size, size_t count, void* source) {
     return static_cast<long>(got / size);
 }
 
-long WriteStream(const void* buffer, size_t size, size_t count, void* sink) {
-    auto* stream = static_cast<FileStream*>(sink);
+// The new stream goes straight into the safe writer's temporary.
+long WriteToWriter(const void* buffer, size_t size, size_t count, void* sink) {
+    auto* writer = static_cast<SafeFileWriter*>(sink);
     if (size == 0) return -1;
-    const size_t wanted = size * count;
-    size_t done = 0;
-    while (done < wanted) {
-        ssize_t n = ::write(stream->fd, static_cast<const char*>(buffer) + done, wanted - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            stream->error = n < 0 ? errno : EIO;
-            errno = stream->error;
-            return 0;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<long>(done / size);
+    if (!writer->Append(static_cast<const char*>(buffer), size * count)) return 0;
+    return static_cast<long>(count);
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -177,74 +168,6 @@ struct ScopedFd {
         return f < 0 || ::close(f) == 0;
     }
 };
-
-// The file a path names, following symbolic links, so the link itself stays a link.
-std::string RealFile(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return path;
-    std::string real(resolved);
-    std::free(resolved);
-    return real;
-}
-
-bool CopyInto(int from, int to) {
-    std::string buffer(64 * 1024, '\0');
-    if (::lseek(from, 0, SEEK_SET) != 0) return false;
-    for (;;) {
-        ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(to, buffer.data() + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += w;
-        }
-    }
-}
-
-// Puts the complete temporary file in the place of the file. A file with several hard links
-// gets the new content in place so the links stay shared; any other is replaced by a rename,
-// which never leaves it half-written. The temporary file is gone afterwards unless it holds
-// the only complete copy of the new content.
-void ReplaceWithTemporary(const std::string& path, const std::string& target,
-                          const std::string& temp, ScopedFd& out) {
-    struct stat st;
-    if (::stat(target.c_str(), &st) != 0 || ::access(target.c_str(), W_OK) != 0 ||
-        (st.st_mode & 0222) == 0) {
-        // A read-only file keeps its content; saying so beats reporting a change not made.
-        out.Close();
-        ::unlink(temp.c_str());
-        Fail("Cannot create file %s", {path});
-    }
-    if (st.st_nlink > 1) {
-        ScopedFd file{::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-        if (file.fd < 0) {
-            out.Close();
-            ::unlink(temp.c_str());
-            Fail("Cannot create file %s", {path});
-        }
-        const bool copied = CopyInto(out.fd, file.fd) && file.Close();
-        out.Close();
-        if (!copied) {
-            Fail("Cannot write file %s; its new content is kept in %s", {path, temp});
-        }
-        ::unlink(temp.c_str());
-        return;
-    }
-    bool good = ::fchmod(out.fd, st.st_mode & 07777) == 0;
-    if (good && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-        (void)!::fchown(out.fd, st.st_uid, st.st_gid);  // only the owner or root may
-    }
-    good = out.Close() && good;
-    if (!good || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        Fail("Cannot create file %s", {path});
-    }
-}
 
 }  // namespace
 
@@ -292,13 +215,17 @@ std::string EditOggCommentsCallback(const std::string& path, const std::string& 
 
     FileStream input;
     ScopedFd inputFd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (inputFd.fd < 0) Fail("Cannot open file %s", {path});
+    struct stat read;
+    if (inputFd.fd < 0 || ::fstat(inputFd.fd, &read) != 0) {
+        Fail("Cannot open file %s: %s", {path, SystemReason(errno)});
+    }
     input.fd = inputFd.fd;
+    const FileStamp stamp = FileStamp::Of(read);
 
     OggVorbisEditor editor;
-    if (editor.Open(&input, ReadStream, WriteStream) != 0) {
+    if (editor.Open(&input, ReadStream, WriteToWriter) != 0) {
         std::string reason = editor.LastError();
-        if (input.error != 0) reason = std::strerror(input.error);
+        if (input.error != 0) reason = SystemReason(input.error);
         throw TavrikError("Cannot open " + path + ": " + reason);
     }
 
@@ -321,10 +248,10 @@ std::string EditOggCommentsCallback(const std::string& path, const std::string& 
              {std::to_string(customCount)});
     }
 
-    const std::string target = RealFile(path);
-    const std::string temp = target + ".temp";
-    ScopedFd out{::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (out.fd < 0) Fail("Cannot create file %s", {temp});
+    // A unique hidden temporary beside the file, as every rewrite uses: a fixed name such as
+    // "song.ogg.temp" could be a file of the user's, or a queued one.
+    SafeFileWriter writer(path, false, &stamp);
+    if (!writer.Ok()) writer.ThrowFailure();
 
     vorbis_comment* comments = editor.Comments();
     vorbis_comment_clear(comments);
@@ -340,20 +267,17 @@ std::string EditOggCommentsCallback(const std::string& path, const std::string& 
         vorbis_comment_add(comments, entry.c_str());
     }
 
-    FileStream output;
-    output.fd = out.fd;
-    const bool written = editor.Write(&output) == 0;
+    const bool written = editor.Write(&writer) == 0;
     if (!written || input.error != 0) {
         // A read error looks like the end of the input to the editor: never take that output.
         std::string reason = written ? std::string() : editor.LastError();
-        if (input.error != 0) reason = "cannot read " + path + ": " + std::strerror(input.error);
-        out.Close();
-        ::unlink(temp.c_str());
+        if (input.error != 0) reason = "cannot read " + path + ": " + SystemReason(input.error);
+        if (!writer.Failure().empty()) reason = writer.Failure();
         throw TavrikError(reason.empty() ? "Cannot write comments"
                                          : "Cannot write comments: " + reason);
     }
     inputFd.Close();
-    ReplaceWithTemporary(path, target, temp, out);
+    if (!writer.Commit()) writer.ThrowFailure();
     return path;
 }
 

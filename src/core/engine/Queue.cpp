@@ -149,6 +149,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     style.done = ParamValue(block, "_DONE");
     style.description = ParamValue(block, "_DESCRIPTION");
     std::string callBlock, raw;
+    FileStamp stamp;  // what was read, so the write can tell whether the file changed meanwhile
     const ComputeStep compute = [&](int i) -> std::optional<std::string> {
         const std::string& path = files_[i];
         callBlock.assign(block);
@@ -156,7 +157,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
         callBlock += "_FILENAME=";
         callBlock += path;
         // A file that is gone is skipped; one that is there is read in one go.
-        if (!ReadRegularFile(path, raw)) return std::nullopt;
+        if (!ReadRegularFile(path, raw, &stamp)) return std::nullopt;
         // Text with NUL bytes is not single-byte text (UTF-16, binary): leave it.
         if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
             if (observer_) observer_->FileSkipped(path, "contains NUL bytes");
@@ -167,9 +168,9 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     };
     const CommitStep commit = [&](int i, std::string& result) {
         if (IsCrLfLines(result)) {
-            WriteFileSafely(files_[i], result);
+            WriteFileSafely(files_[i], result, &stamp);
         } else {
-            WriteFileSafely(files_[i], ToCrLfLines(result));
+            WriteFileSafely(files_[i], ToCrLfLines(result), &stamp);
         }
     };
     RunPass(style, compute, commit);

@@ -22,10 +22,9 @@ TUndo::~TUndo() {
 
 std::string TUndo::DefaultArchiveFolder() {
     std::string program = ProgramFolder();
-    if (::access(program.c_str(), W_OK) == 0) return program;
+    if (MayWriteProgramFolder(program)) return program;
     std::string data = UserDataFolder();
-    ::mkdir(FolderOf(data).c_str(), 0755);
-    ::mkdir(data.c_str(), 0700);
+    MakeUserFolder(data);  // a failure shows as "Cannot write to archive" at the first snapshot
     return data;
 }
 

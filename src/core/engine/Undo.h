@@ -46,7 +46,7 @@ public:
     bool CanUndo() const { return !archives_.empty(); }
 
     // The folder undo archives go to: the program's folder, or the per-user data folder when
-    // the program's folder is not writable.
+    // the program is installed or its folder is not writable.
     static std::string DefaultArchiveFolder();
 
 private:

@@ -1,6 +1,10 @@
 #include "image/ImageOperationCallback.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "base/Errors.h"
@@ -151,6 +155,11 @@ ConvertRequest ReadConvertRequest(const std::string& block) {
 std::string Convert(const std::string& path, const ConvertRequest& r, ConversionOutputs* outputs) {
     const std::string out = ConvertedPath(path, r.format->code, r.copy, r.targetDir);
     if (outputs) outputs->Check(out, path);
+    struct stat existing;
+    if (out != path && ::lstat(out.c_str(), &existing) == 0 && !(outputs && outputs->Wrote(out))) {
+        Fail("%s would be converted over %s, which already exists; %s was left as it is.",
+             {path, out, path});
+    }
     const Image image = LoadImage(path);
     // A copy may hold the first picture only; a replacement would lose the others.
     if (!r.copy) RequireSinglePicture(image, path);
@@ -160,7 +169,8 @@ std::string Convert(const std::string& path, const ConvertRequest& r, Conversion
     // The converted file takes the source's place. Names that differ only in letter case are
     // two files here, so any other name than the source's own means the source goes.
     if (out != path && std::remove(path.c_str()) != 0) {
-        Fail("%s was converted to %s, but could not be deleted.", {path, out});
+        Fail("%s was converted to %s, but could not be deleted: %s.",
+             {path, out, std::strerror(errno)});
     }
     return out;
 }

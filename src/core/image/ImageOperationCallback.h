@@ -30,6 +30,7 @@ public:
     void Check(const std::string& output, const std::string& source) const;
     // Records that `output` was written from `source`.
     void Record(const std::string& output, const std::string& source) { outputs_[output] = source; }
+    bool Wrote(const std::string& output) const { return outputs_.count(output) != 0; }
 
 private:
     std::map<std::string, std::string> outputs_;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -17,6 +19,7 @@
 #include "imaging/ResampleFilter.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/FdIo.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"
 
@@ -46,16 +49,17 @@ std::string NameOf(const std::string& path) {
 void CopyFileBytes(const std::string& from, const std::string& to,
                    std::optional<mode_t> mode = std::nullopt) {
     FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) Fail("Cannot open file %s", {from});
+    if (!in) Fail("Cannot open file %s: %s", {from, SystemReason(errno)});
     SafeFileWriter writer(to);
     bool ok = writer.Ok();
     char buffer[1 << 16];
     size_t n = 0;
     while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = writer.Append(buffer, n);
     const bool readError = std::ferror(in) != 0;
+    const int readErrno = errno;
     std::fclose(in);
-    if (readError) Fail("Cannot read file %s", {from});
-    if (!ok || !writer.Commit(mode)) Fail("Cannot create file %s", {to});
+    if (readError) Fail("Cannot read file %s: %s", {from, SystemReason(readErrno)});
+    if (!ok || !writer.Commit(mode)) writer.ThrowFailure();
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -86,7 +90,9 @@ void ScaleCopy(const std::string& picture, const std::string& copy, const Resize
 
 uint64_t FileSize(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) Fail("Cannot open file %s", {path});
+    if (::stat(path.c_str(), &st) != 0) {
+        Fail("Cannot open file %s: %s", {path, SystemReason(errno)});
+    }
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -128,12 +134,15 @@ void CheckTarget(const std::string& target, const std::vector<std::string>& pict
 void MakeFolder(const std::string& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) Fail("Cannot create folder %s", {folder});
+    if (ec) Fail("Cannot create folder %s: %s", {folder, ec.message()});
+    if (!fs::is_directory(folder)) {
+        Fail("Cannot create folder %s: %s", {folder, SystemReason(ENOTDIR)});
+    }
 }
 
-// A file shipped beside the program: in its own subfolder when there is one, else directly.
+// A data file shipped with the program: in its own subfolder when there is one, else directly.
 std::string ProgramFile(const std::string& subfolder, const std::string& name) {
-    const std::string folder = ProgramFolder();
+    const std::string folder = DataFolder();
     if (!subfolder.empty()) {
         const std::string inSub = folder + "/" + subfolder + "/" + name;
         if (RegularFileExists(inSub)) return inSub;
@@ -265,7 +274,7 @@ void GenerateStandalone(const SlideShowSettings& s, const std::string& t,
         progress.Events();
     }
     // The viewer must stay runnable after the copy.
-    CopyFileBytes(ProgramFile("", kViewerName), t + kViewerName, mode_t{0755});
+    CopyFileBytes(ViewerProgram(), t + kViewerName, mode_t{0755});
     WriteText(t + "piclist.txt", list);
     const IniFile ini(t + "settings.ini");
     ini.Write("GENERAL", "TITLE", s.title);

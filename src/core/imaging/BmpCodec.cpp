@@ -164,9 +164,11 @@ Image DecodeBmp(std::string_view bytes, const std::string& name) {
 
     // Check that uncompressed pixel data is all there before allocating the picture.
     if (dataOffset >= bytes.size()) in.Truncated();
+    // The last row needs its pixels only: a file that ends in its padding is complete.
+    const size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
+    const size_t lastRowBytes = (static_cast<size_t>(width) * bpp + 7) / 8;
     if (compression != kBiRle8 && compression != kBiRle4 &&
-        ((static_cast<size_t>(width) * bpp + 31) / 32) * 4 * static_cast<size_t>(height) >
-            bytes.size() - dataOffset) {
+        stride * (height - 1) + lastRowBytes > bytes.size() - dataOffset) {
         in.Truncated();
     }
     Image image(static_cast<int>(width), static_cast<int>(height),
@@ -195,10 +197,8 @@ Image DecodeBmp(std::string_view bytes, const std::string& name) {
             for (int x = 0; x < w; ++x) setIndex(x, y, indices[static_cast<size_t>(row) * w + x]);
         }
     } else {
-        const size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
-        if (stride * h > in.Remaining()) in.Truncated();
         for (int row = 0; row < h; ++row) {
-            const uint8_t* src = in.Take(stride);
+            const uint8_t* src = in.Take(row + 1 < h ? stride : lastRowBytes);
             const int y = topDown ? row : h - 1 - row;
             uint8_t* dst = image.Row(y);
             switch (bpp) {

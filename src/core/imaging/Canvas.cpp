@@ -46,6 +46,25 @@ void FillPixels(uint8_t* row, int count, int channels, uint32_t rgb) {
     }
 }
 
+// The 16-bit samples of `from` placed at (dx, dy) on `to`, the rest filled as the 8-bit rows
+// are, so that a clipped or enlarged 16-bit picture keeps its depth.
+void PlaceSamples16(const Image& from, Image& to, int dx, int dy) {
+    if (!from.Samples16Current()) return;
+    to.AddSamples16();  // the fill, from the 8-bit rows
+    const int n = from.Channels();
+    const int x0 = std::max(0, dx), x1 = std::min(to.Width(), dx + from.Width());
+    if (x0 >= x1) return;
+    for (int y = std::max(0, dy); y < std::min(to.Height(), dy + from.Height()); ++y) {
+        std::memcpy(to.Row16(y) + static_cast<size_t>(x0) * n,
+                    from.Row16(y - dy) + static_cast<size_t>(x0 - dx) * n,
+                    static_cast<size_t>(x1 - x0) * n * sizeof(uint16_t));
+        if (to.HasAlpha16() && from.HasAlpha16()) {
+            std::memcpy(to.AlphaRow16(y) + x0, from.AlphaRow16(y - dy) + (x0 - dx),
+                        static_cast<size_t>(x1 - x0) * sizeof(uint16_t));
+        }
+    }
+}
+
 void SyncSamplesParam(Image& image) {
     image.Params().samplesPerPixel = image.Channels() + (image.HasAlpha() ? 1 : 0);
 }
@@ -86,6 +105,7 @@ void ResizeCanvas(Image& image, int width, int height, HorizontalAnchor horizont
             std::memcpy(a + x0, image.AlphaRow(sy) + (x0 - dx), x1 - x0);
         }
     }
+    PlaceSamples16(image, out, dx, dy);
     image = std::move(out);
 }
 

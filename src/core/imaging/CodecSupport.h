@@ -15,6 +15,12 @@ namespace tavrik::codec {
 // Throws the TavrikError "Cannot read image %s: %s" (file name, reason).
 [[noreturn]] void Corrupt(const std::string& name, std::string_view reason);
 
+// The reason given for JPEG and JPEG 2000 data that stops early: such files are refused rather
+// than shown with their missing rows made up.
+inline constexpr const char* kTruncatedPicture =
+    "truncated file: the compressed data ends before the picture does, and partial pictures "
+    "are not read";
+
 // Throws the TavrikError "Cannot write image %s: %s" (file name, reason).
 [[noreturn]] void WriteFailed(const std::string& name, std::string_view reason);
 

@@ -48,6 +48,8 @@ ImageParams ResolveSettings(const Image& image, const SaveParams& params) {
     // What the pixels hold wins over the parameters of the load: a picture turned to colour
     // by an edit is written in colour, and only grey pixels can go out as one bit.
     s.samplesPerPixel = image.Channels() + (image.HasAlpha() ? 1 : 0);
+    // 16 bits only while the 16-bit samples still are the picture.
+    if (s.bitsPerSample == 16 && image.Samples16Current()) return s;
     if (image.Kind() == PixelKind::Rgb8 || s.bitsPerSample != 1) s.bitsPerSample = 8;
     return s;
 }
@@ -97,8 +99,11 @@ ImageFormat SniffBytes(std::string_view b) {
     if (StartsWith(b, "\x89PNG\r\n\x1A\n")) return ImageFormat::Png;
     if (StartsWith(b, "GIF87a") || StartsWith(b, "GIF89a")) return ImageFormat::Gif;
     if (StartsWith(b, "BM")) return ImageFormat::Bmp;
+    // Classic TIFF (42) and BigTIFF (43), either byte order.
     if (StartsWith(b, std::string_view("II*\0", 4)) ||
-        StartsWith(b, std::string_view("MM\0*", 4))) {
+        StartsWith(b, std::string_view("MM\0*", 4)) ||
+        StartsWith(b, std::string_view("II+\0", 4)) ||
+        StartsWith(b, std::string_view("MM\0+", 4))) {
         return ImageFormat::Tif;
     }
     if (StartsWith(b, std::string_view("\0\0\0\x0CjP  \r\n\x87\n", 12))) return ImageFormat::Jp2;
@@ -317,9 +322,7 @@ void SaveImage(const Image& image, const std::string& path, const SaveParams& pa
     // Encode fully before touching the target, so a failing encoder leaves it as it was.
     const std::string bytes = EncodeImageNamed(image, format, params, path);
     SafeFileWriter writer(path);
-    if (!writer.Ok() || !writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) {
-        Fail("Cannot create file %s", {path});
-    }
+    if (!writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) writer.ThrowFailure();
 }
 
 }  // namespace tavrik

@@ -57,6 +57,23 @@ struct GifCloser {
     }
 };
 
+// The table of a GIF that has none, as other readers take it: each index its own grey.
+const ColorMapObject& GreyColourTable() {
+    static const auto table = [] {
+        static GifColorType colours[256];
+        for (int i = 0; i < 256; ++i) {
+            colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(i),
+                          static_cast<GifByteType>(i)};
+        }
+        ColorMapObject map{};
+        map.ColorCount = 256;
+        map.BitsPerPixel = 8;
+        map.Colors = colours;
+        return map;
+    }();
+    return table;
+}
+
 }  // namespace
 
 Image DecodeGif(std::string_view bytes, const std::string& name) {
@@ -94,7 +111,8 @@ Image DecodeGif(std::string_view bytes, const std::string& name) {
 
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || map->ColorCount <= 0 || !map->Colors) Corrupt(name, "no colour table");
+    if (!map) map = &GreyColourTable();
+    if (map->ColorCount <= 0 || !map->Colors) Corrupt(name, "bad colour table");
     if (desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 || desc.Top < 0) {
         Corrupt(name, "bad frame size");
     }

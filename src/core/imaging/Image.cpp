@@ -140,11 +140,66 @@ Image::Image(int width, int height, PixelKind kind, bool withAlpha)
 
 void Image::AddAlpha(uint8_t value) {
     if (alpha_.empty()) AllocateFilled(alpha_, static_cast<size_t>(width_) * height_, value);
+    if (HasSamples16() && alpha16_.empty()) alpha16_.assign(alpha_.size(), To16(value));
+}
+
+void Image::AddSamples16() {
+    samples16_.resize(pixels_.size());
+    for (size_t i = 0; i < pixels_.size(); ++i) samples16_[i] = To16(pixels_[i]);
+    alpha16_.resize(alpha_.size());
+    for (size_t i = 0; i < alpha_.size(); ++i) alpha16_[i] = To16(alpha_[i]);
+}
+
+void Image::DropSamples16() {
+    std::vector<uint16_t>().swap(samples16_);
+    std::vector<uint16_t>().swap(alpha16_);
+}
+
+void Image::Update8From16() {
+    if (samples16_.size() != pixels_.size()) return;
+    for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = To8(samples16_[i]);
+    if (alpha16_.size() == alpha_.size()) {
+        for (size_t i = 0; i < alpha_.size(); ++i) alpha_[i] = To8(alpha16_[i]);
+    }
+}
+
+bool Image::Samples16Current() const {
+    if (samples16_.empty() || samples16_.size() != pixels_.size()) return false;
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        if (pixels_[i] != To8(samples16_[i])) return false;
+    }
+    if (alpha16_.empty()) return true;
+    if (alpha16_.size() != alpha_.size()) return false;
+    for (size_t i = 0; i < alpha_.size(); ++i) {
+        if (alpha_[i] != To8(alpha16_[i])) return false;
+    }
+    return true;
 }
 
 void Image::ConvertTo(PixelKind kind) {
     if (kind == kind_) return;
     const size_t count = static_cast<size_t>(width_) * height_;
+    if (Samples16Current()) {
+        // Convert the 16-bit samples and derive the 8-bit rows from them, so both stay in step.
+        std::vector<uint16_t> deep(kind == PixelKind::Grey8 ? count : count * 3);
+        for (size_t i = 0; i < count; ++i) {
+            if (kind == PixelKind::Grey8) {
+                const uint16_t* p = &samples16_[i * 3];
+                deep[i] = static_cast<uint16_t>((p[0] * uint64_t{19595} + p[1] * uint64_t{38470} +
+                                                 p[2] * uint64_t{7471} + 32768u) >>
+                                                16);
+            } else {
+                deep[i * 3] = deep[i * 3 + 1] = deep[i * 3 + 2] = samples16_[i];
+            }
+        }
+        samples16_ = std::move(deep);
+        pixels_.resize(samples16_.size());
+        kind_ = kind;
+        params_.samplesPerPixel = Channels() + (HasAlpha() ? 1 : 0);
+        Update8From16();
+        return;
+    }
+    DropSamples16();
     std::vector<uint8_t> converted;
     if (kind == PixelKind::Grey8) {
         converted.resize(count);

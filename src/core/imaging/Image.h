@@ -65,12 +65,26 @@ struct JpegMarker {
     std::string data;    // the payload after the two length bytes
 };
 
+// An ancillary PNG chunk kept from the load.
+struct PngChunk {
+    std::string type;         // four letters, "gAMA"
+    std::string data;         // the chunk's data, without length, type and CRC
+    bool afterImage = false;  // stored after the image data in the file
+};
+
+// A descriptive TIFF field kept from the load: its tag and its bytes (the text of an ASCII
+// field without the final zero, the bytes of an XMP or IPTC block).
+struct TiffField {
+    uint32_t tag = 0;
+    std::string data;
+};
+
 // The file parameters a load leaves and a save without other settings uses again.
 struct ImageParams {
     ImageFormat format = ImageFormat::Unknown;  // format the image was loaded from
-    int bitsPerSample = 8;                      // 1 or 8 (16-bit sources are reduced to 8)
-    int samplesPerPixel = 3;                    // 1 grey, 3 colour, 4 colour with alpha
-    bool indexed = false;                       // stored with a palette (GIF, PNG, BMP, PCX...)
+    int bitsPerSample = 8;    // 1, 8 or 16 (16 only with the 16-bit samples of the Image)
+    int samplesPerPixel = 3;  // 1 grey, 3 colour, 4 colour with alpha
+    bool indexed = false;     // stored with a palette (GIF, PNG, BMP, PCX...)
     int frameCount = 1;  // pictures in the file (GIF frames, TIFF pages); only the first is loaded
     double dpiX = 0;     // resolution in dots per inch; 0 unknown
     double dpiY = 0;
@@ -92,8 +106,18 @@ struct ImageParams {
     uint32_t gifTransparentColor = 0xFFFFFF;  // 0xRRGGBB
     bool gifInterlaced = false;
 
+    // The ICC colour profile of the file (PNG iCCP, TIFF tag 34675, JPEG APP2), empty when it
+    // has none; written by every writer whose format can hold one.
+    std::string iccProfile;
+
+    // PNG chunks that describe the picture without depending on how its pixels are stored
+    // (gAMA, cHRM, sRGB, sBIT, text, EXIF and unknown safe-to-copy chunks), written back as read.
+    std::vector<PngChunk> pngChunks;
+
     // TIFF compression tag value (1 none, 5 LZW, 7 JPEG, 8 deflate, 32773 PackBits, 4 G4 ...)
     int tiffCompression = 1;
+    // Descriptive TIFF fields (text tags, XMP, IPTC), written back on a TIFF rewrite.
+    std::vector<TiffField> tiffFields;
 
     // BMP written with the OS/2 (core) header instead of the Windows one
     bool bmpOs2 = false;
@@ -108,7 +132,8 @@ struct ImageParams {
 };
 
 // A decoded picture: rows of unpacked 8-bit samples, an optional 8-bit alpha plane, and the
-// parameters of the file it was loaded from. Copyable; moves are cheap.
+// parameters of the file it was loaded from. Pictures from files of more than 8 bits a sample
+// also carry their samples at 16 bits (see Row16). Copyable; moves are cheap.
 class Image {
 public:
     Image() = default;
@@ -144,10 +169,41 @@ public:
     void RemoveAlpha() {
         alpha_.clear();
         alpha_.shrink_to_fit();
+        alpha16_.clear();
+        alpha16_.shrink_to_fit();
     }
 
     // Converts the pixels to the given kind (grey from colour by luma; colour from grey by copy).
     void ConvertTo(PixelKind kind);
+
+    // 16-bit samples (0..65535) kept beside the 8-bit rows, in the same layout, for pictures
+    // loaded from files of more than 8 bits a sample. The 8-bit rows stay the picture every
+    // operation works on; the codecs and the exact transforms keep both in step, so that a
+    // rewrite of a 16-bit file stays 16 bits. An operation that changes only the 8-bit rows
+    // leaves the 16-bit samples behind: Samples16Current() then says so and writers use the
+    // 8-bit rows.
+    bool HasSamples16() const { return !samples16_.empty(); }
+    uint16_t* Row16(int y) { return samples16_.data() + static_cast<size_t>(y) * Stride(); }
+    const uint16_t* Row16(int y) const {
+        return samples16_.data() + static_cast<size_t>(y) * Stride();
+    }
+    std::vector<uint16_t>& Samples16() { return samples16_; }
+    const std::vector<uint16_t>& Samples16() const { return samples16_; }
+    // The 16-bit alpha plane; present only with the 16-bit samples and an alpha plane.
+    bool HasAlpha16() const { return !alpha16_.empty(); }
+    uint16_t* AlphaRow16(int y) { return alpha16_.data() + static_cast<size_t>(y) * width_; }
+    const uint16_t* AlphaRow16(int y) const {
+        return alpha16_.data() + static_cast<size_t>(y) * width_;
+    }
+    std::vector<uint16_t>& Alpha16() { return alpha16_; }
+    const std::vector<uint16_t>& Alpha16() const { return alpha16_; }
+    // Makes the 16-bit store (and its alpha plane when there is alpha) from the 8-bit rows.
+    void AddSamples16();
+    void DropSamples16();
+    // Sets the 8-bit rows (and alpha) from the 16-bit samples.
+    void Update8From16();
+    // True when there are 16-bit samples and the 8-bit rows are still exactly their reduction.
+    bool Samples16Current() const;
 
     // True when the file parameters say one bit a sample (a Grey8 image of 0 and 255 only).
     bool IsBilevel() const { return params_.bitsPerSample == 1; }
@@ -161,8 +217,19 @@ private:
     PixelKind kind_ = PixelKind::Rgb8;
     std::vector<uint8_t> pixels_;
     std::vector<uint8_t> alpha_;
+    std::vector<uint16_t> samples16_;
+    std::vector<uint16_t> alpha16_;
     ImageParams params_;
 };
+
+// A 16-bit sample to 8 bits, rounded to the nearest (65535 / 255 = 257 steps apart).
+inline uint8_t To8(uint16_t v) {
+    return static_cast<uint8_t>((v * 255u + 32767u) / 65535u);
+}
+// An 8-bit sample to 16 bits, exactly (255 becomes 65535).
+inline uint16_t To16(uint8_t v) {
+    return static_cast<uint16_t>(v * 257u);
+}
 
 // Largest width or height any loader accepts; larger headers are refused as corrupt.
 inline constexpr int kMaxImageSide = 65535;

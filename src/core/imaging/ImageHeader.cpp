@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -118,26 +120,39 @@ Size BmpSize(HeaderFile& f) {
     return Checked(static_cast<int32_t>(Le32(h + 18)), height < 0 ? -height : height);
 }
 
+// Classic TIFF and BigTIFF. A picture whose Orientation (5 to 8) turns it a quarter is as wide
+// as it is stored high, as the decoder gives it.
 Size TiffSize(HeaderFile& f) {
     const uint8_t* h = f.Head();
-    if (f.HeadSize() < 8) return kNone;
+    if (f.HeadSize() < 16) return kNone;
     const bool little = h[0] == 'I';
+    const bool big = (little ? Le16(h + 2) : Be16(h + 2)) == 43;
     auto u16 = [little](const uint8_t* p) { return little ? Le16(p) : Be16(p); };
     auto u32 = [little](const uint8_t* p) { return little ? Le32(p) : Be32(p); };
-    const uint32_t ifd = u32(h + 4);
-    uint8_t count[2];
-    if (!f.Read(ifd, count, 2)) return kNone;
-    const uint32_t entries = u16(count);
+    auto u64 = [&](const uint8_t* p) {
+        return little ? (uint64_t{u32(p + 4)} << 32) | u32(p)
+                      : (uint64_t{u32(p)} << 32) | u32(p + 4);
+    };
+    const uint64_t ifd = big ? u64(h + 8) : u32(h + 4);
+    const size_t countSize = big ? 8 : 2, entrySize = big ? 20 : 12, valueAt = big ? 12 : 8;
+    uint8_t count[8];
+    if (!f.Read(ifd, count, countSize)) return kNone;
+    const uint64_t entries = big ? u64(count) : u16(count);
     if (entries == 0 || entries > 4096) return kNone;
     int64_t width = 0, height = 0;
-    uint8_t entry[12];
-    for (uint32_t i = 0; i < entries && (width == 0 || height == 0); ++i) {
-        if (!f.Read(ifd + 2 + uint64_t{12} * i, entry, 12)) return kNone;
+    uint32_t orientation = 1;
+    uint8_t entry[20];
+    for (uint64_t i = 0; i < entries; ++i) {
+        if (!f.Read(ifd + countSize + entrySize * i, entry, entrySize)) return kNone;
         const uint32_t tag = u16(entry), type = u16(entry + 2);
-        const uint32_t value = type == 3 ? u16(entry + 8) : type == 4 ? u32(entry + 8) : 0;
-        if (tag == 256) width = value;
-        if (tag == 257) height = value;
+        const uint8_t* v = entry + valueAt;
+        const uint64_t value = type == 3 ? u16(v) : type == 4 ? u32(v) : type == 16 ? u64(v) : 0;
+        if (tag == 256) width = static_cast<int64_t>(std::min<uint64_t>(value, INT32_MAX));
+        if (tag == 257) height = static_cast<int64_t>(std::min<uint64_t>(value, INT32_MAX));
+        if (tag == 274) orientation = static_cast<uint32_t>(value);
+        if (tag > 274 && width != 0 && height != 0) break;  // entries are sorted by tag
     }
+    if (orientation >= 5 && orientation <= 8) std::swap(width, height);
     return Checked(width, height);
 }
 
@@ -232,7 +247,8 @@ Size ReadSize(const std::string& path) {
         return GifSize(f);
     }
     if (n >= 2 && h[0] == 'B' && h[1] == 'M') return BmpSize(f);
-    if (n >= 4 && (std::memcmp(h, "II*\0", 4) == 0 || std::memcmp(h, "MM\0*", 4) == 0)) {
+    if (n >= 4 && (std::memcmp(h, "II*\0", 4) == 0 || std::memcmp(h, "MM\0*", 4) == 0 ||
+                   std::memcmp(h, "II+\0", 4) == 0 || std::memcmp(h, "MM\0+", 4) == 0)) {
         return TiffSize(f);
     }
     if (n >= 12 && std::memcmp(h, "\0\0\0\x0CjP  \r\n\x87\n", 12) == 0) return Jp2Size(f);

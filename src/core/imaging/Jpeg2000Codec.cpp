@@ -65,6 +65,8 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void* user) {
 
 void OnError(const char* message, void* user) {
     auto* s = static_cast<Jp2Stream*>(user);
+    // A tile part that reaches past the end of the data: the file was cut.
+    if (message && std::strstr(message, "inconsistent with stream length")) s->shortStream = true;
     if (s->error.empty() && message) {
         s->error = message;
         while (!s->error.empty() && (s->error.back() == '\n' || s->error.back() == ' ')) {
@@ -143,7 +145,7 @@ Image DecodeJpeg2000(std::string_view bytes, const std::string& name) {
     o.stream = MakeStream(s, true);
     if (!o.stream) Corrupt(name, "out of memory");
     auto fail = [&](const char* fallback) {
-        Corrupt(name, s.shortStream      ? std::string("truncated file")
+        Corrupt(name, s.shortStream      ? std::string(kTruncatedPicture)
                       : !s.error.empty() ? s.error
                                          : std::string(fallback));
     };
@@ -166,7 +168,7 @@ Image DecodeJpeg2000(std::string_view bytes, const std::string& name) {
     if (!opj_decode(o.codec, o.stream, o.image) || !opj_end_decompress(o.codec, o.stream)) {
         fail("corrupt file");
     }
-    if (s.shortStream) Corrupt(name, "truncated file");
+    if (s.shortStream) Corrupt(name, kTruncatedPicture);
 
     const unsigned comps = o.image->numcomps;
     for (unsigned c = 0; c < comps; ++c) {
@@ -189,6 +191,39 @@ Image DecodeJpeg2000(std::string_view bytes, const std::string& name) {
         return To8Bit(comp.data[static_cast<size_t>(cy) * comp.w + cx], comp);
     };
     const unsigned alphaComp = grey ? 1 : 3;
+    unsigned maxPrecision = 0;
+    for (unsigned c = 0; c < comps; ++c)
+        maxPrecision = std::max(maxPrecision, o.image->comps[c].prec);
+    if (o.image->icc_profile_buf && o.image->icc_profile_len > 0) {
+        params.iccProfile.assign(reinterpret_cast<const char*>(o.image->icc_profile_buf),
+                                 o.image->icc_profile_len);
+    }
+    if (maxPrecision > 8 && !sycc) {
+        // More than 8 bits: kept at 16 bits, the 8-bit rows derived.
+        image.AddSamples16();
+        auto sample16 = [&](unsigned c, int x, int y) {
+            const opj_image_comp_t& comp = o.image->comps[c];
+            const uint32_t cx = std::min<uint32_t>(static_cast<uint32_t>(x) / comp.dx, comp.w - 1);
+            const uint32_t cy = std::min<uint32_t>(static_cast<uint32_t>(y) / comp.dy, comp.h - 1);
+            int64_t v = comp.data[static_cast<size_t>(cy) * comp.w + cx];
+            if (comp.sgnd) v += int64_t{1} << (comp.prec - 1);
+            const int64_t max = (int64_t{1} << comp.prec) - 1;
+            return static_cast<uint16_t>((std::clamp<int64_t>(v, 0, max) * 65535 + max / 2) / max);
+        };
+        const int colours = image.Channels();
+        for (int y = 0; y < h; ++y) {
+            uint16_t* dst = image.Row16(y);
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < colours; ++c) *dst++ = sample16(static_cast<unsigned>(c), x, y);
+                if (alpha) image.AlphaRow16(y)[x] = sample16(alphaComp, x, y);
+            }
+        }
+        image.Update8From16();
+        params.bitsPerSample = 16;
+        params.samplesPerPixel = image.Channels() + (alpha ? 1 : 0);
+        image.Params() = std::move(params);
+        return image;
+    }
     for (int y = 0; y < h; ++y) {
         uint8_t* dst = image.Row(y);
         uint8_t* a = alpha ? image.AlphaRow(y) : nullptr;
@@ -221,6 +256,7 @@ std::string EncodeJpeg2000(const Image& image, bool codestream, const ImageParam
     const bool grey = image.Kind() == PixelKind::Grey8;
     const bool alpha = image.HasAlpha();
     const unsigned comps = static_cast<unsigned>(image.Channels() + (alpha ? 1 : 0));
+    const bool deep = s.bitsPerSample == 16;
 
     std::vector<opj_image_cmptparm_t> cparams(comps);
     for (opj_image_cmptparm_t& c : cparams) {
@@ -228,7 +264,7 @@ std::string EncodeJpeg2000(const Image& image, bool codestream, const ImageParam
         c.dx = c.dy = 1;
         c.w = static_cast<OPJ_UINT32>(w);
         c.h = static_cast<OPJ_UINT32>(h);
-        c.prec = 8;
+        c.prec = deep ? 16 : 8;
         c.sgnd = 0;
     }
     Jp2Objects o;
@@ -238,7 +274,18 @@ std::string EncodeJpeg2000(const Image& image, bool codestream, const ImageParam
     o.image->x1 = static_cast<OPJ_UINT32>(w);
     o.image->y1 = static_cast<OPJ_UINT32>(h);
     const int colour = image.Channels();
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; deep && y < h; ++y) {
+        const uint16_t* src = image.Row16(y);
+        const size_t base = static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < colour; ++c) o.image->comps[c].data[base + x] = src[x * colour + c];
+            if (alpha) {
+                o.image->comps[colour].data[base + x] =
+                    image.HasAlpha16() ? image.AlphaRow16(y)[x] : To16(image.AlphaRow(y)[x]);
+            }
+        }
+    }
+    for (int y = 0; !deep && y < h; ++y) {
         const uint8_t* src = image.Row(y);
         const size_t base = static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
@@ -250,6 +297,7 @@ std::string EncodeJpeg2000(const Image& image, bool codestream, const ImageParam
         }
     }
     if (alpha) o.image->comps[colour].alpha = 1;
+    // No ICC profile is written: OpenJPEG's encoder cannot store one (it asserts).
 
     opj_cparameters_t p;
     opj_set_default_encoder_parameters(&p);

@@ -112,6 +112,16 @@ bool KeepMarker(int marker) {
            marker == JPEG_COM;
 }
 
+bool HoldsIccProfile(const std::vector<JpegMarker>& markers) {
+    for (const JpegMarker& m : markers) {
+        if (m.marker == JPEG_APP0 + 2 &&
+            m.data.compare(0, 12, std::string("ICC_PROFILE\0", 12)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Decodes; returns false with err.message set when libjpeg gave up. Declares no C++ objects
 // of its own, so a longjmp out of libjpeg skips no destructor.
 bool DecodeInto(jpeg_decompress_struct& cinfo, JpegError& err, std::string_view bytes,
@@ -169,6 +179,13 @@ bool DecodeInto(jpeg_decompress_struct& cinfo, JpegError& err, std::string_view 
         params.jpegMarkers.push_back(
             {static_cast<uint8_t>(m->marker),
              std::string(reinterpret_cast<const char*>(m->data), m->data_length)});
+    }
+    // The ICC profile on its own too, for a conversion to another format to carry.
+    JOCTET* profile = nullptr;
+    unsigned profileLength = 0;
+    if (options.keepMarkers && jpeg_read_icc_profile(&cinfo, &profile, &profileLength)) {
+        params.iccProfile.assign(reinterpret_cast<const char*>(profile), profileLength);
+        std::free(profile);
     }
 
     if (!cmyk) {
@@ -259,6 +276,11 @@ bool EncodeInto(jpeg_compress_struct& cinfo, JpegError& err, const Image& image,
         jpeg_write_marker(&cinfo, m.marker, reinterpret_cast<const JOCTET*>(m.data.data()),
                           static_cast<unsigned>(m.data.size()));
     }
+    // A profile from another format (a JPEG's own is among its markers).
+    if (!s.iccProfile.empty() && !HoldsIccProfile(s.jpegMarkers)) {
+        jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(s.iccProfile.data()),
+                               static_cast<unsigned>(s.iccProfile.size()));
+    }
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW rows[16];
         int count = 0;
@@ -291,7 +313,7 @@ Image DecodeJpeg(std::string_view bytes, const std::string& name, const LoadOpti
     }
     jpeg_destroy_decompress(&cinfo);
     if (!ok) Corrupt(name, err.message);
-    if (err.truncated) Corrupt(name, "truncated file");
+    if (err.truncated) Corrupt(name, kTruncatedPicture);
     return image;
 }
 

@@ -97,6 +97,23 @@ void ReadWriterHints(std::string_view bytes, size_t rowBytes, bool interlaced,
     }
 }
 
+// Splits interleaved samples into colour rows and, when `alpha` is given, an alpha plane
+// (the last sample of each pixel).
+template <typename T>
+void SplitAlpha(const T* src, T* colour, T* alpha, png_uint_32 width, png_uint_32 height,
+                int channels) {
+    const size_t count = static_cast<size_t>(width) * height;
+    if (!alpha) {
+        std::memcpy(colour, src, count * channels * sizeof(T));
+        return;
+    }
+    const int colours = channels - 1;
+    for (size_t i = 0; i < count; ++i, src += channels) {
+        for (int c = 0; c < colours; ++c) *colour++ = src[c];
+        alpha[i] = src[colours];
+    }
+}
+
 // Reads the whole picture; longjmp-safe (no C++ objects are created after setjmp other than
 // through the caller's references).
 bool ReadPng(png_structp png, png_infop info, PngState& state, Image& image,
@@ -113,7 +130,8 @@ bool ReadPng(png_structp png, png_infop info, PngState& state, Image& image,
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool grey = (colourType & PNG_COLOR_MASK_COLOR) == 0;
     const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
-    if (depth == 16) png_set_strip_16(png);
+    const bool deep = depth == 16;
+    if (deep) png_set_swap(png);  // 16-bit samples in the machine's byte order
     if (palette) png_set_palette_to_rgb(png);
     if (grey && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (hasTrns) png_set_tRNS_to_alpha(png);
@@ -123,13 +141,16 @@ bool ReadPng(png_structp png, png_infop info, PngState& state, Image& image,
 
     const int channels = png_get_channels(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != static_cast<size_t>(width) * channels) png_error(png, "unexpected row layout");
+    const size_t sampleBytes = deep ? 2 : 1;
+    if (rowBytes != static_cast<size_t>(width) * channels * sampleBytes) {
+        png_error(png, "unexpected row layout");
+    }
 
     image = Image(static_cast<int>(width), static_cast<int>(height),
                   grey ? PixelKind::Grey8 : PixelKind::Rgb8, alpha);
     ImageParams& params = image.Params();
     params.format = ImageFormat::Png;
-    params.bitsPerSample = depth == 1 && grey && !alpha ? 1 : 8;
+    params.bitsPerSample = deep ? 16 : depth == 1 && grey && !alpha ? 1 : 8;
     params.samplesPerPixel = channels;
     params.indexed = palette;
     params.pngInterlaced = interlace != PNG_INTERLACE_NONE;
@@ -139,25 +160,30 @@ bool ReadPng(png_structp png, png_infop info, PngState& state, Image& image,
         params.dpiX = resX * 0.0254;
         params.dpiY = resY * 0.0254;
     }
+    png_charp profileName = nullptr;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    int profileCompression = 0;
+    if (png_get_iCCP(png, info, &profileName, &profileCompression, &profile, &profileLength) &&
+        profile) {
+        params.iccProfile.assign(reinterpret_cast<const char*>(profile), profileLength);
+    }
 
     rows.resize(height);
-    if (!alpha) {
+    if (!alpha && !deep) {
         for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.Row(static_cast<int>(y));
         png_read_image(png, rows.data());
     } else {
         buffer.resize(rowBytes * height);
         for (png_uint_32 y = 0; y < height; ++y) rows[y] = buffer.data() + rowBytes * y;
         png_read_image(png, rows.data());
-        // Split the interleaved alpha into its own plane.
-        const int colour = channels - 1;
-        for (png_uint_32 y = 0; y < height; ++y) {
-            const uint8_t* src = rows[y];
-            uint8_t* dst = image.Row(static_cast<int>(y));
-            uint8_t* a = image.AlphaRow(static_cast<int>(y));
-            for (png_uint_32 x = 0; x < width; ++x, src += channels) {
-                for (int c = 0; c < colour; ++c) *dst++ = src[c];
-                a[x] = src[colour];
-            }
+        if (deep) {
+            image.AddSamples16();
+            SplitAlpha(reinterpret_cast<const uint16_t*>(buffer.data()), image.Samples16().data(),
+                       alpha ? image.Alpha16().data() : nullptr, width, height, channels);
+            image.Update8From16();
+        } else {
+            SplitAlpha(buffer.data(), image.Data(), image.Alpha().data(), width, height, channels);
         }
     }
     png_read_end(png, nullptr);
@@ -227,6 +253,28 @@ bool WritePng(png_structp png, png_infop info, PngState& state, const Image& ima
                 if (src[x] >= 128) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
             }
             rows[y] = dst;
+        }
+    } else if (layout.depth == 16) {
+        // Big-endian 16-bit samples, alpha after the colour of each pixel.
+        const int colour = image.Channels();
+        const bool alpha = image.HasAlpha();
+        const size_t rowBytes = static_cast<size_t>(width) * (colour + (alpha ? 1 : 0)) * 2;
+        buffer.resize(rowBytes * height);
+        auto put = [](uint8_t*& dst, uint16_t v) {
+            *dst++ = static_cast<uint8_t>(v >> 8);
+            *dst++ = static_cast<uint8_t>(v);
+        };
+        for (int y = 0; y < height; ++y) {
+            const uint16_t* src = image.Row16(y);
+            uint8_t* dst = buffer.data() + rowBytes * y;
+            rows[y] = dst;
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < colour; ++c) put(dst, *src++);
+                if (alpha) {
+                    put(dst,
+                        image.HasAlpha16() ? image.AlphaRow16(y)[x] : To16(image.AlphaRow(y)[x]));
+                }
+            }
         }
     } else if (!image.HasAlpha()) {
         for (int y = 0; y < height; ++y) rows[y] = const_cast<uint8_t*>(image.Row(y));
@@ -331,6 +379,80 @@ std::string FastEncodePng(const Image& image, const ImageParams& s) {
     return out;
 }
 
+// The chunks that describe the colours of the picture: before PLTE and IDAT.
+bool IsColourChunk(std::string_view type) {
+    return type == "gAMA" || type == "cHRM" || type == "sRGB" || type == "cICP";
+}
+
+// Ancillary chunks a rewrite keeps: the colour chunks, and every chunk marked safe to copy
+// (text, EXIF, private chunks). Chunks that describe how the pixels are stored (tRNS, bKGD,
+// sBIT, hIST, sPLT) or that the writer makes itself (iCCP, pHYs) are left out, and tIME is
+// stale after a change.
+std::vector<PngChunk> KeptChunks(std::string_view bytes) {
+    std::vector<PngChunk> kept;
+    bool afterImage = false;
+    for (size_t pos = 8; pos + 12 <= bytes.size();) {
+        const uint32_t length = BigEndian32(bytes.data() + pos);
+        if (length > bytes.size() - pos - 12) break;
+        const std::string_view type = bytes.substr(pos + 4, 4);
+        const bool ancillary = (type[0] & 0x20) != 0;
+        const bool safeToCopy = (type[3] & 0x20) != 0;
+        if (type == "IDAT") afterImage = true;
+        if (ancillary && type != "pHYs" && (safeToCopy || IsColourChunk(type))) {
+            kept.push_back(
+                {std::string(type), std::string(bytes.substr(pos + 8, length)), afterImage});
+        }
+        if (type == "IEND") break;
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return kept;
+}
+
+// The iCCP chunk's data for a profile: a name, a zero, the compression method and the
+// deflated profile.
+std::string IccChunkData(const std::string& profile) {
+    uLongf size = compressBound(static_cast<uLong>(profile.size()));
+    std::string packed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                  reinterpret_cast<const Bytef*>(profile.data()),
+                  static_cast<uLong>(profile.size()), 9) != Z_OK) {
+        return {};
+    }
+    packed.resize(size);
+    return std::string("ICC profile\0\0", 13) + packed;
+}
+
+// Adds the kept chunks and the ICC profile to a PNG the writer made: colour chunks right
+// after IHDR, the others before the first IDAT or before IEND, as they were read.
+std::string WithKeptChunks(std::string png, const ImageParams& s) {
+    if (s.pngChunks.empty() && s.iccProfile.empty()) return png;
+    std::string colour, beforeImage, afterImage;
+    // An sRGB chunk says the opposite of a profile; the profile wins.
+    if (!s.iccProfile.empty()) {
+        const std::string data = IccChunkData(s.iccProfile);
+        if (!data.empty()) PutChunk(colour, "iCCP", data);
+    }
+    for (const PngChunk& chunk : s.pngChunks) {
+        if (chunk.type.size() != 4) continue;
+        if (chunk.type == "sRGB" && !s.iccProfile.empty()) continue;
+        PutChunk(IsColourChunk(chunk.type) ? colour
+                 : chunk.afterImage        ? afterImage
+                                           : beforeImage,
+                 chunk.type.c_str(), chunk.data);
+    }
+    constexpr size_t kAfterHeader = 8 + 12 + 13;  // signature and IHDR
+    size_t firstImage = kAfterHeader;
+    while (firstImage + 12 <= png.size() && png.compare(firstImage + 4, 4, "IDAT") != 0) {
+        firstImage += 12 + BigEndian32(png.data() + firstImage);
+    }
+    const size_t end = png.size() - 12;  // the writer's IEND closes the file
+    if (firstImage >= end || png.compare(end + 4, 4, "IEND") != 0) return png;
+    png.insert(end, afterImage);
+    png.insert(firstImage, beforeImage);
+    png.insert(kAfterHeader, colour);
+    return png;
+}
+
 }  // namespace
 
 Image DecodePng(std::string_view bytes, const std::string& name) {
@@ -355,21 +477,27 @@ Image DecodePng(std::string_view bytes, const std::string& name) {
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) Corrupt(name, state.message);
     const size_t rowBytes = static_cast<size_t>(image.Width()) * image.Params().samplesPerPixel;
-    ReadWriterHints(bytes, image.Params().bitsPerSample == 1 ? (image.Width() + 7) / 8 : rowBytes,
+    ReadWriterHints(bytes,
+                    image.Params().bitsPerSample == 1
+                        ? (image.Width() + 7) / 8
+                        : rowBytes * (image.Params().bitsPerSample / 8),
                     image.Params().pngInterlaced, image.Params());
+    image.Params().pngChunks = KeptChunks(bytes);
     return image;
 }
 
 std::string EncodePng(const Image& image, const ImageParams& s, const std::string& name) {
-    const bool plain = !image.HasAlpha() && !s.pngInterlaced && s.pngDeflateLevel != 0 &&
+    const bool deep = s.bitsPerSample == 16;
+    const bool plain = !deep && !image.HasAlpha() && !s.pngInterlaced && s.pngDeflateLevel != 0 &&
                        s.pngFilter != PngFilter::Adaptive && !s.indexed &&
                        !(image.Kind() == PixelKind::Grey8 && s.bitsPerSample == 1);
     if (plain) {
         std::string fast = FastEncodePng(image, s);
-        if (!fast.empty()) return fast;
+        if (!fast.empty()) return WithKeptChunks(std::move(fast), s);
     }
     PngLayout layout;
     const bool grey = image.Kind() == PixelKind::Grey8;
+    if (deep) layout.depth = 16;
     if (grey && s.bitsPerSample == 1 && !image.HasAlpha()) {
         layout.colourType = PNG_COLOR_TYPE_GRAY;
         layout.depth = 1;
@@ -377,7 +505,7 @@ std::string EncodePng(const Image& image, const ImageParams& s, const std::strin
         layout.colourType = image.HasAlpha() ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY;
     } else {
         layout.colourType = image.HasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-        if (s.indexed && !image.HasAlpha()) {
+        if (s.indexed && !image.HasAlpha() && !deep) {
             // A palette picture stays one while its colours fit; more colours than a palette
             // holds are written as full colour rather than reduced.
             IndexedImage indexed = Quantise(image, 256, -1, /*exactOnly=*/true);
@@ -404,7 +532,7 @@ std::string EncodePng(const Image& image, const ImageParams& s, const std::strin
     const bool ok = WritePng(png, info, state, image, s, layout, buffer, rows);
     png_destroy_write_struct(&png, &info);
     if (!ok) WriteFailed(name, state.message);
-    return out;
+    return WithKeptChunks(std::move(out), s);
 }
 
 }  // namespace tavrik::codec

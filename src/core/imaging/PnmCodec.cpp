@@ -105,16 +105,23 @@ Image DecodePnm(std::string_view bytes, const std::string& name) {
         for (size_t i = 0; i < samples; ++i) *dst++ = scale(tokens.Number(65535));
     } else if (sampleBytes == 1 && maxval == 255) {
         std::memcpy(dst, in.Take(samples), samples);
+    } else if (sampleBytes == 1) {
+        const uint8_t* p = in.Take(samples);
+        for (size_t i = 0; i < samples; ++i) *dst++ = scale(p[i]);
     } else {
-        const uint8_t* p = in.Take(samples * sampleBytes);
+        // More than 8 bits: kept at 16 bits, the 8-bit rows derived.
+        image.AddSamples16();
+        const uint8_t* p = in.Take(samples * 2);
+        uint16_t* deep = image.Samples16().data();
         for (size_t i = 0; i < samples; ++i) {
-            *dst++ = scale(sampleBytes == 2 ? static_cast<uint32_t>((p[2 * i] << 8) | p[2 * i + 1])
-                                            : p[i]);
+            const uint32_t v = std::min<uint32_t>((p[2 * i] << 8) | p[2 * i + 1], maxval);
+            deep[i] = static_cast<uint16_t>((v * 65535u + maxval / 2) / maxval);
         }
+        image.Update8From16();
     }
     ImageParams& params = image.Params();
     params.format = ImageFormat::Pxm;
-    params.bitsPerSample = bits ? 1 : 8;
+    params.bitsPerSample = bits ? 1 : image.HasSamples16() ? 16 : 8;
     params.samplesPerPixel = channels;
     return image;
 }
@@ -147,8 +154,20 @@ std::string EncodePnm(const Image& source, ImageFormat format, const ImageParams
         image = &converted;
     }
     const int w = image->Width(), h = image->Height();
+    const bool deep = kind != 4 && s.bitsPerSample == 16 && image->Samples16Current();
     std::string out = "P" + std::to_string(kind) + "\n" + std::to_string(w) + " " +
-                      std::to_string(h) + "\n" + (kind == 4 ? "" : "255\n");
+                      std::to_string(h) + "\n" +
+                      (kind == 4 ? ""
+                       : deep    ? "65535\n"
+                                 : "255\n");
+    if (deep) {
+        // Two bytes a sample, most significant first.
+        for (uint16_t v : image->Samples16()) {
+            out.push_back(static_cast<char>(v >> 8));
+            out.push_back(static_cast<char>(v));
+        }
+        return out;
+    }
     if (kind == 4) {
         const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
         std::string row(rowBytes, '\0');

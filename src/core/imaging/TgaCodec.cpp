@@ -9,7 +9,8 @@ namespace tavrik::codec {
 
 namespace {
 
-// One pixel of 15/16/24/32 bits as stored (B, G, R, A order) to R, G, B, A.
+// One pixel of 15/16/24/32 bits as stored (B, G, R, A order) to R, G, B, A. The top bit of a
+// 16-bit pixel is its attribute (alpha) bit: 1 opaque.
 inline void ColourOf(const uint8_t* p, int depth, uint8_t* rgba) {
     if (depth <= 16) {
         const unsigned v = p[0] | (p[1] << 8);
@@ -17,7 +18,7 @@ inline void ColourOf(const uint8_t* p, int depth, uint8_t* rgba) {
         rgba[0] = static_cast<uint8_t>((r << 3) | (r >> 2));
         rgba[1] = static_cast<uint8_t>((g << 3) | (g >> 2));
         rgba[2] = static_cast<uint8_t>((b << 3) | (b >> 2));
-        rgba[3] = 255;
+        rgba[3] = depth == 16 && !(v & 0x8000) ? 0 : 255;
     } else {
         rgba[0] = p[2], rgba[1] = p[1], rgba[2] = p[0];
         rgba[3] = depth == 32 ? p[3] : 255;
@@ -119,8 +120,12 @@ Image DecodeTga(std::string_view bytes, const std::string& name) {
     }
 
     const bool grey = base == 3;
-    const bool alpha = (base == 2 && depth == 32 && (descriptor & 15) != 0) ||
-                       (grey && depth == 16) || (base == 1 && mapDepth == 32);
+    // The alpha bits the header declares: 8 with 32-bit and grey+alpha pixels, 1 with 16-bit
+    // ones. A 32-bit pixel's fourth byte is alpha even when the count was left at 0.
+    const int alphaBits = descriptor & 15;
+    const int colourDepth = base == 1 ? mapDepth : depth;
+    const bool alpha = (colourDepth == 32 && base != 3) || (grey && depth == 16) ||
+                       (colourDepth == 16 && alphaBits == 1);
     Image image(width, height, grey ? PixelKind::Grey8 : PixelKind::Rgb8, alpha);
     const bool topDown = (descriptor & 0x20) != 0;
     const bool rightToLeft = (descriptor & 0x10) != 0;

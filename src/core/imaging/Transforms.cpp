@@ -52,16 +52,25 @@ void RotatePlane(const uint8_t* src, int width, int height, bool clockwise, uint
     }
 }
 
-void RotatePlane(const uint8_t* src, int width, int height, int bytes, bool clockwise,
-                 uint8_t* dst) {
-    if (bytes == 3) {
-        RotatePlane<3>(src, width, height, clockwise, dst);
-    } else {
-        RotatePlane<1>(src, width, height, clockwise, dst);
+// `bytes` a pixel: 1 or 3 for 8-bit grey or colour, 2 or 6 for their 16-bit samples.
+void RotatePlane(const void* source, int width, int height, int bytes, bool clockwise,
+                 void* destination) {
+    const auto* src = static_cast<const uint8_t*>(source);
+    auto* dst = static_cast<uint8_t*>(destination);
+    switch (bytes) {
+        case 3:
+            return RotatePlane<3>(src, width, height, clockwise, dst);
+        case 2:
+            return RotatePlane<2>(src, width, height, clockwise, dst);
+        case 6:
+            return RotatePlane<6>(src, width, height, clockwise, dst);
+        default:
+            return RotatePlane<1>(src, width, height, clockwise, dst);
     }
 }
 
-void FlipRows(uint8_t* data, size_t stride, int height) {
+void FlipRows(void* pixels, size_t stride, int height) {
+    auto* data = static_cast<uint8_t*>(pixels);
     std::vector<uint8_t> temp(stride);
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
         uint8_t* a = data + top * stride;
@@ -78,7 +87,8 @@ void MirrorRow(uint8_t* row, int width, int bytes) {
     }
 }
 
-void MirrorPlane(uint8_t* data, int width, int height, int bytes) {
+void MirrorPlane(void* pixels, int width, int height, int bytes) {
+    auto* data = static_cast<uint8_t*>(pixels);
     for (int y = 0; y < height; ++y)
         MirrorRow(data + static_cast<size_t>(y) * width * bytes, width, bytes);
 }
@@ -154,39 +164,60 @@ std::string LosslessJpegTransform(const std::string& bytes, Transform transform)
 
 void CommitBytes(const std::string& path, const std::string& bytes) {
     SafeFileWriter writer(path);
-    if (!writer.Ok() || !writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) {
-        Fail("Cannot create file %s", {path});
-    }
+    if (!writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) writer.ThrowFailure();
+}
+
+}  // namespace
+
+namespace {
+
+// The planes of an image one transform moves alike: the 8-bit rows, the alpha plane and the
+// 16-bit samples with their alpha.
+struct Plane {
+    void* data;
+    int bytesPerPixel;
+};
+
+std::vector<Plane> PlanesOf(Image& image) {
+    std::vector<Plane> planes{{image.Data(), image.Channels()}};
+    if (image.HasAlpha()) planes.push_back({image.Alpha().data(), 1});
+    if (image.HasSamples16()) planes.push_back({image.Samples16().data(), 2 * image.Channels()});
+    if (image.HasAlpha16()) planes.push_back({image.Alpha16().data(), 2});
+    return planes;
 }
 
 }  // namespace
 
 void ApplyTransform(Image& image, Transform transform) {
     if (image.Empty()) return;
-    const int w = image.Width(), h = image.Height(), bytes = image.Channels();
+    const int w = image.Width(), h = image.Height();
+    for (const Plane& plane : PlanesOf(image)) {
+        const size_t stride = static_cast<size_t>(w) * plane.bytesPerPixel;
+        switch (transform) {
+            case Transform::FlipVertical:
+                FlipRows(plane.data, stride, h);
+                break;
+            case Transform::FlipHorizontal:
+                MirrorPlane(plane.data, w, h, plane.bytesPerPixel);
+                break;
+            case Transform::Rotate180:
+                FlipRows(plane.data, stride, h);
+                MirrorPlane(plane.data, w, h, plane.bytesPerPixel);
+                break;
+            default:
+                break;
+        }
+    }
     switch (transform) {
-        case Transform::FlipVertical:
-            FlipRows(image.Data(), image.Stride(), h);
-            if (image.HasAlpha()) FlipRows(image.Alpha().data(), static_cast<size_t>(w), h);
-            break;
-        case Transform::FlipHorizontal:
-            MirrorPlane(image.Data(), w, h, bytes);
-            if (image.HasAlpha()) MirrorPlane(image.Alpha().data(), w, h, 1);
-            break;
-        case Transform::Rotate180:
-            FlipRows(image.Data(), image.Stride(), h);
-            MirrorPlane(image.Data(), w, h, bytes);
-            if (image.HasAlpha()) {
-                FlipRows(image.Alpha().data(), static_cast<size_t>(w), h);
-                MirrorPlane(image.Alpha().data(), w, h, 1);
-            }
-            break;
         case Transform::Rotate90Cw:
         case Transform::Rotate90Ccw:
             image = Transformed(image, transform);
             break;
         case Transform::Invert:
             for (uint8_t& v : image.Pixels()) v = static_cast<uint8_t>(255 - v);
+            for (uint16_t& v : image.Samples16()) v = static_cast<uint16_t>(65535 - v);
+            break;
+        default:
             break;
     }
 }
@@ -199,11 +230,16 @@ Image Transformed(const Image& image, Transform transform) {
     }
     const bool clockwise = transform == Transform::Rotate90Cw;
     Image turned(image.Height(), image.Width(), image.Kind(), image.HasAlpha());
-    RotatePlane(image.Data(), image.Width(), image.Height(), image.Channels(), clockwise,
-                turned.Data());
-    if (image.HasAlpha()) {
-        RotatePlane(image.Alpha().data(), image.Width(), image.Height(), 1, clockwise,
-                    turned.Alpha().data());
+    if (image.HasSamples16()) {
+        turned.Samples16().resize(image.Samples16().size());
+        turned.Alpha16().resize(image.Alpha16().size());
+    }
+    // Both lists hold the same planes in the same order.
+    const std::vector<Plane> from = PlanesOf(const_cast<Image&>(image));
+    const std::vector<Plane> to = PlanesOf(turned);
+    for (size_t i = 0; i < from.size(); ++i) {
+        RotatePlane(from[i].data, image.Width(), image.Height(), from[i].bytesPerPixel, clockwise,
+                    to[i].data);
     }
     turned.Params() = image.Params();
     std::swap(turned.Params().dpiX, turned.Params().dpiY);

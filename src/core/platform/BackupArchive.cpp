@@ -34,6 +34,10 @@ constexpr const char* kCompression = "Compression error";
 constexpr const char* kCannotReadArchive = "Cannot read archive";
 constexpr const char* kOverwriteFailed = "Overwriting file failed";
 
+BackupError OverwriteFailed(const SafeFileWriter& writer, const std::string& path) {
+    return BackupError(std::string(kOverwriteFailed) + " (" + writer.Reason() + ")", path);
+}
+
 void PutU32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
 }
@@ -295,7 +299,7 @@ private:
         std::unique_ptr<SafeFileWriter> writer;
         if (restore) {
             writer = std::make_unique<SafeFileWriter>(e.path, /*createFolders=*/true);
-            if (!writer->Ok()) throw BackupError(kOverwriteFailed, e.path);
+            if (!writer->Ok()) throw OverwriteFailed(*writer, e.path);
         }
         uint64_t produced = 0;
         uint32_t gotCrc = 0;
@@ -303,7 +307,7 @@ private:
             produced += n;
             if (produced > e.size) Damaged();
             gotCrc = Crc(data, n, gotCrc);
-            if (writer && !writer->Append(data, n)) throw BackupError(kOverwriteFailed, e.path);
+            if (writer && !writer->Append(data, n)) throw OverwriteFailed(*writer, e.path);
         };
         std::string in(kChunk, '\0');
         uint64_t left = stored;
@@ -344,7 +348,7 @@ private:
             times[0].tv_nsec = UTIME_OMIT;
             times[1].tv_sec = static_cast<time_t>(e.modifiedSeconds);
             times[1].tv_nsec = static_cast<long>(e.modifiedNanoseconds);
-            if (!writer->Commit(e.mode, times)) throw BackupError(kOverwriteFailed, e.path);
+            if (!writer->Commit(e.mode, times)) throw OverwriteFailed(*writer, e.path);
         }
         return e;
     }

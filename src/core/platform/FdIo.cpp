@@ -1,6 +1,7 @@
 #include "platform/FdIo.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace tavrik {
 
@@ -46,6 +47,10 @@ ssize_t ReadFull(int fd, void* data, size_t n) {
         got += static_cast<size_t>(r);
     }
     return static_cast<ssize_t>(got);
+}
+
+std::string SystemReason(int error) {
+    return std::strerror(error);
 }
 
 }  // namespace tavrik

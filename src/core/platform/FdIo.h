@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <string>
 
 namespace tavrik {
 
@@ -24,5 +25,8 @@ bool WriteAll(int fd, const void* data, size_t n);
 bool PWriteAll(int fd, const void* data, size_t n, off_t at);
 // Reads up to n bytes, fewer only at the end of the file; -1 on an error.
 ssize_t ReadFull(int fd, void* data, size_t n);
+
+// The system's wording of an error number ("No space left on device").
+std::string SystemReason(int error);
 
 }  // namespace tavrik

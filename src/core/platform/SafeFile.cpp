@@ -25,16 +25,25 @@ bool RegularFileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadRegularFile(const std::string& path, std::string& bytes) {
+namespace {
+
+[[noreturn]] void CannotOpen(const std::string& path, int error) {
+    Fail("Cannot open file %s: %s", {path, SystemReason(error)});
+}
+
+}  // namespace
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* stamp) {
     // Non-blocking, so that a pipe in the queue cannot hang the run; regular files ignore it.
     Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (f.fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return false;
-        Fail("Cannot open file %s", {path});
+        CannotOpen(path, errno);
     }
     struct stat st;
-    if (::fstat(f.fd, &st) != 0) Fail("Cannot open file %s", {path});
+    if (::fstat(f.fd, &st) != 0) CannotOpen(path, errno);
     if (!S_ISREG(st.st_mode)) return false;
+    if (stamp) *stamp = FileStamp::Of(st);
     // One byte of room past the known size, so the end shows without another buffer.
     bytes.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
@@ -43,12 +52,14 @@ bool ReadRegularFile(const std::string& path, std::string& bytes) {
         ssize_t n = ::read(f.fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail("Cannot open file %s", {path});
+            const int error = errno;
+            bytes.clear();
+            CannotOpen(path, error);
         }
+        // Only 0 is the end: Linux reads at most 2 GiB at a time, and a read may also return
+        // short just before an I/O error.
         if (n == 0) break;
         got += static_cast<size_t>(n);
-        // A regular file reads short only at its end: no second call to learn that.
-        if (got < bytes.size()) break;
     }
     bytes.resize(got);
     return true;
@@ -56,20 +67,23 @@ bool ReadRegularFile(const std::string& path, std::string& bytes) {
 
 std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
-    if (!ReadRegularFile(path, bytes)) Fail("Cannot open file %s", {path});
+    if (!ReadRegularFile(path, bytes)) {
+        if (!RegularFileExists(path) && ::access(path.c_str(), F_OK) == 0) {
+            Fail("Cannot open file %s: it is not a regular file", {path});
+        }
+        CannotOpen(path, ENOENT);
+    }
     return bytes;
 }
 
-void WriteFileSafely(const std::string& path, std::string_view content) {
-    SafeFileWriter writer(path);
-    if (!writer.Append(content.data(), content.size()) || !writer.Commit()) {
-        Fail("Cannot create file %s", {path});
-    }
+void WriteFileSafely(const std::string& path, std::string_view content, const FileStamp* expected) {
+    SafeFileWriter writer(path, false, expected);
+    if (!writer.Append(content.data(), content.size()) || !writer.Commit()) writer.ThrowFailure();
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                  RENAME_NOREPLACE) == 0) {
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) ==
+        0) {
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) return false;

@@ -3,26 +3,32 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileStamp.h"
+
 namespace tavrik {
 
 // True when `path` names an existing regular file (links are followed). Folders, pipes and
 // devices are not files a pass may read or rewrite.
 bool RegularFileExists(const std::string& path);
 
-// Reads the whole file; throws "Cannot open file %s" when it cannot be read.
+// Reads the whole file; throws "Cannot open file %s: reason" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
 // Reads the whole file into `bytes` when `path` names a regular file (one open, no separate
 // existence check); false, with nothing read, when there is none or it is a folder, pipe or
-// device. Throws "Cannot open file %s" when the file is there but cannot be read.
-bool ReadRegularFile(const std::string& path, std::string& bytes);
+// device. Throws "Cannot open file %s: reason" when the file is there but cannot be read, or
+// reading fails part-way. `stamp`, when given, receives what identifies the content read.
+bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* stamp = nullptr);
 
 // Replaces the file's content without ever leaving it half-written: the new content goes to a
 // temporary file in the same folder which is renamed over the original, keeping its permission
-// bits (and owner and group where allowed). A symbolic link is followed and stays a link; a file
-// with several hard links is rewritten in place so the links stay shared. A file that does not
-// exist yet is created. Throws "Cannot create file %s" on failure, leaving the original as it was.
-void WriteFileSafely(const std::string& path, std::string_view content);
+// bits (and owner, group and extended attributes where allowed). A symbolic link is followed and
+// stays a link; a file with several hard links keeps them shared (see SafeFileWriter). A file
+// that does not exist yet is created. With `expected` (the stamp of the read), a file changed or
+// deleted since is left alone. Throws "Cannot create file %s: reason" on failure, leaving the
+// original as it was, or naming the complete copy of the new content where it may not be.
+void WriteFileSafely(const std::string& path, std::string_view content,
+                     const FileStamp* expected = nullptr);
 
 // Renames without ever replacing an existing file. False when the target exists or the rename
 // fails for any other reason; nothing is changed then.

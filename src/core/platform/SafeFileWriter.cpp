@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
+#include <cstring>
+#include <map>
+#include <mutex>
 
+#include "base/Errors.h"
 #include "platform/FdIo.h"
 #include "platform/SafeFile.h"
+#include "platform/Temporaries.h"
 
 namespace tavrik {
 
@@ -33,6 +38,10 @@ std::string ResolveLinks(const std::string& path, struct stat& st, bool& found) 
     return current;
 }
 
+constexpr const char* kDeleted = "it was deleted during the run; it was not created again";
+constexpr const char* kChanged =
+    "another program changed it during the run; it was left as that program wrote it";
+
 // The process's own user and group, asked once.
 uid_t OwnUser() {
     static const uid_t uid = ::geteuid();
@@ -54,17 +63,6 @@ mode_t CreatedMode() {
     return mode;
 }
 
-std::string TempNameBeside(const std::string& path) {
-    thread_local std::mt19937_64 rng{std::random_device{}()};
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".tvk%012llx.tmp",
-                  static_cast<unsigned long long>(rng() & 0xffffffffffffULL));
-    size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "/." + name + suffix;
-}
-
 void MakeFolders(const std::string& folder) {
     if (folder.empty() || folder == "/" || folder == ".") return;
     struct stat st;
@@ -73,34 +71,78 @@ void MakeFolders(const std::string& folder) {
     ::mkdir(folder.c_str(), 0777);
 }
 
+// Copies the extended attributes of `from` (user attributes, ACLs, security labels) to the
+// open file `to`. Attributes this process may not set (another user's namespace, a file system
+// without them) are passed over, as cp --preserve=xattr does.
+void CopyExtendedAttributes(const std::string& from, int to) {
+    ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    std::string names(static_cast<size_t>(size), '\0');
+    size = ::llistxattr(from.c_str(), names.data(), names.size());
+    if (size <= 0) return;
+    names.resize(static_cast<size_t>(size));
+    std::string value;
+    for (size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        ssize_t length = ::lgetxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0) continue;
+        value.resize(static_cast<size_t>(length));
+        length = ::lgetxattr(from.c_str(), name, value.data(), value.size());
+        if (length < 0) continue;
+        (void)::fsetxattr(to, name, value.data(), static_cast<size_t>(length), 0);
+    }
+}
+
+// The file systems committed writes went to, each with a folder on it to sync through.
+std::mutex gCommittedMutex;
+std::map<dev_t, std::string> gCommitted;
+
+void NoteCommitted(dev_t device, const std::string& folder) {
+    std::lock_guard lock(gCommittedMutex);
+    gCommitted.emplace(device, folder);
+}
+
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders)
-    : target_(ResolveLinks(path, original_, exists_)) {
+SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders,
+                               const FileStamp* expected)
+    : path_(path), target_(ResolveLinks(path, original_, exists_)) {
+    if (expected) {
+        expected_ = *expected;
+    } else if (exists_) {
+        expected_ = FileStamp::Of(original_);
+    }
     if (exists_) {
-        if (S_ISDIR(original_.st_mode)) return;
+        if (S_ISDIR(original_.st_mode)) {
+            Fail(EISDIR);
+            return;
+        }
         // No write bit at all means read-only, for root too.
         // (root may write anything access() could refuse, so it is asked only for others.)
         if ((original_.st_mode & 0222) == 0 ||
             (OwnUser() != 0 && ::access(target_.c_str(), W_OK) != 0)) {
+            Fail(EACCES);
             return;
         }
-        if (original_.st_nlink > 1) {
-            inPlace_ = ok_ = true;
-            return;
-        }
+    } else if (expected) {
+        Fail("Cannot create file " + path_ + ": ", kDeleted);
+        return;
     } else if (createFolders) {
         MakeFolders(FolderOf(target_));
     }
-    temp_ = TempNameBeside(target_);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-        ok_ = true;
-    } else if (exists_) {
-        // No right to create files in the folder: the file itself can still be rewritten in
-        // place once the whole new content is in memory.
-        inPlace_ = ok_ = true;
+    temp_ = TemporaryNameBeside(target_);
+    // Read and write: a file with several hard links gets the content copied from here.
+    fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        // Without a temporary beside it the file could only be truncated and rewritten, which
+        // a kill or a full disk leaves half-done: refused.
+        Fail(errno);
+        return;
     }
+    // Marks the temporary as held by a live process (see RecoverInterruptedWrites).
+    (void)::flock(fd_, LOCK_EX);
+    ok_ = true;
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -110,44 +152,124 @@ SafeFileWriter::~SafeFileWriter() {
     }
 }
 
+bool SafeFileWriter::Fail(int error) {
+    // The user should know what is on disk now: the file as it was.
+    return Fail("Cannot create file " + path_ + ": ", SystemReason(error),
+                exists_ ? "; the file is unchanged" : "");
+}
+
+bool SafeFileWriter::Fail(const std::string& message, const std::string& reason,
+                          const std::string& outcome) {
+    if (failure_.empty()) {
+        failure_ = message + reason + outcome;
+        reason_ = reason;
+    }
+    ok_ = false;
+    return false;
+}
+
+void SafeFileWriter::ThrowFailure() const {
+    throw TavrikError(failure_.empty() ? "Cannot create file " + path_ : failure_);
+}
+
 bool SafeFileWriter::Append(const char* data, size_t size) {
     if (!ok_) return false;
-    if (inPlace_) {
-        inMemory_.append(data, size);
+    if (!WriteAll(fd_, data, size)) return Fail(errno);
+    return true;
+}
+
+bool SafeFileWriter::StillTheFileRead(struct stat& now) {
+    const bool there = ::lstat(target_.c_str(), &now) == 0;
+    if (!expected_) {
+        // A new file: the rename refuses one that appeared meanwhile.
         return true;
     }
-    ok_ = WriteAll(fd_, data, size);
-    return ok_;
+    if (!there) {
+        return Fail("Cannot create file " + path_ + ": ", kDeleted);
+    }
+    if (!expected_->Matches(now)) {
+        return Fail("Cannot create file " + path_ + ": ", kChanged);
+    }
+    return true;
+}
+
+bool SafeFileWriter::KeepAttributes(std::optional<mode_t> mode, const timespec* times) {
+    if (exists_) CopyExtendedAttributes(target_, fd_);
+    if (mode) {
+        if (::fchmod(fd_, *mode & 07777) != 0) return Fail(errno);
+    } else if (exists_ && (original_.st_mode & 07777) != CreatedMode()) {
+        if (::fchmod(fd_, original_.st_mode & 07777) != 0) return Fail(errno);
+    }
+    if (exists_ && (original_.st_uid != OwnUser() || original_.st_gid != OwnGroup())) {
+        (void)!::fchown(fd_, original_.st_uid, original_.st_gid);  // only owner or root may
+    }
+    if (times && ::futimens(fd_, times) != 0) return Fail(errno);
+    return true;
+}
+
+// The temporary is complete: synced, renamed to its ".new" name, copied over the file in
+// place and removed. Until the copy is done the complete content stays under that name.
+bool SafeFileWriter::CopyIntoLinkedFile(const struct stat& now, std::optional<mode_t> mode,
+                                        const timespec* times) {
+    const off_t size = ::lseek(fd_, 0, SEEK_CUR);
+    if (size < 0 || ::fsync(fd_) != 0) return Fail(errno);
+    const std::string copy = CompleteCopyName(temp_);
+    if (::rename(temp_.c_str(), copy.c_str()) != 0) return Fail(errno);
+    temp_ = copy;
+    int error = 0;
+    if (!CopyOverInPlace(fd_, size, target_, error)) {
+        // Keep the copy: the file may be half-written now. The next run finishes it.
+        ::close(fd_);
+        fd_ = -1;
+        return Fail("Cannot write file " + path_ + ": ",
+                    SystemReason(error) +
+                        "; it may be incomplete, and its complete new content is kept in " + copy);
+    }
+    if (mode) (void)::chmod(target_.c_str(), *mode & 07777);
+    if (times) (void)::utimensat(AT_FDCWD, target_.c_str(), times, 0);
+    NoteCommitted(now.st_dev, FolderOf(target_));
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(copy.c_str());
+    return true;
 }
 
 bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     if (!ok_) return false;
     ok_ = false;  // one commit only
-    if (inPlace_) {
-        int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) return false;
-        bool good = WriteAll(fd, inMemory_.data(), inMemory_.size());
-        if (good && mode) good = ::fchmod(fd, *mode & 07777) == 0;
-        if (good && times) good = ::futimens(fd, times) == 0;
-        return ::close(fd) == 0 && good;
-    }
-    bool good = true;
-    if (mode) {
-        good = ::fchmod(fd_, *mode & 07777) == 0;
-    } else if (exists_ && (original_.st_mode & 07777) != CreatedMode()) {
-        good = ::fchmod(fd_, original_.st_mode & 07777) == 0;
-    }
-    if (good && exists_ && (original_.st_uid != OwnUser() || original_.st_gid != OwnGroup())) {
-        (void)!::fchown(fd_, original_.st_uid, original_.st_gid);  // only owner or root may
-    }
-    if (good && times) good = ::futimens(fd_, times) == 0;
-    good = ::close(fd_) == 0 && good;
+    struct stat now, temp;
+    if (!StillTheFileRead(now)) return false;
+    if (::fstat(fd_, &temp) != 0) return Fail(errno);
+    if (expected_ && now.st_nlink > 1) return CopyIntoLinkedFile(now, mode, times);
+    if (!KeepAttributes(mode, times)) return false;
+    const int fd = fd_;
     fd_ = -1;
-    if (!good || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (::close(fd) != 0) {
+        const int error = errno;
         ::unlink(temp_.c_str());
-        return false;
+        return Fail(error);
     }
+    const bool renamed =
+        expected_ ? ::rename(temp_.c_str(), target_.c_str()) == 0 : RenameNoReplace(temp_, target_);
+    if (!renamed) {
+        const int error = errno;
+        ::unlink(temp_.c_str());
+        return Fail(error);
+    }
+    NoteCommitted(temp.st_dev, FolderOf(target_));
     return true;
+}
+
+void SyncCommittedWrites() {
+    std::map<dev_t, std::string> committed;
+    {
+        std::lock_guard lock(gCommittedMutex);
+        committed.swap(gCommitted);
+    }
+    for (const auto& [device, folder] : committed) {
+        Fd f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (f.fd >= 0) (void)::syncfs(f.fd);
+    }
 }
 
 }  // namespace tavrik

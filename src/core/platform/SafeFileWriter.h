@@ -5,16 +5,24 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileStamp.h"
+
 namespace tavrik {
 
 // Writes a file's new content so that the file is never left half-written: the content goes
-// to a temporary file in the same folder that replaces the original on Commit. A symbolic link
-// is followed (the link stays a link); a file with several hard links is rewritten in place on
-// Commit, after the whole content is in memory, so the links stay shared. A read-only file is
-// refused. Without Commit nothing changes.
+// to a hidden, unique temporary file in the same folder (see Temporaries.h) that replaces the
+// original on Commit, keeping its permission bits, owner and group where allowed, and extended
+// attributes (ACLs among them). A symbolic link is followed (the link stays a link). A file
+// with several hard links keeps them shared: the complete, synced temporary is copied over it
+// in place, and when that copy fails or is interrupted the complete copy stays, named in the
+// failure and finished by the next run over the folder. A read-only file is refused; a file
+// that did not exist is never put over one that appeared meanwhile; a file changed or deleted
+// since it was read (`expected`, else since the writer was made) is left alone. Without Commit
+// nothing changes.
 class SafeFileWriter {
 public:
-    explicit SafeFileWriter(const std::string& path, bool createFolders = false);
+    explicit SafeFileWriter(const std::string& path, bool createFolders = false,
+                            const FileStamp* expected = nullptr);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -26,16 +34,37 @@ public:
     // of a new file); `times` (access, modification) sets the file times.
     bool Commit(std::optional<mode_t> mode = std::nullopt, const timespec* times = nullptr);
 
+    // After a failure: a message naming the file, the system's reason, and where the complete
+    // new content is kept when the file itself may be incomplete.
+    const std::string& Failure() const { return failure_; }
+    // The reason alone ("No space left on device"), for messages worded by the caller.
+    const std::string& Reason() const { return reason_; }
+    [[noreturn]] void ThrowFailure() const;
+
 private:
+    bool Fail(int error);
+    bool Fail(const std::string& message, const std::string& reason,
+              const std::string& outcome = "");
+    bool StillTheFileRead(struct stat& now);
+    bool KeepAttributes(std::optional<mode_t> mode, const timespec* times);
+    bool CopyIntoLinkedFile(const struct stat& now, std::optional<mode_t> mode,
+                            const timespec* times);
+
     // Declared first: the constructor fills them while it resolves target_.
     struct stat original_ {};
     bool exists_ = false;
+    std::string path_;
     std::string target_;
     std::string temp_;
-    std::string inMemory_;  // for files with several hard links
+    std::optional<FileStamp> expected_;
+    std::string failure_;
+    std::string reason_;
     int fd_ = -1;
     bool ok_ = false;
-    bool inPlace_ = false;
 };
+
+// Syncs every file system that committed writes went to since the last call (one syncfs
+// each), so a run that reports success has its files on disk.
+void SyncCommittedWrites();
 
 }  // namespace tavrik

@@ -12,13 +12,33 @@ namespace {
 
 IniFile Settings() { return IniFile(SettingsFilePath()); }
 
-std::string ListFilePath(const std::string& name) { return ProgramFolder() + "/" + name + ".txt"; }
+std::string ListFileName(const std::string& name) { return "/" + name + ".txt"; }
+
+// A program that may write its own folder keeps its lists there; otherwise edited lists go to
+// the user's folder, which then comes before the copies shipped with the program.
+bool ListsInProgramFolder() { return MayWriteProgramFolder(DataFolder()); }
+
+std::string UserListFolder() { return UserConfigFolder() + "/tavrik"; }
 
 }  // namespace
 
 std::string SettingsFilePath() { return UserConfigFolder() + "/tavrik6.ini"; }
 
 std::string PlacementFilePath() { return UserConfigFolder() + "/tavrik55.ini"; }
+
+std::string ListFileToRead(const std::string& name) {
+    if (!ListsInProgramFolder()) {
+        const std::string edited = UserListFolder() + ListFileName(name);
+        if (RegularFileExists(edited)) return edited;
+    }
+    return DataFolder() + ListFileName(name);
+}
+
+std::string ListFileToWrite(const std::string& name) {
+    if (ListsInProgramFolder()) return DataFolder() + ListFileName(name);
+    MakeUserFolder(UserListFolder());  // a failure shows as "Cannot create file" below
+    return UserListFolder() + ListFileName(name);
+}
 
 std::string ReadSetting(const std::string& section, const std::string& key) {
     return Settings().Read(section, key);
@@ -42,7 +62,7 @@ void WriteSettingFlag(const std::string& section, const std::string& key, bool v
 }
 
 void LoadListFile(const std::string& name, std::vector<std::string>& list) {
-    const std::string path = ListFilePath(name);
+    const std::string path = ListFileToRead(name);
     if (!RegularFileExists(path)) return;
     std::string text;
     try {
@@ -63,7 +83,7 @@ void SaveListFile(const std::string& name, const std::vector<std::string>& list)
         text += line;
         text += "\r\n";
     }
-    WriteFileSafely(ListFilePath(name), text);
+    WriteFileSafely(ListFileToWrite(name), text);
 }
 
 }  // namespace tavrik

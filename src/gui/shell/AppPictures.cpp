@@ -12,13 +12,13 @@ namespace tavrik {
 
 namespace {
 
-QString BesideProgram(const QString& name) {
-    return QString::fromStdString(ProgramFolder()) + '/' + name;
+QString DataFile(const QString& name) {
+    return QString::fromStdString(DataFolder()) + '/' + name;
 }
 
 QPixmap LoadOr(const QString& name, QPixmap (*draw)()) {
     QPixmap p;
-    if (QFile::exists(BesideProgram(name)) && p.load(BesideProgram(name))) return p;
+    if (QFile::exists(DataFile(name)) && p.load(DataFile(name))) return p;
     return draw();
 }
 
@@ -240,8 +240,7 @@ QPixmap DrawFallbackIcon(const QString& fallback, int size) {
 
 QIcon ToolbarIcon(const QString& themeName, const QString& fallback) {
     if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
-    const QString file =
-        BesideProgram(QStringLiteral("icons/") + fallback + QStringLiteral(".png"));
+    const QString file = DataFile(QStringLiteral("icons/") + fallback + QStringLiteral(".png"));
     if (QFile::exists(file)) return QIcon(file);
     return QIcon(DrawFallbackIcon(fallback, 24));
 }

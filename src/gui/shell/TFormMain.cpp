@@ -95,7 +95,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     queue_.SetObserver(runner_);
     // The four filter lists, from the files beside the program.
     for (int i = 0; i < kModeCount; ++i) {
-        filterLists_[i] = ReadFilterFile(ProgramFolder() + "/" + ModeAtTab(i).filterFile);
+        filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
     }
     // The undo store with its level count; the default is written when there is none.
     undoView_ = std::make_unique<UndoActionView>(actionUndo_, prompt_, this);

@@ -30,10 +30,11 @@ std::string Tag(const std::string& title, const std::string& artist, const std::
            std::string(1, static_cast<char>(genre));
 }
 
-// Audio-like bytes that never contain "TAG".
+// Audio-like bytes that never contain "TAG", starting with an MPEG frame header.
 std::string Audio(size_t size) {
     std::string a(size, '\0');
     for (size_t i = 0; i < size; ++i) a[i] = static_cast<char>(0x80 + (i * 7) % 64);
+    if (size >= 2) a.replace(0, 2, "\xff\xfb");
     return a;
 }
 
@@ -71,9 +72,11 @@ const std::string kOldTag =
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditID3TagsTest,
     ::testing::Values(
-        EditCase{"FileOfTagSizeGetsATagAppended", "a.mp3", std::string(128, 'x'),
-                 Block({"ARTIST=1", "ARTIST_VALUE=X"}),
-                 std::string(128, 'x') + Tag("", "X", "", "", "", 12)},
+        EditCase{"FileOfTagSizeGetsATagAppended", "a.mp3", Audio(128),
+                 Block({"ARTIST=1", "ARTIST_VALUE=X"}), Audio(128) + Tag("", "X", "", "", "", 12)},
+        EditCase{"Id3v2HeaderMarksAnMp3", "a.mp3", "ID3\x04" + Audio(300),
+                 Block({"YEAR=1", "YEAR_VALUE=1"}),
+                 "ID3\x04" + Audio(300) + Tag("a.mp3", "", "", "1", "", 12)},
         EditCase{"UntaggedFileIsTitledAfterItsName", "song.mp3", Audio(1000),
                  Block({"ARTIST=1", "ARTIST_VALUE=Band", "ALBUM=0", "ALBUM_VALUE=ignored"}),
                  Audio(1000) + Tag("song.mp3", "Band", "", "", "", 12)},
@@ -113,10 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
                  Block({"GENRE=1", "GENRE_VALUE=-2"}),
                  Audio(10) + Tag("Old title", "Old artist", "Rock", "1999", "old comment", 254)},
         EditCase{"FileOfTagSizePlusOneWithATag", "a.mp3", "x" + Tag("t", "", "", "", "", 2),
-                 Block({"ARTIST=1", "ARTIST_VALUE=A"}), "x" + Tag("t", "A", "", "", "", 2)},
-        EditCase{"EmptyFileGetsATagWithNoTitle", "empty.mp3", "", Block({"YEAR=1", "YEAR_VALUE=1"}),
-                 Tag("", "", "", "1", "", 12)}),
+                 Block({"ARTIST=1", "ARTIST_VALUE=A"}), "x" + Tag("t", "A", "", "", "", 2)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditID3TagsCallbackTest, FilesThatAreNotMp3AreRefusedAndUnchanged) {
+    const std::pair<const char*, std::string> files[] = {
+        {"photo.jpg", "\xff\xd8\xff\xe0" + std::string(400, 'J')},
+        {"page.html", "<html><body>" + std::string(400, 'p') + "</body></html>"},
+        {"empty.mp3", ""},
+        {"short.mp3", "\xff"},
+        {"text.mp3", std::string(128, 'x')},
+    };
+    TempDir dir;
+    for (const auto& [name, bytes] : files) {
+        const std::string path = dir / name;
+        WriteFile(path, bytes);
+        try {
+            EditID3TagsCallback(path, Block({"ARTIST=1", "ARTIST_VALUE=X"}));
+            ADD_FAILURE() << name << " was taken for an MP3 file";
+        } catch (const TavrikError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      path +
+                          " is not an MP3 file (it starts with neither an MPEG audio frame nor "
+                          "an ID3v2 tag); no tag was written.");
+        }
+        EXPECT_EQ(ReadFile(path), bytes) << name;
+    }
+}
 
 TEST(EditID3TagsCallbackTest, MissingFileIsNotCreated) {
     TempDir dir;
@@ -147,7 +173,7 @@ TEST(EditID3TagsCallbackTest, ReadOnlyFileIsRefusedAndUnchanged) {
         EditID3TagsCallback(path, Block({"ARTIST=1", "ARTIST_VALUE=X"}));
         FAIL() << "no error";
     } catch (const TavrikError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path + ": Permission denied");
     }
     EXPECT_EQ(ReadFile(path), Audio(500));
 }

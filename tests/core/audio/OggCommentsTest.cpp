@@ -1,8 +1,12 @@
 #include "audio/OggComments.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "OggFixtures.h"
 #include "TestFiles.h"
@@ -19,6 +23,25 @@ using test::EncodeTone;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
+
+// Whether the folder holds only the given names (no temporary left beside them).
+::testing::AssertionResult OnlyNames(const std::string& folder, std::vector<std::string> names) {
+    std::vector<std::string> found;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") {
+                found.push_back(e->d_name);
+            }
+        }
+        ::closedir(d);
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    if (found == names) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << folder << " holds:";
+    for (const std::string& n : found) failure << " " << n;
+    return failure;
+}
 
 std::string Block(std::initializer_list<std::string> lines) {
     std::string b;
@@ -128,7 +151,7 @@ TEST_P(EditOggCommentsTest, WritesStandardThenCustomComments) {
     const std::string original = EncodeTone({.seconds = 1, .comments = c.before});
     WriteFile(path, original);
     EXPECT_EQ(EditOggCommentsCallback(path, c.block), path);
-    EXPECT_FALSE(test::Exists(path + ".temp"));
+    EXPECT_TRUE(OnlyNames(dir.Path(), {"song.ogg"}));
     const test::Decoded now = Decode(ReadFile(path));
     ASSERT_TRUE(now.ok);
     ASSERT_EQ(now.comments.size(), 1u);
@@ -235,7 +258,8 @@ TEST(EditOggCommentsCallbackTest, FailuresLeaveTheFileAndNoTemporaryFile) {
     };
     const Row rows[] = {
         {"Mp3File", mp3, "CUSTOM_COUNT=0", "Cannot open " + mp3 + ": not an Ogg stream"},
-        {"MissingFile", dir / "gone.ogg", "CUSTOM_COUNT=0", "Cannot open file " + dir / "gone.ogg"},
+        {"MissingFile", dir / "gone.ogg", "CUSTOM_COUNT=0",
+         "Cannot open file " + dir / "gone.ogg" + ": No such file or directory"},
         {"CountNotANumber", ogg, "CUSTOM_COUNT=two", "'two' is not a valid integer value"},
         {"CountMissing", ogg, "TITLE=1", "'' is not a valid integer value"},
         {"FolderInsteadOfAFile", dir.Path(), "CUSTOM_COUNT=0",
@@ -243,31 +267,33 @@ TEST(EditOggCommentsCallbackTest, FailuresLeaveTheFileAndNoTemporaryFile) {
     };
     for (const Row& r : rows) {
         EXPECT_EQ(ErrorOf(r.path, r.block), r.error) << r.name;
-        EXPECT_FALSE(test::Exists(r.path + ".temp")) << r.name;
     }
+    EXPECT_TRUE(OnlyNames(dir.Path(), {"song.ogg", "track.mp3"}));
     EXPECT_EQ(ReadFile(ogg), tone);
     EXPECT_EQ(ReadFile(mp3), mp3Bytes);
 }
 
-TEST(EditOggCommentsCallbackTest, TemporaryFileIsTheNamePlusTemp) {
-    // A folder in the way of song.ogg.temp shows the name the callback wants to create.
+TEST(EditOggCommentsCallbackTest, WhateverIsNamedLikeAFixedTemporaryIsLeftAlone) {
+    // The temporary has a unique hidden name: song.ogg.temp may be anything of the user's.
     TempDir dir;
     const std::string path = dir / "song.ogg";
-    const std::string tone = EncodeTone({.seconds = 1});
-    WriteFile(path, tone);
-    ASSERT_EQ(::mkdir((path + ".temp").c_str(), 0755), 0);
-    EXPECT_EQ(ErrorOf(path, "CUSTOM_COUNT=0"), "Cannot create file " + path + ".temp");
-    EXPECT_EQ(ReadFile(path), tone);
-}
-
-TEST(EditOggCommentsCallbackTest, LinkAtTheTemporaryNameIsNotFollowed) {
-    TempDir dir;
-    const std::string path = dir / "song.ogg";
-    WriteFile(path, EncodeTone({.seconds = 1}));
+    const std::string temp = path + ".temp";
     WriteFile(dir / "precious.txt", "keep me");
-    ASSERT_EQ(::symlink((dir / "precious.txt").c_str(), (path + ".temp").c_str()), 0);
-    EXPECT_NE(ErrorOf(path, "CUSTOM_COUNT=0"), "");
-    EXPECT_EQ(ReadFile(dir / "precious.txt"), "keep me");
+    const std::vector<std::pair<const char*, std::function<void()>>> occupants = {
+        {"file", [&] { WriteFile(temp, "a file of the user's"); }},
+        {"folder", [&] { ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0); }},
+        {"link", [&] { ASSERT_EQ(::symlink((dir / "precious.txt").c_str(), temp.c_str()), 0); }},
+    };
+    for (const auto& [name, make] : occupants) {
+        SCOPED_TRACE(name);
+        WriteFile(path, EncodeTone({.seconds = 1}));
+        make();
+        EditOggCommentsCallback(path, Block({"TITLE=1", "TITLE_VALUE=T", "CUSTOM_COUNT=0"}));
+        EXPECT_EQ(Decode(ReadFile(path)).comments[0], Standard({{0, "T"}}));
+        EXPECT_EQ(ReadFile(dir / "precious.txt"), "keep me");
+        EXPECT_TRUE(OnlyNames(dir.Path(), {"song.ogg", "song.ogg.temp", "precious.txt"}));
+        test::RunCommand("rm -r " + test::ShellQuote(temp));
+    }
 }
 
 TEST(EditOggCommentsCallbackTest, ReadOnlyFileIsReportedAndKept) {
@@ -276,9 +302,10 @@ TEST(EditOggCommentsCallbackTest, ReadOnlyFileIsReportedAndKept) {
     const std::string tone = EncodeTone({.seconds = 1});
     WriteFile(path, tone);
     ::chmod(path.c_str(), 0444);
-    EXPECT_EQ(ErrorOf(path, "CUSTOM_COUNT=0"), "Cannot create file " + path);
+    EXPECT_EQ(ErrorOf(path, "CUSTOM_COUNT=0"),
+              "Cannot create file " + path + ": Permission denied; the file is unchanged");
     EXPECT_EQ(ReadFile(path), tone);
-    EXPECT_FALSE(test::Exists(path + ".temp"));
+    EXPECT_TRUE(OnlyNames(dir.Path(), {"song.ogg"}));
 }
 
 TEST(EditOggCommentsCallbackTest, KeepsPermissionsAndLinks) {
@@ -295,13 +322,12 @@ TEST(EditOggCommentsCallbackTest, KeepsPermissionsAndLinks) {
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(Decode(ReadFile(real)).comments[0], Standard({{1, "L"}}));
-    EXPECT_FALSE(test::Exists(real + ".temp"));
 
     // A file with a second hard link is rewritten in place, so both names see the change.
     ASSERT_EQ(::link(real.c_str(), (dir / "hard.ogg").c_str()), 0);
     EditOggCommentsCallback(real, Block({"ARTIST=1", "ARTIST_VALUE=H", "CUSTOM_COUNT=0"}));
     EXPECT_EQ(Decode(ReadFile(dir / "hard.ogg")).comments[0], Standard({{1, "H"}}));
-    EXPECT_FALSE(test::Exists(real + ".temp"));
+    EXPECT_TRUE(OnlyNames(dir.Path(), {"real.ogg", "link.ogg", "hard.ogg"}));
 }
 
 TEST(OggStandardFieldsTest, SevenFieldsInWritingOrder) {

@@ -233,7 +233,8 @@ TEST(TextPassTest, ReadOnlyFileFailsTheRunAndStaysUntouched) {
         q.TextPass([](const std::string& t, const std::string&) { return t + "x"; }, "");
         FAIL() << "expected an error";
     } catch (const TavrikError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir / "ro.htm");
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir / "ro.htm" +
+                                             ": Permission denied; the file is unchanged");
     }
     EXPECT_EQ(ReadFile(dir / "ro.htm"), "keep\n");
 }

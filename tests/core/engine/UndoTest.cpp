@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "base/Errors.h"
 #include "engine/Queue.h"
+#include "platform/ProgramFolder.h"
 
 namespace tavrik {
 namespace {
@@ -191,6 +192,30 @@ TEST_F(UndoFixture, UnwritableArchiveFolderReportsAndThePassGoesOn) {
     EXPECT_EQ(view.errors[0].rfind("Cannot write to archive", 0), 0u);
     EXPECT_EQ(ReadFile(page), "v1\r\n");
     EXPECT_EQ(undo.Descriptions().size(), 1u);  // listed with what it holds
+}
+
+// Archives stay beside a program that may write its folder; an installed program, or one whose
+// folder is not writable, keeps them in the user's data folder, created on the way.
+TEST(UndoArchiveFolder, BesideTheProgramOrInTheUsersDataFolder) {
+    TempDir root;
+    test::ScopedEnv data("XDG_DATA_HOME", root / "data");
+    const std::string oldProgram = ProgramFolder();
+    struct Case {
+        const char* name;
+        const char* program;
+        const char* expected;
+    };
+    WriteFile(root / "usr/share/tavrik/webfilters.txt", "");
+    WriteFile(root / "usr/bin/tavrik", "");
+    WriteFile(root / "out/tavrik", "");
+    for (const Case& c : {Case{"build folder", "out", "out"},
+                          Case{"installed", "usr/bin", "data/tavrik"},
+                          Case{"folder not writable", "missing", "data/tavrik"}}) {
+        SetProgramFolder(root / c.program);
+        EXPECT_EQ(TUndo::DefaultArchiveFolder(), root / c.expected) << c.name;
+    }
+    EXPECT_TRUE(Exists(root / "data/tavrik"));
+    SetProgramFolder(oldProgram);
 }
 
 }  // namespace

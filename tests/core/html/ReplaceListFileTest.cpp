@@ -107,7 +107,8 @@ TEST(ReplaceListFileTest, MissingFileNamesThePath) {
         ReadReplaceList(dir / "none.tfr");
         FAIL();
     } catch (const TavrikError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "none.tfr"));
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file " + (dir / "none.tfr") + ": No such file or directory");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "image/ImageOperationCallback.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ImageFixtures.h"
 #include "TestFiles.h"
@@ -91,6 +92,7 @@ TEST(ConvertImage, CopyModeLeavesTheSourceAndItsQueueEntry) {
         EXPECT_EQ(ImageOperationCallback(source, block), source);
         EXPECT_EQ(ReadFile(source), before);
         EXPECT_EQ(SniffImageFormat(dir / "out/a.jpg"), ImageFormat::Jpg);
+        ::unlink((dir / "out/a.jpg").c_str());
     }
 }
 
@@ -103,6 +105,7 @@ TEST(ConvertImage, WriterSettingsReachTheFile) {
     test::WriteFile(dir / "q/.keep", "");
     ImageOperationCallback(source, block + "95\r\n");
     const size_t high = ReadFile(dir / "q/a.jpg").size();
+    ::unlink((dir / "q/a.jpg").c_str());
     ImageOperationCallback(source, block + "5\r\n");
     const size_t low = ReadFile(dir / "q/a.jpg").size();
     EXPECT_LT(low * 2, high) << "quality 5 is much smaller than quality 95";
@@ -127,9 +130,45 @@ TEST(ConvertImage, TwoSourcesWithTheSameOutputNameDoNotOverwriteEachOther) {
     }
     EXPECT_EQ(ReadFile(dir / "a.png"), firstOutput);
     EXPECT_EQ(ReadFile(gif), gifBefore);
-    // A new run starts afresh.
-    outputs.Clear();
-    EXPECT_EQ(ImageOperationCallback(gif, ConvertBlock("PNG"), &outputs), dir / "a.png");
+}
+
+TEST(ConvertImage, NeverReplacesAFileTheRunDidNotCreate) {
+    // An earlier run's output, or a file of the user's, stays: the conversion of that source
+    // fails before anything is written, naming both files.
+    struct Case {
+        const char* name;
+        std::string block;
+        const char* existing;
+    };
+    const Case cases[] = {
+        {"replace mode, beside the source", ConvertBlock("PNG"), "photo.png"},
+        {"copy mode, in the target folder",
+         "OPERATION=CONVERT\r\nTARGET_TYPE=COPY\r\nTARGET_DIR=out\r\nFORMAT=PNG\r\n",
+         "out/photo.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string source = dir / "photo.jpg";
+        test::WriteFile(source, EncodeImage(MakePhoto(16, 16), ImageFormat::Jpg));
+        const std::string sourceBytes = ReadFile(source);
+        test::WriteFile(dir / c.existing, "the user's own file");
+        std::string block = c.block;
+        const size_t at = block.find("TARGET_DIR=out");
+        if (at != std::string::npos) block.replace(at, 14, "TARGET_DIR=" + dir / "out");
+        ConversionOutputs outputs;
+        outputs.Begin({source});
+        try {
+            ImageOperationCallback(source, block, &outputs);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const TavrikError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(source), std::string::npos) << m;
+            EXPECT_NE(m.find(dir / c.existing), std::string::npos) << m;
+        }
+        EXPECT_EQ(ReadFile(dir / c.existing), "the user's own file");
+        EXPECT_EQ(ReadFile(source), sourceBytes);
+    }
 }
 
 TEST(ConvertImage, RefusesBadBlocksBeforeTouchingTheFile) {

@@ -81,5 +81,18 @@ TEST(ImageHeaderFilesTest, OddLayoutsAreFollowed) {
     EXPECT_EQ(ReadImageHeight(dir.Path()), 0);
 }
 
+// The size the header gives is the size the decoder gives: TIFF pictures whose orientation
+// turns them a quarter swap width and height, and BigTIFF is read like classic TIFF.
+TEST(ImageHeaderFilesTest, TiffSizeIsTheDecodedSize) {
+    const std::string fixtures = std::string(TAVRIK_FIXTURES_DIR) + "/imaging/";
+    for (const char* name : {"tif_orientation1.tif", "tif_orientation4.tif", "tif_orientation5.tif",
+                             "tif_orientation8.tif", "tif_bigtiff.tif"}) {
+        const Image decoded = LoadImage(fixtures + name);
+        const ImageSize size = ReadImageSize(fixtures + name);
+        EXPECT_EQ(size.width, decoded.Width()) << name;
+        EXPECT_EQ(size.height, decoded.Height()) << name;
+    }
+}
+
 }  // namespace
 }  // namespace tavrik

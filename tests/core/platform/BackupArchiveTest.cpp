@@ -115,7 +115,7 @@ TEST(BackupArchiveTest, ReplacingAReadOnlyFileFailsAndNamesIt) {
         RestoreBackupArchive(dir / "1.dat");
         FAIL();
     } catch (const BackupError& e) {
-        EXPECT_STREQ(e.what(), "Overwriting file failed");
+        EXPECT_STREQ(e.what(), "Overwriting file failed (Permission denied)");
         EXPECT_EQ(e.Path(), dir / "b.txt");
     }
     EXPECT_EQ(ReadFile(dir / "a.txt"), "first");  // restored before the failure

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "TestFiles.h"
 #include "base/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFileWriter.h"
 
 namespace tavrik {
 namespace {
@@ -34,9 +38,80 @@ TEST(SafeFileTest, FailureNamesTheFileAndKeepsTheOriginal) {
         WriteFileSafely(dir / "no/such/folder/x.txt", "x");
         FAIL();
     } catch (const TavrikError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir / "no/such/folder/x.txt");
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir / "no/such/folder/x.txt" +
+                                             ": No such file or directory");
     }
     EXPECT_THROW(ReadFileBytes(dir / "missing"), TavrikError);
+}
+
+TEST(SafeFileTest, RewriteKeepsExtendedAttributes) {
+    TempDir dir;
+    const std::string path = dir / "a.txt";
+    WriteFile(path, "old");
+    const char value[] = "blue";
+    if (::setxattr(path.c_str(), "user.tavrik.colour", value, 4, 0) != 0) {
+        GTEST_SKIP() << "the file system takes no user attributes";
+    }
+    WriteFileSafely(path, "new");
+    char got[16] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.tavrik.colour", got, sizeof got), 4);
+    EXPECT_STREQ(got, "blue");
+}
+
+TEST(SafeFileTest, AFileChangedOrDeletedSinceItWasReadIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> meanwhile;
+        const char* reason;
+        const char* left;  // what the file holds afterwards; null: it is gone
+    };
+    const Case cases[] = {
+        {"saved by another program", [](const std::string& p) { WriteFile(p, "theirs, longer"); },
+         "another program changed it during the run; it was left as that program wrote it",
+         "theirs, longer"},
+        {"replaced by a rename",
+         [](const std::string& p) {
+             WriteFile(p + ".x", "old");  // same size, another inode
+             ::rename((p + ".x").c_str(), p.c_str());
+         },
+         "another program changed it during the run; it was left as that program wrote it", "old"},
+        {"deleted", [](const std::string& p) { ::unlink(p.c_str()); },
+         "it was deleted during the run; it was not created again", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir / "a.txt";
+        WriteFile(path, "old");
+        std::string read;
+        FileStamp stamp;
+        ASSERT_TRUE(ReadRegularFile(path, read, &stamp));
+        c.meanwhile(path);
+        try {
+            WriteFileSafely(path, "ours", &stamp);
+            ADD_FAILURE() << "the file was replaced";
+        } catch (const TavrikError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + path + ": " + c.reason);
+        }
+        EXPECT_EQ(Exists(path), c.left != nullptr);
+        if (c.left) {
+            EXPECT_EQ(ReadFile(path), c.left);
+        }
+        std::string out;
+        test::RunCommand("ls -A " + test::ShellQuote(dir.Path()), &out);
+        EXPECT_EQ(out, c.left ? "a.txt\n" : "");
+    }
+}
+
+TEST(SafeFileTest, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
+    TempDir dir;
+    const std::string path = dir / "new.png";
+    SafeFileWriter writer(path);
+    ASSERT_TRUE(writer.Append("ours", 4));
+    WriteFile(path, "theirs");
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(writer.Failure(), "Cannot create file " + path + ": File exists");
+    EXPECT_EQ(ReadFile(path), "theirs");
 }
 
 TEST(SafeFileTest, RenameNeverReplaces) {

@@ -58,13 +58,49 @@ TEST_F(SettingsFixture, ListFilesLoadReplaceOrKeepAndSaveWithCrLf) {
     EXPECT_EQ(ReadFile(program / "CHARS.txt"), "&amp;=&\r\n&lt;=<\r\n");
 }
 
+// An installed program reads the lists it ships until the user edits one; the edit goes to the
+// user's configuration folder and is read from there on, and the shipped copy stays as it was.
+TEST_F(SettingsFixture, InstalledProgramKeepsEditedListsInTheUsersFolder) {
+    WriteFile(program / "usr/share/tavrik/META.txt", "author\r\n");
+    WriteFile(program / "usr/share/tavrik/CHARS.txt", "&amp;=&\r\n");
+    WriteFile(program / "usr/bin/tavrik", "");
+    SetProgramFolder(program / "usr/bin");
+
+    std::vector<std::string> meta;
+    LoadListFile("META", meta);
+    EXPECT_EQ(meta, std::vector<std::string>{"author"});
+
+    SaveListFile("META", {"author", "keywords"});
+    EXPECT_EQ(ReadFile(config / "tavrik/META.txt"), "author\r\nkeywords\r\n");
+    EXPECT_EQ(ReadFile(program / "usr/share/tavrik/META.txt"), "author\r\n");
+    LoadListFile("META", meta);
+    EXPECT_EQ(meta, (std::vector<std::string>{"author", "keywords"}));
+
+    std::vector<std::string> chars;
+    LoadListFile("CHARS", chars);  // never edited: the shipped copy
+    EXPECT_EQ(chars, std::vector<std::string>{"&amp;=&"});
+}
+
+TEST_F(SettingsFixture, UnwritableProgramFolderSendsListsToTheUsersFolder) {
+    SetProgramFolder(program / "missing");
+    SaveListFile("HTML", {"b"});
+    EXPECT_EQ(ReadFile(config / "tavrik/HTML.txt"), "b\r\n");
+    std::vector<std::string> list;
+    LoadListFile("HTML", list);
+    EXPECT_EQ(list, std::vector<std::string>{"b"});
+}
+
 TEST_F(SettingsFixture, UnwritableListFileRaisesCannotCreate) {
     SetProgramFolder(program / "missing");
+    WriteFile(config / "blocked", "a file where a folder should be");
+    test::ScopedEnv blocked("XDG_CONFIG_HOME", config / "blocked");
     try {
         SaveListFile("HTML", {"b"});
         FAIL();
     } catch (const TavrikError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + program / "missing/HTML.txt");
+        // The message names the user's copy and gives the system's reason.
+        const std::string expected = "Cannot create file " + (config / "blocked/tavrik/HTML.txt").string() + ": ";
+        EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected) << e.what();
     }
 }
 
