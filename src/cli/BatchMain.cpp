@@ -1,5 +1,7 @@
 #include "BatchMain.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "CommandLine.h"
@@ -9,6 +11,7 @@
 #include "engine/Queue.h"
 #include "image/SlideShow.h"
 #include "platform/BackupArchive.h"
+#include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {
@@ -71,7 +74,8 @@ private:
     bool drewProgress_ = false;
 };
 
-// Writes the snapshot of an undoable run to the file named on the command line.
+// Writes the snapshot of an undoable run to the file named on the command line, and the
+// files' state once the run is over.
 class ArchiveFileSnapshot : public ISnapshotTaker {
 public:
     ArchiveFileSnapshot(const TQueue& queue, std::string path)
@@ -79,16 +83,67 @@ public:
     void Snapshot(const std::string& /*description*/) override {
         try {
             WriteBackupArchive(path_, queue_.Files(), kUndoCompressionLevel);
+            taken_ = true;
         } catch (const BackupError& e) {
             // Nothing has been touched yet: without its undo archive the run does not start.
             throw TavrikError(std::string(e.what()) + ": " + e.Path() + " (no file was changed)");
+        }
+    }
+    // After the run, whether it completed or stopped; a failure is reported, and undo will
+    // then ask for --force.
+    void RecordAfterRun(std::ostream& err) {
+        if (!taken_) return;
+        try {
+            RecordAfterRunState(path_, queue_.Files());
+        } catch (const BackupError& e) {
+            err << "tavrik-batch: " << e.what() << ": " << e.Path()
+                << " (the state after the run is not recorded; undo needs --force)\n";
         }
     }
 
 private:
     const TQueue& queue_;
     std::string path_;
+    bool taken_ = false;
 };
+
+// The archive must not be one of the files of the run: the snapshot would replace the file,
+// and the run then rewrite the archive. Compared by resolved path and by inode.
+bool ArchiveIsAQueuedFile(const std::string& archive, const TQueue& queue) {
+    const std::string resolved = CanonicalPath(archive);
+    struct stat a;
+    const bool exists = ::stat(archive.c_str(), &a) == 0;
+    for (const std::string& f : queue.Files()) {
+        struct stat st;
+        if (exists && ::stat(f.c_str(), &st) == 0 && st.st_dev == a.st_dev && st.st_ino == a.st_ino) {
+            return true;
+        }
+        if (!resolved.empty() && CanonicalPath(f) == resolved) return true;
+    }
+    return false;
+}
+
+// tavrik-batch undo [--force] FILE.
+int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
+    const std::string archive = AbsolutePath(r.undoArchive);
+    try {
+        const RestorePlan plan = PlanRestore(archive);
+        for (const std::string& path : plan.created) {
+            if (!r.quiet) out << path << ": created by the run, left in place\n";
+        }
+        if (!plan.conflicts.empty() && !r.force) {
+            for (const RestoreConflict& c : plan.conflicts) err << c.path << ": " << c.reason << '\n';
+            err << "tavrik-batch: nothing was restored; give --force to restore these files too\n";
+            return kBatchStopped;
+        }
+        RestoreBackupArchive(archive, r.force);
+    } catch (const BackupError& e) {
+        err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
+        return kBatchStopped;
+    }
+    if (!r.quiet) out << "Restored the files of " << r.undoArchive << '\n';
+    return kBatchCompleted;
+}
 
 // The slide show generator runs outside the passes; for the command line it is described like
 // an operation so that its keys are listed, checked and defaulted the same way.
@@ -283,13 +338,20 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     TQueue queue;
     const std::string here = WorkingFolder();
     for (const auto& f : r.files) queue.Add(AbsolutePath(f, here));
+    if (!r.undoArchive.empty() && ArchiveIsAQueuedFile(AbsolutePath(r.undoArchive), queue)) {
+        err << "tavrik-batch: the undo archive " << r.undoArchive
+            << " is one of the files to process; nothing was changed.\n";
+        return kBatchUsage;
+    }
     BatchObserver observer(out, err, r.quiet, progress);
     queue.SetObserver(&observer);
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
     try {
         RunOperation(*op, queue, block);
+        snapshot.RecordAfterRun(err);
     } catch (const std::exception& e) {
+        snapshot.RecordAfterRun(err);
         observer.ClearProgress();
         if (queue.LastFailedFile().empty()) {
             err << "tavrik-batch: stopped before the first file: " << e.what() << '\n';
@@ -319,14 +381,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         case BatchRequest::Kind::Help:
             return PrintHelp(r.operation, out, err);
         case BatchRequest::Kind::Undo:
-            try {
-                RestoreBackupArchive(AbsolutePath(r.undoArchive));
-            } catch (const BackupError& e) {
-                err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
-                return kBatchStopped;
-            }
-            if (!r.quiet) out << "Restored the files of " << r.undoArchive << '\n';
-            return kBatchCompleted;
+            return RunUndo(r, out, err);
         case BatchRequest::Kind::Run:
             return RunOperationRequest(r, out, err, progressToTerminal && !r.quiet);
     }
