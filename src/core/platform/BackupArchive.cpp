@@ -251,18 +251,21 @@ std::string CommonFolder(const std::vector<Source>& files) {
     return common;
 }
 
-// A new file beside `path` under a name of our own; throws "Cannot write to archive".
+// A new file beside `path` under a hidden name of our own (".NAME.tvk<hex>.tmp", as every
+// temporary file of ours); throws "Cannot write to archive".
 int CreateTempBeside(const std::string& path, std::string& temp) {
     std::random_device random;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[40];
-        std::snprintf(suffix, sizeof suffix, ".tvk%08x.tmp", random());
-        temp = path + suffix;
+        const unsigned long long tag = (uint64_t{random()} << 16 ^ random()) & 0xffffffffffffULL;
+        std::snprintf(suffix, sizeof suffix, ".tvk%012llx.tmp", tag);
+        temp = folder + "/." + name + suffix;
         const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) {
-            if (fd < 0) break;
-            return fd;
-        }
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
     }
     throw BackupError(kCannotWrite, path);
 }

@@ -40,8 +40,12 @@ uint32_t Crc(const void* data, std::size_t n, uint32_t crc) {
 FileState FileStateAt(int folder, const std::string& name, const std::string& path) {
     FileState s;
     s.path = path;
-    Fd in(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // Only a regular file is opened: opening a device or a pipe can have effects of its own.
     struct stat st;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+        return s;
+    }
+    Fd in(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return s;
     std::string buffer(kChunk, '\0');
     uint32_t crc = 0;
