@@ -106,8 +106,9 @@ const std::string& LargePage(std::size_t megabytes) {
     std::string& page = made[megabytes];
     if (!page.empty()) return page;
     page.reserve(megabytes << 20);
-    const std::string line = "<p>the boats in the harbor at evening light</p>\r\n"
-                             "<p>market and fish along the old harbor</p>\r\n";
+    const std::string line =
+        "<p>the boats in the harbor at evening light</p>\r\n"
+        "<p>market and fish along the old harbor</p>\r\n";
     while (page.size() < (megabytes << 20)) page += line;
     return page;
 }
@@ -142,9 +143,9 @@ void BM_LargeRegularExpression(benchmark::State& state) {
 }  // namespace
 
 // 1, 4, 16 and 64 MB; the time per byte stays the same in every mode. At 64 MB the output
-// string is larger than glibc ever keeps for reuse (32 MB), so every iteration pays for fresh
-// pages from the kernel (16,384 page faults): compare CPU time per byte up to 16 MB, and the
-// 64 MB row against a run with the same fault count.
+// string is more than glibc keeps for reuse (32 MB), so every iteration also pays for 16,384
+// fresh pages from the kernel, which on a shared virtual machine can cost more than the search:
+// read the search's own cost from the rows up to 16 MB.
 #define TAVRIK_LARGE(name) \
     BENCHMARK(name)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond)->Complexity()
 TAVRIK_LARGE(BM_LargePlainIgnoringCase);

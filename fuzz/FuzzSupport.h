@@ -16,8 +16,7 @@ namespace tavrik::fuzz {
 // The input cut into pieces at NUL bytes; pieces past the last are empty.
 class Pieces {
 public:
-    Pieces(const uint8_t* data, size_t size)
-        : rest_(reinterpret_cast<const char*>(data), size) {}
+    Pieces(const uint8_t* data, size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
     std::string Next() {
         const size_t nul = rest_.find('\0');
         std::string piece(rest_.substr(0, nul));

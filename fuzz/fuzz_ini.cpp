@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string section = pieces.Next();
     const std::string key = pieces.Next();
     const std::string rest = pieces.Rest();
-    const std::string& path = tavrik::fuzz::InputFile(
-        reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
+    const std::string& path =
+        tavrik::fuzz::InputFile(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     tavrik::IniFile ini(path);
     (void)ini.Read(section, key);
     (void)ini.Read("OPTIONS", "UNDO");

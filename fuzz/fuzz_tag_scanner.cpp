@@ -18,12 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)tag->GetParam(name);
         const char action = actions.empty() ? 0 : actions[step++ % actions.size()];
         switch (action % 6) {
-            case 1: tag->SetParam(name, value, action & 8); break;
-            case 2: tag->DeleteParam(name); break;
-            case 3: tag->RenameParam(name, value); break;
-            case 4: tag->Params.SetValue(name, value); break;
-            case 5: parser.RemoveTag(); break;
-            default: break;
+            case 1:
+                tag->SetParam(name, value, action & 8);
+                break;
+            case 2:
+                tag->DeleteParam(name);
+                break;
+            case 3:
+                tag->RenameParam(name, value);
+                break;
+            case 4:
+                tag->Params.SetValue(name, value);
+                break;
+            case 5:
+                parser.RemoveTag();
+                break;
+            default:
+                break;
         }
     }
     (void)parser.TakeText();

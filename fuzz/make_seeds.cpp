@@ -58,8 +58,9 @@ void Pages() {
     Seed("wildcards", "star", "\x00" + Nul({"h*r?or", "port", "the harbor at the HARBOR"}));
     Seed("wildcards", "classes", "\x01" + Nul({"^[a-c]*[^x]$", "", "abcabcx\r\nq"}));
     Seed("replace_list", "two", tavrik::FormatReplaceList({"harbor\r\nquay", "port"}));
-    Seed("ini", "settings", Nul({"OPTIONS", "UNDO",
-                                 "[OPTIONS]\r\nUNDO=5\r\nBROWSER1=firefox\r\n\r\n[Web]\r\nx = 1\r\n"}));
+    Seed("ini", "settings",
+         Nul({"OPTIONS", "UNDO",
+              "[OPTIONS]\r\nUNDO=5\r\nBROWSER1=firefox\r\n\r\n[Web]\r\nx = 1\r\n"}));
 }
 
 void Audio() {
@@ -91,8 +92,7 @@ void Pictures() {
     }
     for (const tavrik::FormatInfo& format : tavrik::ImageFormats()) {
         try {
-            Seed("image_decoders", format.code,
-                 tavrik::EncodeImage(picture, format.id));
+            Seed("image_decoders", format.code, tavrik::EncodeImage(picture, format.id));
         } catch (const std::exception& e) {
             std::cerr << "make_seeds: no " << format.code << " seed: " << e.what() << '\n';
         }
@@ -105,7 +105,8 @@ void Archive() {
     std::ofstream(folder / "a.html", std::ios::binary) << kPage;
     std::ofstream(folder / "sub/b.txt", std::ios::binary) << std::string(3000, 'b');
     const std::string archive = (output / "archive.dat").string();
-    tavrik::WriteBackupArchive(archive, {(folder / "a.html").string(), (folder / "sub/b.txt").string()},
+    tavrik::WriteBackupArchive(archive,
+                               {(folder / "a.html").string(), (folder / "sub/b.txt").string()},
                                tavrik::kUndoCompressionLevel);
     tavrik::RecordAfterRunState(archive, {});
     std::ifstream in(archive, std::ios::binary);

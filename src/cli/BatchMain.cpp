@@ -115,7 +115,8 @@ bool ArchiveIsAQueuedFile(const std::string& archive, const TQueue& queue) {
     const bool exists = ::stat(archive.c_str(), &a) == 0;
     for (const std::string& f : queue.Files()) {
         struct stat st;
-        if (exists && ::stat(f.c_str(), &st) == 0 && st.st_dev == a.st_dev && st.st_ino == a.st_ino) {
+        if (exists && ::stat(f.c_str(), &st) == 0 && st.st_dev == a.st_dev &&
+            st.st_ino == a.st_ino) {
             return true;
         }
         if (!resolved.empty() && CanonicalPath(f) == resolved) return true;
@@ -132,7 +133,8 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
             if (!r.quiet) out << path << ": created by the run, left in place\n";
         }
         if (!plan.conflicts.empty() && !r.force) {
-            for (const RestoreConflict& c : plan.conflicts) err << c.path << ": " << c.reason << '\n';
+            for (const RestoreConflict& c : plan.conflicts)
+                err << c.path << ": " << c.reason << '\n';
             err << "tavrik-batch: nothing was restored; give --force to restore these files too\n";
             return kBatchStopped;
         }
@@ -176,7 +178,9 @@ const Operation* FindCommand(const std::string& name) {
     return Operations().Find(name);
 }
 
-bool IsSlideShow(const Operation& op) { return &op == &SlideShowCommand(); }
+bool IsSlideShow(const Operation& op) {
+    return &op == &SlideShowCommand();
+}
 
 void PrintList(std::ostream& out) {
     for (const Operation* row : CommandsToList()) {
@@ -216,8 +220,7 @@ int PrintHelp(const std::string& name, std::ostream& out, std::ostream& err) {
 }
 
 // The caller's KEY=VALUE and KEY@=PATH lines, or a usage error.
-bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
-               std::string& error) {
+bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines, std::string& error) {
     auto known = [&](const std::string& key) {
         return (!key.empty() && key[0] == '_') || op.FindKey(key) != nullptr;
     };

@@ -49,10 +49,10 @@ TEST(BatchCliTest, RenamingOperationsEndToEnd) {
     EXPECT_NE(out.find("[1,1]Swopping filename components..."), std::string::npos) << out;
 
     // notes.md exists already: notes.txt stays, Old.TXT is renamed, keep.htm is not selected.
-    ASSERT_EQ(Batch(dir.Path(),
-                    "change-file-extensions MASK='*.txt' EXTENSION=md notes.txt Old.TXT keep.htm",
-                    &out),
-              0)
+    ASSERT_EQ(
+        Batch(dir.Path(),
+              "change-file-extensions MASK='*.txt' EXTENSION=md notes.txt Old.TXT keep.htm", &out),
+        0)
         << out;
     EXPECT_EQ(ReadFile(dir / "notes.txt"), "notes.txt");
     EXPECT_EQ(ReadFile(dir / "notes.md"), "notes.md");
@@ -135,7 +135,9 @@ TEST(BatchCliTest, UndoRestoresAnArchiveAndRefusesADamagedOne) {
     RecordAfterRunState(dir / "run.dat", {});
 
     std::string damaged = ReadFile(dir / "run.dat");
-    const std::size_t end = damaged.rfind('E');  // the end record, before the state section
+    // Cut inside the end record (which the state section follows).
+    const std::size_t end = damaged.rfind(std::string("E\x01\0\0\0", 5));
+    ASSERT_NE(end, std::string::npos);
     WriteFile(dir / "cut.dat", damaged.substr(0, end + 5));
     std::string out;
     EXPECT_EQ(Batch(dir.Path(), "undo cut.dat", &out), 1);
@@ -180,9 +182,9 @@ TEST(BatchCliTest, UndoListsFilesChangedSinceTheRunAndRestoresOnlyWithForce) {
     WriteFile(dir / "a.html", "<b>a</b>\r\n");
     WriteFile(dir / "b.html", "<b>b</b>\r\n");
     std::string out;
-    ASSERT_EQ(Batch(dir.Path(), "--quiet --undo-archive run.dat remove-tag TAG=b -- a.html b.html",
-                    &out),
-              0)
+    ASSERT_EQ(
+        Batch(dir.Path(), "--quiet --undo-archive run.dat remove-tag TAG=b -- a.html b.html", &out),
+        0)
         << out;
     WriteFile(dir / "b.html", "edited after the run\r\n");
 

@@ -46,7 +46,8 @@ void TUndo::ShowState() {
     if (descriptions_.empty()) {
         view_->SetUndoAction("Undo", "Undo", false);
     } else {
-        view_->SetUndoAction("Undo " + descriptions_.front(), "Undo " + descriptions_.front(), true);
+        view_->SetUndoAction("Undo " + descriptions_.front(), "Undo " + descriptions_.front(),
+                             true);
     }
 }
 

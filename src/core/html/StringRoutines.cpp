@@ -60,7 +60,8 @@ TextSearcher::TextSearcher(std::string_view text, std::string_view pattern, bool
 }
 
 unsigned char TextSearcher::Fold(char c) const {
-    return caseSensitive_ ? static_cast<unsigned char>(c) : kUpperTable[static_cast<unsigned char>(c)];
+    return caseSensitive_ ? static_cast<unsigned char>(c)
+                          : kUpperTable[static_cast<unsigned char>(c)];
 }
 
 std::size_t TextSearcher::NextCandidate(std::size_t from) {

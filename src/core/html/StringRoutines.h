@@ -85,10 +85,10 @@ private:
     std::size_t NextCandidate(std::size_t from);
 
     std::string_view text_;
-    std::string pattern_;                  // folded when the search ignores case
+    std::string pattern_;  // folded when the search ignores case
     bool caseSensitive_;
-    std::vector<std::size_t> border_;      // longest proper border of each pattern prefix
-    std::size_t last_ = 0;                 // the last position a match can start at
+    std::vector<std::size_t> border_;  // longest proper border of each pattern prefix
+    std::size_t last_ = 0;             // the last position a match can start at
     // The next byte at or after some earlier position, in each letter case, that can start a
     // match; kept between calls so the text is scanned for each only once.
     std::size_t nextUpper_ = 0, nextLower_ = 0;

@@ -1,16 +1,16 @@
 #include "platform/BackupArchive.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
-#include <memory>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 #include <unordered_set>
@@ -119,8 +119,8 @@ public:
         size_t packed = 0;
         if (compressor_ && size > 0) {
             out_.resize(size - size / 16);
-            packed = libdeflate_zlib_compress(compressor_, in_.data(), size, out_.data(),
-                                              out_.size());
+            packed =
+                libdeflate_zlib_compress(compressor_, in_.data(), size, out_.data(), out_.size());
         }
         const bool compressed = packed > 0;
         const uint32_t crc = Crc(in_.data(), size);
@@ -227,7 +227,8 @@ std::vector<Source> FilesToArchive(const std::string& archivePath,
                                            st.st_ino == archiveStat.st_ino
                                      : !archive.empty() && CanonicalPath(file) == archive;
         if (sameFile) {
-            throw BackupError("The undo archive cannot be one of the files to process", archivePath);
+            throw BackupError("The undo archive cannot be one of the files to process",
+                              archivePath);
         }
         if (!exists || !S_ISREG(st.st_mode)) continue;  // files that do not exist are left out
         std::string resolved = CanonicalPath(file);
@@ -243,8 +244,9 @@ std::string CommonFolder(const std::vector<Source>& files) {
     std::string common = FolderOf(files.front().resolved);
     for (const Source& source : files) {
         const std::string& f = source.resolved;
-        while (common != "/" && !(f.size() > common.size() && f.compare(0, common.size(), common) == 0 &&
-                                   f[common.size()] == '/')) {
+        while (common != "/" &&
+               !(f.size() > common.size() && f.compare(0, common.size(), common) == 0 &&
+                 f[common.size()] == '/')) {
             common = FolderOf(common);
         }
     }

@@ -29,7 +29,9 @@ namespace {
 constexpr const char* kThroughLink = "Cannot restore through a symbolic link";
 constexpr const char* kChangedSinceRun = "changed since the run";
 
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string NameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 [[noreturn]] void OverwriteFailed(const std::string& path, int error) {
     throw BackupError(std::string(kOverwriteFailed) + ": " + std::strerror(error), path);
@@ -107,8 +109,8 @@ public:
 
     void End(const BackupEntry& e) override {
         struct stat old;
-        const bool replacing =
-            ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+        const bool replacing = ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISREG(old.st_mode);
         if (::fchmod(file_, static_cast<mode_t>(e.mode & 0777)) != 0) Fail();
         if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
             (void)!::fchown(file_, old.st_uid, old.st_gid);  // only root may; the owner stays

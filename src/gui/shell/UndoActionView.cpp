@@ -22,7 +22,8 @@ void UndoActionView::ShowUndoError(const std::string& text) {
 }
 
 bool UndoActionView::AskRestoreAnyway(const std::string& text) {
-    return prompt_ && prompt_->AskYesNo(parent_, QStringLiteral("Undo"), QString::fromStdString(text));
+    return prompt_ &&
+           prompt_->AskYesNo(parent_, QStringLiteral("Undo"), QString::fromStdString(text));
 }
 
 void UndoActionView::ShowUndoNote(const std::string& text) {

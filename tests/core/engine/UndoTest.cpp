@@ -1,7 +1,7 @@
 #include "engine/Undo.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,9 +187,10 @@ TEST_F(UndoFixture, DamagedArchiveIsRefusedBeforeOverwritingAndKept) {
     Run(undo, 1);
     std::string archive = undo.Archives().front();
     std::string bytes = ReadFile(archive);
-    const std::size_t end = bytes.rfind(std::string("E\x01\0\0\0", 5));  // the end record
-    ASSERT_NE(end, std::string::npos);
-    bytes[end - 6] ^= 0x5a;  // inside the compressed content
+    // The entry's header holds its name; its content follows 45 bytes of fields after it.
+    const std::size_t name = bytes.find("page.htm");
+    ASSERT_NE(name, std::string::npos);
+    bytes[name + 8 + 45] ^= 0x5a;
     WriteFile(archive, bytes);
 
     EXPECT_FALSE(undo.Undo());

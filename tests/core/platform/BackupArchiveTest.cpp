@@ -156,8 +156,12 @@ struct CraftedEntry {
     std::string relative, content;
     uint32_t mode = 0644;
 };
-std::string U32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string U64(uint64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
+std::string U32(uint32_t v) {
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+std::string U64(uint64_t v) {
+    return std::string(reinterpret_cast<const char*>(&v), 8);
+}
 uint32_t Crc(const std::string& s) {
     return static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
@@ -187,9 +191,14 @@ TEST(BackupArchiveTest, PathsOutsideTheBaseFolderAreRefusedBeforeAnyWrite) {
         std::string base, relative;
     };
     const Row rows[] = {
-        {site, "../victim/important.txt"}, {site, "a/../../victim/important.txt"},
-        {site, dir / "victim/important.txt"}, {site, "./ok.txt"}, {site, "a//ok.txt"},
-        {site, "ok.txt/"}, {"site", "ok.txt"}, {site + "/../victim", "important.txt"},
+        {site, "../victim/important.txt"},
+        {site, "a/../../victim/important.txt"},
+        {site, dir / "victim/important.txt"},
+        {site, "./ok.txt"},
+        {site, "a//ok.txt"},
+        {site, "ok.txt/"},
+        {"site", "ok.txt"},
+        {site + "/../victim", "important.txt"},
         {site + "/", "ok.txt"},
     };
     for (const Row& r : rows) {

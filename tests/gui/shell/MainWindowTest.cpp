@@ -18,8 +18,8 @@
 
 #include "FakePrompt.h"
 #include "TestFiles.h"
-#include "editors/TFormOptions.h"
 #include "base/Errors.h"
+#include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
 #include "files/GenericEditorPage.h"
 #include "files/GenericFile.h"
@@ -409,7 +409,8 @@ private slots:
                  QStringLiteral("1 file was changed after the run: restore them anyway?\n\n") +
                      QString::fromStdString(FilePath("x", "b.txt")) +
                      QStringLiteral(": changed since the run"));
-        QCOMPARE(QString::fromStdString(ReadFile(FilePath("x", "a.txt"))), QStringLiteral("a\r\n!\r\n"));
+        QCOMPARE(QString::fromStdString(ReadFile(FilePath("x", "a.txt"))),
+                 QStringLiteral("a\r\n!\r\n"));
         QCOMPARE(ReadFile(FilePath("x", "b.txt")), std::string("edited later"));
         QVERIFY(window_->UndoAction()->isEnabled());
 
