@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -185,18 +186,25 @@ private:
         if (method == 0) {
             Stored(stored, emit);
         } else {
-            Inflated(stored, emit);
+            Inflated(stored, e.size, emit);
         }
         if (produced != e.size || gotCrc != crc) Damaged();
         if (sink_) sink_->End(e);
         out_.entries.push_back(std::move(e));
     }
 
+    // Grows a buffer to what an entry needs, at most one chunk: small entries, the common case,
+    // then cost no megabyte of zero-filling each.
+    static void Reserve(std::string& buffer, uint64_t wanted) {
+        const std::size_t size = wanted < kChunk ? static_cast<std::size_t>(wanted) : kChunk;
+        if (buffer.size() < size) buffer.resize(size);
+    }
+
     template <class Emit>
     void Stored(uint64_t left, Emit& emit) {
-        in_.resize(kChunk);
+        Reserve(in_, left);
         while (left > 0) {
-            const std::size_t n = left < kChunk ? static_cast<std::size_t>(left) : kChunk;
+            const std::size_t n = left < in_.size() ? static_cast<std::size_t>(left) : in_.size();
             if (!Exact(in_.data(), n)) Damaged();
             emit(in_.data(), n);
             left -= n;
@@ -204,9 +212,10 @@ private:
     }
 
     template <class Emit>
-    void Inflated(uint64_t left, Emit& emit) {
-        in_.resize(kChunk);
-        outBytes_.resize(kChunk);
+    void Inflated(uint64_t left, uint64_t size, Emit& emit) {
+        Reserve(in_, left);
+        // Room for the whole content and one byte more, so an overrun shows at once.
+        Reserve(outBytes_, std::min<uint64_t>(size, kChunk) + 1);
         z_stream z{};
         if (inflateInit(&z) != Z_OK) Damaged();
         std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
@@ -214,7 +223,8 @@ private:
         while (rc != Z_STREAM_END) {
             if (z.avail_in == 0) {
                 if (left == 0) Damaged();
-                const std::size_t n = left < kChunk ? static_cast<std::size_t>(left) : kChunk;
+                const std::size_t n =
+                    left < in_.size() ? static_cast<std::size_t>(left) : in_.size();
                 if (!Exact(in_.data(), n)) Damaged();
                 left -= n;
                 z.next_in = reinterpret_cast<Bytef*>(in_.data());
