@@ -178,9 +178,7 @@ const Operation* FindCommand(const std::string& name) {
     return Operations().Find(name);
 }
 
-bool IsSlideShow(const Operation& op) {
-    return &op == &SlideShowCommand();
-}
+bool IsSlideShow(const Operation& op) { return &op == &SlideShowCommand(); }
 
 void PrintList(std::ostream& out) {
     for (const Operation* row : CommandsToList()) {
@@ -220,7 +218,8 @@ int PrintHelp(const std::string& name, std::ostream& out, std::ostream& err) {
 }
 
 // The caller's KEY=VALUE and KEY@=PATH lines, or a usage error.
-bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines, std::string& error) {
+bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines,
+               std::string& error) {
     auto known = [&](const std::string& key) {
         return (!key.empty() && key[0] == '_') || op.FindKey(key) != nullptr;
     };

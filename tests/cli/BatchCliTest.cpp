@@ -49,10 +49,10 @@ TEST(BatchCliTest, RenamingOperationsEndToEnd) {
     EXPECT_NE(out.find("[1,1]Swopping filename components..."), std::string::npos) << out;
 
     // notes.md exists already: notes.txt stays, Old.TXT is renamed, keep.htm is not selected.
-    ASSERT_EQ(
-        Batch(dir.Path(),
-              "change-file-extensions MASK='*.txt' EXTENSION=md notes.txt Old.TXT keep.htm", &out),
-        0)
+    ASSERT_EQ(Batch(dir.Path(),
+                    "change-file-extensions MASK='*.txt' EXTENSION=md notes.txt Old.TXT keep.htm",
+                    &out),
+              0)
         << out;
     EXPECT_EQ(ReadFile(dir / "notes.txt"), "notes.txt");
     EXPECT_EQ(ReadFile(dir / "notes.md"), "notes.md");

@@ -18,8 +18,8 @@
 
 #include "FakePrompt.h"
 #include "TestFiles.h"
-#include "base/Errors.h"
 #include "editors/TFormOptions.h"
+#include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "files/GenericEditorPage.h"
 #include "files/GenericFile.h"
