@@ -12,6 +12,8 @@ public:
     void ShowInfo(QWidget* parent, const QString& text) override;
     bool AskText(QWidget* parent, const QString& title, const QString& label,
                  QString& value) override;
+    int AskChoice(QWidget* parent, const QString& title, const QString& text,
+                  const QStringList& buttons, int defaultButton) override;
 };
 
 }  // namespace tavrik

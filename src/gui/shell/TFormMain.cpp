@@ -80,6 +80,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     context_.runOperation = [this](const Operation& op, const std::string& block) {
         RunPass(op, block);
     };
+    context_.lastRunFailed = [this] { return lastRunFailed_; };
     context_.showDialog = [this](const std::string& command) {
         return dialogs_ && dialogs_->Show(command);
     };
@@ -280,6 +281,7 @@ void TFormMain::BuildModes() {
                              editorPages_));
     AddEditorPage(FileMode::Websites, websites_->EditorPage());
     genericPage_ = new TGenericEditorPage(editorPages_);
+    genericPage_->SetPrompt(prompt_);
     AddEditorPage(FileMode::Generic, genericPage_);
     connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
     connect(genericPage_, &TGenericEditorPage::openInDefaultApplication, this,
@@ -463,6 +465,9 @@ void TFormMain::ReloadFileList() {
 }
 
 void TFormMain::RefreshAfterPass() {
+    // Every page showing a file the run rewrote shows it again, selected in the list or not:
+    // a page left with the old text would write it back over the run's work on Save.
+    for (TEditorPage* page : pages_) page->FileMayHaveChanged();
     const int row = fileList_->SelectedRow();
     ReloadFileList();
     if (row >= 0) {
@@ -559,6 +564,7 @@ void TFormMain::RenameSelectedFile() {
 void TFormMain::RunPass(const Operation& op, const std::string& block) {
     // Unsaved edits in the web editor are settled before the run: afterwards the page is read
     // again from the processed file, and saving the old text then would undo the run's work.
+    lastRunFailed_ = true;
     if (!SettleEditsBeforeRun()) return;
     std::string error;
     const bool ran = runner_->Run([&] {
@@ -569,6 +575,7 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
         }
     });
     if (!ran) return;
+    lastRunFailed_ = !error.empty();
     // The general error report: shown once input is accepted again.
     if (!error.empty()) prompt_->ShowError(this, QString::fromStdString(error));
     // Files the pass left alone on purpose are named, so a quiet skip is not taken for success.

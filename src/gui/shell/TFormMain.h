@@ -159,6 +159,7 @@ private:
     std::array<std::vector<FilterLine>, kModeCount> filterLists_;
     FileMode mode_ = FileMode::Images;
     bool switchingMode_ = false;
+    bool lastRunFailed_ = false;
     bool placed_ = false;
     int leftPane_ = 185;
     int fileListHeight_ = 193;
