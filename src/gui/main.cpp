@@ -9,7 +9,7 @@
 int main(int argc, char* argv[]) {
     tavrik::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrik"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrik 6"));
+    // No display name: Qt would append it to every window title.
     // Without a desktop session no theme is named; the usual one still serves its icons.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
         QIcon::setThemeName(QStringLiteral("Adwaita"));

@@ -74,6 +74,7 @@ TFormMetaTags::TFormMetaTags(const GuiContext& context, QWidget* parent)
     layout->addLayout(editButtons);
     layout->addWidget(list_, 1);
     layout->addLayout(ButtonRow());
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
 
     connect(buttonAdd_, &QPushButton::clicked, this, &TFormMetaTags::AddRow);
     connect(buttonRemove_, &QPushButton::clicked, this, &TFormMetaTags::RemoveRow);

@@ -14,11 +14,11 @@ bool MessagePrompt::AskYesNo(QWidget* parent, const QString& title, const QStrin
 }
 
 void MessagePrompt::ShowError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(parent, MessageBoxTitle(), text);
 }
 
 void MessagePrompt::ShowInfo(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::information(parent, MessageBoxTitle(), text);
 }
 
 bool MessagePrompt::AskText(QWidget* parent, const QString& title, const QString& label,

@@ -4,6 +4,12 @@
 
 namespace tavrik {
 
+// The title of the program's message boxes. Not the application's display name: Qt appends
+// that to every window title, and titles are to read exactly as set.
+inline QString MessageBoxTitle() {
+    return QStringLiteral("Tavrik 6");
+}
+
 // The real message boxes and input box.
 class MessagePrompt : public IPrompt {
 public:

@@ -11,11 +11,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +42,7 @@
 #include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
+#include "shell/Trash.h"
 #include "shell/WindowPlacement.h"
 
 namespace tavrik {
@@ -61,7 +64,7 @@ int SettingNumber(const char* section, const char* key, int fallback) {
 TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     : QMainWindow(parent), prompt_(prompt ? prompt : &messagePrompt_) {
     setWindowTitle(QStringLiteral("Morvantis Tavrik 6.6"));
-    urlOpener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     programStarter_ = [](const QString& program, const QStringList& args) {
         return QProcess::startDetached(program, args);
     };
@@ -213,6 +216,9 @@ void TFormMain::BuildWindow() {
 
     actionDelete_ = new QAction(QStringLiteral("&Delete"), this);
     actionRename_ = new QAction(QStringLiteral("&Rename"), this);
+    // Delete and F2 on the list do its menu's Delete and Rename.
+    connect(fileList_, &TMVCheckFileList::deleteRequested, actionDelete_, &QAction::trigger);
+    connect(fileList_, &TMVCheckFileList::renameRequested, actionRename_, &QAction::trigger);
     connect(actionDelete_, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
     connect(actionRename_, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
 
@@ -224,20 +230,30 @@ void TFormMain::BuildWindow() {
     editorLayout->addWidget(editorCaption_);
     editorPages_ = new QStackedWidget(editorArea);
     editorLayout->addWidget(editorPages_, 1);
+    // A taller window gives the file list and the editor page more rows alike.
+    rightSplit_->setStretchFactor(0, 1);
     rightSplit_->setStretchFactor(1, 1);
     leftSplit_->setStretchFactor(1, 1);
     layout->addWidget(leftSplit_, 1);
     setCentralWidget(central);
 
     // Status bar: progress, checked files, pass status.
+    // At small widths the progress bar and the status text give way; the counter keeps the
+    // room its text needs, so nothing overlaps.
     progress_ = new QProgressBar(this);
-    progress_->setFixedWidth(249);
+    progress_->setMaximumWidth(249);
+    progress_->setMinimumWidth(40);
+    progress_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     progress_->setMaximumHeight(16);
     progress_->setTextVisible(false);
     progress_->setValue(0);
     countPanel_ = new QLabel(this);
-    countPanel_->setMinimumWidth(110);
+    countPanel_->setMinimumWidth(qMax(
+        110,
+        countPanel_->fontMetrics().horizontalAdvance(QStringLiteral("00000 checked files")) + 8));
+    countPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     statusPanel_ = new QLabel(this);
+    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(progress_);
     statusBar()->addWidget(countPanel_);
     statusBar()->addWidget(statusPanel_, 1);
@@ -285,7 +301,7 @@ void TFormMain::BuildModes() {
     AddEditorPage(FileMode::Generic, genericPage_);
     connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
     connect(genericPage_, &TGenericEditorPage::openInDefaultApplication, this,
-            [this](const QString& path) { urlOpener_(QUrl::fromLocalFile(path)); });
+            [this](const QString& path) { OpenWithDesktop(path); });
 
     for (int i = 0; i < kModeCount; ++i) {
         const FileMode mode = ModeAtTab(i).mode;
@@ -300,6 +316,7 @@ void TFormMain::BuildModes() {
         }
     }
     connect(modeTabs_, &QTabWidget::currentChanged, this, &TFormMain::OnModeTabChanged);
+    modeTabs_->tabBar()->installEventFilter(this);
 }
 
 void TFormMain::CreateDialogs() {
@@ -349,18 +366,41 @@ char TFormMain::ModeLetter() const {
     return ModeInfoOf(mode_).letter;
 }
 
+bool TFormMain::ConfirmModeChange(FileMode mode) {
+    return mode == mode_ || queue_.Count() == 0 ||
+           prompt_->AskYesNo(this, QStringLiteral("Confirm"),
+                             QStringLiteral("Changing the file type will uncheck all files. Are "
+                                            "you sure you want to change the file type?"));
+}
+
 bool TFormMain::RequestMode(FileMode mode) {
+    if (!ConfirmModeChange(mode)) return false;
+    confirmedTab_ = TabOf(mode);
     modeTabs_->setCurrentIndex(TabOf(mode));
+    confirmedTab_ = -1;
     return mode_ == mode;
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == modeTabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const int tab = modeTabs_->tabBar()->tabAt(press->position().toPoint());
+        if (press->button() == Qt::LeftButton && tab >= 0 && tab != modeTabs_->currentIndex()) {
+            // Asked while the old tab still shows; No swallows the click, Yes lets the tab bar
+            // change the tab.
+            if (!ConfirmModeChange(ModeAtTab(tab).mode)) return true;
+            confirmedTab_ = tab;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::OnModeTabChanged(int index) {
     if (switchingMode_ || ModeAtTab(index).mode == mode_) return;
-    if (queue_.Count() > 0 &&
-        !prompt_->AskYesNo(this, QStringLiteral("Confirm"),
-                           QStringLiteral("Changing the file type will uncheck all files. Are you "
-                                          "sure you want to change the file type?"))) {
-        // No: the tab stays as it was.
+    // A tab reached by the keyboard has changed already: asked now, No turns it back.
+    const bool confirmed = index == confirmedTab_;
+    confirmedTab_ = -1;
+    if (!confirmed && !ConfirmModeChange(ModeAtTab(index).mode)) {
         switchingMode_ = true;
         modeTabs_->setCurrentIndex(TabOf(mode_));
         switchingMode_ = false;
@@ -517,15 +557,27 @@ void TFormMain::DeleteSelectedFile() {
     const int row = fileList_->SelectedRow();
     if (row < 0) return;
     const std::string path = fileList_->Model()->FullPath(row);
-    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    if (!prompt_->AskYesNo(
-            this, QStringLiteral("Confirm"),
-            QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"))) {
+    const QString file = QString::fromStdString(path);
+    const QString name = QFileInfo(file).fileName();
+    const bool toTrash = TrashAvailableFor(file);
+    QString question =
+        QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?");
+    if (!toTrash) {
+        question += QStringLiteral(
+            "\n\nThere is no trash for this folder: the file will be "
+            "deleted permanently.");
+    }
+    // No is the default: a stray Enter keeps the file.
+    if (prompt_->AskChoice(this, QStringLiteral("Confirm"), question,
+                           {QStringLiteral("&Yes"), QStringLiteral("&No")}, 1) != 0) {
         return;
     }
     if (queue_.Contains(path)) UncheckFile(path);
-    if (!QFile::remove(QString::fromStdString(path))) {
-        prompt_->ShowInfo(this, QStringLiteral("The file could not be deleted"));
+    const bool gone = toTrash ? MoveFileToTrash(file) : QFile::remove(file);
+    if (!gone) {
+        prompt_->ShowInfo(this,
+                          toTrash ? QStringLiteral("%1 could not be moved to the trash.").arg(name)
+                                  : QStringLiteral("The file could not be deleted"));
     }
     ReloadFileList();
     const int count = fileList_->Model()->rowCount();
@@ -541,14 +593,11 @@ void TFormMain::RenameSelectedFile() {
                           QStringLiteral("Please enter a new filename for ") + name, entered)) {
         return;
     }
-    static const QString kInvalid = QStringLiteral("\\/:*?\"<>|");
-    for (QChar c : entered) {
-        if (kInvalid.contains(c)) {
-            prompt_->ShowInfo(this,
-                              QStringLiteral("The filename is invalid. Filenames may not contain "
-                                             "any of these characters:\r\n\\ / : * ? \" < > |"));
-            return;
-        }
+    // A Linux file name may hold anything but the folder separator and the NUL byte.
+    if (entered.contains(QLatin1Char('/')) || entered.contains(QChar(0))) {
+        prompt_->ShowInfo(this, QStringLiteral("The filename is invalid. Filenames may not "
+                                               "contain the character /."));
+        return;
     }
     const std::string oldPath = path.toStdString();
     std::string newPath;
@@ -605,22 +654,30 @@ void TFormMain::UndoLastRun() {
 void TFormMain::ShowHelp(const QString& topic) {
     try {
         const std::string page = ShowHelpTopic(HelpFolder(), topic.toStdString());
-        urlOpener_(QUrl::fromLocalFile(QString::fromStdString(page)));
+        OpenWithDesktop(QString::fromStdString(page));
     } catch (const std::exception& e) {
         prompt_->ShowError(this, QString::fromStdString(e.what()));
     }
 }
 
+void TFormMain::OpenWithDesktop(const QString& path) {
+    if (urlOpener_(QUrl::fromLocalFile(path))) return;
+    prompt_->ShowError(this, QStringLiteral("No program could be found to open %1.\n\nName a "
+                                            "browser on the General page of Options.")
+                                 .arg(path));
+}
+
 void TFormMain::ViewInBrowser(int which) {
-    const QString browser =
-        QString::fromStdString(ReadSetting("OPTIONS", which == 1 ? "BROWSER1" : "BROWSER2"));
-    if (browser.isEmpty()) {
-        prompt_->ShowInfo(this, QStringLiteral("You need to specify a browser in Tools|Options"));
-        return;
-    }
     const QString page = websites_ ? websites_->CurrentFile() : QString();
     if (page.isEmpty()) {
         prompt_->ShowInfo(this, QStringLiteral("Open a web page in the web editor first."));
+        return;
+    }
+    const QString browser =
+        QString::fromStdString(ReadSetting("OPTIONS", which == 1 ? "BROWSER1" : "BROWSER2"));
+    // Without a browser of its own the page goes to the desktop's default browser.
+    if (browser.isEmpty()) {
+        OpenWithDesktop(page);
         return;
     }
     if (!programStarter_(browser, {page})) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "shell/GuiContext.h"
 
@@ -15,9 +16,11 @@ public:
     std::deque<int> choiceAnswers;    // next answers to AskChoice; else the next Yes/No answer
     std::deque<int> choiceDefaults;   // the default button of every AskChoice asked
     QStringList questions, errors, infos;
+    std::function<void()> onQuestion;  // called as each Yes/No question is asked
 
     bool AskYesNo(QWidget*, const QString&, const QString& text) override {
         questions << text;
+        if (onQuestion) onQuestion();
         if (yesNoAnswers.empty()) return true;
         bool answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
