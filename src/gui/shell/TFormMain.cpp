@@ -254,9 +254,9 @@ void TFormMain::BuildWindow() {
     countPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     statusPanel_ = new QLabel(this);
     statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    statusBar()->addWidget(progress_);
+    statusBar()->addWidget(progress_, 1);
     statusBar()->addWidget(countPanel_);
-    statusBar()->addWidget(statusPanel_, 1);
+    statusBar()->addWidget(statusPanel_, 2);
     UpdateCountPanel();
 
     actionViewInBrowser1_ = new QAction(QStringLiteral("View in Browser 1"), this);
@@ -317,6 +317,7 @@ void TFormMain::BuildModes() {
     }
     connect(modeTabs_, &QTabWidget::currentChanged, this, &TFormMain::OnModeTabChanged);
     modeTabs_->tabBar()->installEventFilter(this);
+    installEventFilter(this);
 }
 
 void TFormMain::CreateDialogs() {
@@ -382,6 +383,8 @@ bool TFormMain::RequestMode(FileMode mode) {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    // A button's status tip would cover the whole status bar, progress and counter with it.
+    if (watched == this && event->type() == QEvent::StatusTip) return true;
     if (watched == modeTabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const int tab = modeTabs_->tabBar()->tabAt(press->position().toPoint());

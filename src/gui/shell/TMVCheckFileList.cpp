@@ -117,9 +117,14 @@ void TMVCheckFileList::keyPressEvent(QKeyEvent* event) {
 void TMVCheckFileList::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
     const int width = viewport()->width();
-    setColumnWidth(2, 150);
-    setColumnWidth(1, 60);
-    setColumnWidth(0, qMax(80, width - 230));
+    // 60 and 150 pixels were made for an 8-point font; a larger desktop font widens the size
+    // and date columns to their longest usual text, and the name takes the rest.
+    const QFontMetrics metrics(font());
+    const int size = qMax(60, metrics.horizontalAdvance(QStringLiteral("1023 bytes")) + 12);
+    const int date = qMax(150, metrics.horizontalAdvance(FileDateText(1767225599)) + 12);
+    setColumnWidth(2, date);
+    setColumnWidth(1, size);
+    setColumnWidth(0, qMax(80, width - size - date - 20));
 }
 
 }  // namespace tavrik

@@ -290,15 +290,23 @@ private slots:
 
     void changeFileExtensionsRenamesTheTickedFiles_data() {
         QTest::addColumn<bool>("onlyTxt");
+        QTest::addColumn<QString>("oldExtension");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("all files")
-            << false << "htm" << QStringList{"a.htm", "b.htm", "c.htm", "d.dat"};
+        QTest::newRow("all files") << false << ""
+                                   << "htm" << QStringList{"a.htm", "b.htm", "c.htm", "d.dat"};
         QTest::newRow("only txt, target with period")
-            << true << ".htm" << QStringList{"a.htm", "b.htm", "c.dat", "d.dat"};
+            << true << "txt"
+            << ".htm" << QStringList{"a.htm", "b.htm", "c.dat", "d.dat"};
+        // The mask follows the radio button alone: an old extension typed under "All Files"
+        // does not narrow the run.
+        QTest::newRow("typed old extension, all files")
+            << false << "txt"
+            << "htm" << QStringList{"a.htm", "b.htm", "c.htm", "d.dat"};
     }
     void changeFileExtensionsRenamesTheTickedFiles() {
         QFETCH(bool, onlyTxt);
+        QFETCH(QString, oldExtension);
         QFETCH(QString, target);
         QFETCH(QStringList, expected);
         for (const char* n : {"a.txt", "b.txt", "c.dat", "d.dat"}) WriteFile(FilePath("x", n), n);
@@ -312,10 +320,8 @@ private slots:
         QVERIFY(dialog->RadioAllFiles()->isChecked());
         QVERIFY(dialog->EditTarget()->text().isEmpty());
         dialog->EditTarget()->setText(target);
-        if (onlyTxt) {
-            dialog->RadioFilesWithExtension()->setChecked(true);
-            dialog->EditOldExtension()->setText("txt");
-        }
+        if (onlyTxt) dialog->RadioFilesWithExtension()->setChecked(true);
+        QTest::keyClicks(dialog->EditOldExtension(), oldExtension);
         QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(ListedNames(), expected);
