@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QWidget>
 
 namespace tavrik {
@@ -10,6 +11,7 @@ namespace tavrik {
 QWidget* FirstInput(QWidget* dialog) {
     for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
         if (!dialog->isAncestorOf(w) || qobject_cast<QPushButton*>(w)) continue;
+        if (qobject_cast<QTabBar*>(w)) continue;  // a page tab is no input
         if (!w->isVisibleTo(dialog) || !w->isEnabled()) continue;
         if (!(w->focusPolicy() & Qt::TabFocus)) continue;
         // An editable combo box's line edit stands for the box.

@@ -17,6 +17,7 @@
 
 #include "base/Errors.h"
 #include "common/DialogButtonRow.h"
+#include "common/DialogFocus.h"
 #include "engine/Undo.h"
 #include "shell/Settings.h"
 
@@ -208,6 +209,7 @@ void TFormOptions::showEvent(QShowEvent* event) {
     }
     editBrowser1_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER1")));
     editBrowser2_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER2")));
+    FocusFirstInput(this);
     QDialog::showEvent(event);
 }
 
