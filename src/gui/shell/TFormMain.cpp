@@ -511,10 +511,17 @@ void TFormMain::RefreshAfterPass() {
     // Every page showing a file the run rewrote shows it again, selected in the list or not:
     // a page left with the old text would write it back over the run's work on Save.
     for (TEditorPage* page : pages_) page->FileMayHaveChanged();
-    const int row = fileList_->SelectedRow();
+    int row = fileList_->SelectedRow();
+    const std::string selected = fileList_->Model()->FullPath(row);
     ReloadFileList();
     if (row >= 0) {
-        if (row < fileList_->Model()->rowCount()) selector_->SelectRowQuietly(row);
+        // The same file where it still exists (a sort by size or date may have moved it),
+        // else the row at the same place.
+        FileListModel* model = fileList_->Model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->FullPath(r) == selected) row = r;
+        }
+        if (row < model->rowCount()) selector_->SelectRowQuietly(row);
         OpenSelectedFile(/*askToSave=*/false);
     }
 }

@@ -562,6 +562,26 @@ private slots:
         QCOMPARE(names(), (QStringList{"b.txt", "c.txt", "a2.txt", "A.txt"}));
     }
 
+    // A run that moves the selected file in a list sorted by size keeps it selected.
+    void selectionFollowsItsFileAfterARun() {
+        WriteFile(FilePath("x", "a.txt"), "1");
+        WriteFile(FilePath("x", "b.txt"), "123");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        window_->FileList()->Model()->sort(1, Qt::AscendingOrder);
+        Tick("a.txt");
+        window_->FileList()->SelectRow(RowOf("a.txt"));
+        QCOMPARE(RowOf("a.txt"), 0);
+        tavrik::Operation op;
+        op.pass = tavrik::PassKind::Text;
+        op.textCallback = [](const std::string& text, const std::string&) {
+            return text + "12345";
+        };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QCOMPARE(RowOf("a.txt"), 1);
+        QCOMPARE(window_->FileList()->FileName(), QString::fromStdString(FilePath("x", "a.txt")));
+    }
+
     // Several rows can be selected; Space ticks them all, or unticks them all when the shown
     // one is ticked.
     void spaceTicksEverySelectedRow() {
