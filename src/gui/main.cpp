@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     if (const int status = AnswerInformationOption(argc, argv); status >= 0) return status;
     tavrik::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrik"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrik 6"));
+    // No display name: Qt would append it to every window title.
     QApplication::setApplicationVersion(QString::fromLatin1(kTavrikVersion));
     // The desktop entry's name, so the window is matched with its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.morvantis.Tavrik"));

@@ -35,8 +35,9 @@ bool LaunchOperation(const GuiContext& context, QWidget* parent, std::string_vie
         if (context.runOperation) context.runOperation(*op, block);
     } catch (const std::exception& e) {
         if (context.prompt) context.prompt->ShowError(parent, QString::fromStdString(e.what()));
+        return false;
     }
-    return true;
+    return !(context.lastRunFailed && context.lastRunFailed());
 }
 
 }  // namespace tavrik

@@ -12,8 +12,8 @@ namespace tavrik {
 // The one way the desktop program starts an operation, from a toolbar button or from a
 // dialog's OK: finds the row of `command`, asks the row's question (if it has one), builds the
 // block from the row and the caller's `lines` and hands it to the context's run.
-// False when the row cannot run (the user is told why) or the question was answered No. A
-// failure while building or running is shown and counts as a finished run.
+// False when the row cannot run (the user is told why), the question was answered No, or
+// building or running failed (the failure is shown).
 bool LaunchOperation(const GuiContext& context, QWidget* parent, std::string_view command,
                      const std::string& lines = std::string());
 

@@ -26,6 +26,9 @@ public:
     // True for a page that edits the file's content: opening its current file again (after a
     // tick) would drop those edits, so the main window does not.
     virtual bool HoldsEdits() const { return false; }
+    // A run or an undo has finished and may have rewritten the page's file: a page showing a
+    // file that changed on disk shows it again (its edits were settled before the run).
+    virtual void FileMayHaveChanged() {}
 
 signals:
     // The caption changed (another file, or a modified mark came or went).

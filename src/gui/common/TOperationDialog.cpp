@@ -1,12 +1,15 @@
 #include "common/TOperationDialog.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <exception>
 
 #include "common/DialogButtonRow.h"
+#include "common/DialogFocus.h"
 #include "common/OperationLauncher.h"
+#include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 
 namespace tavrik {
@@ -34,8 +37,28 @@ QBoxLayout* TOperationDialog::ButtonRow() {
 
 void TOperationDialog::showEvent(QShowEvent* event) {
     // Only a show asked for by the program resets; the window system re-showing it does not.
-    if (!event->spontaneous()) Reset();
+    if (!event->spontaneous()) {
+        Reset();
+        FocusFirstInput(this);
+    }
     QDialog::showEvent(event);
+}
+
+void TOperationDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && enterInput_ && event->modifiers() == Qt::NoModifier) {
+        QWidget* focus = focusWidget();
+        const bool inInput = focus && (focus == enterInput_ || enterInput_->isAncestorOf(focus));
+        if (!inInput) {
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TOperationDialog::NameField(std::string key, const QString& label, QWidget* widget) {
+    fields_.push_back({std::move(key), label, widget});
 }
 
 void TOperationDialog::OnOK() {
@@ -43,13 +66,37 @@ void TOperationDialog::OnOK() {
     try {
         close = Accept();
     } catch (const std::exception& e) {
-        // A failing run ends this step with its message; the dialog closes as after a run.
+        // A failing step is shown; the dialog stays open with the user's values.
         if (context_.prompt) context_.prompt->ShowError(this, QString::fromStdString(e.what()));
+        close = false;
     }
     if (close) accept();
 }
 
+bool TOperationDialog::PassesCheck(const std::string& lines) {
+    const Operation* op = Operations().Find(command_);
+    if (!op || !op->Available()) return true;
+    std::string reason;
+    try {
+        // The same preparation and checks the run makes: every key's value and range, then
+        // the operation's own check.
+        PreparedBlock(*op, BuildBlock(*op, lines));
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    if (reason.empty()) return true;
+    const FieldRefusal refusal = WordRefusalForDialog(reason, fields_);
+    if (context_.prompt) context_.prompt->ShowError(this, refusal.text);
+    if (refusal.field && refusal.field->widget) {
+        refusal.field->widget->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+}
+
 bool TOperationDialog::Run(const std::string& lines) {
+    // Checked here, before the question, the undo snapshot and the run, so a refused block
+    // leaves the dialog open and no undo step behind.
+    if (!PassesCheck(lines)) return false;
     return LaunchOperation(context_, this, command_, lines);
 }
 

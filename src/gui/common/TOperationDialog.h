@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QString>
 #include <string>
+#include <vector>
 
+#include "common/FieldWording.h"
 #include "shell/GuiContext.h"
 
 class QBoxLayout;
@@ -36,9 +38,18 @@ protected:
     // Builds the block(s) from the controls and runs them; false keeps the dialog open.
     virtual bool Accept() = 0;
 
+    // Names the control that fills a block key, so a refusal of the operation's check names
+    // the field and puts the focus in it.
+    void NameField(std::string key, const QString& label, QWidget* widget);
+    // A bare Enter runs the dialog only while `input` has the focus (or OK itself does): for a
+    // dialog whose OK with an unintended value destroys work.
+    void SetEnterNeedsFocusIn(QWidget* input) { enterInput_ = input; }
+
     // Makes the three buttons in a right-aligned row for the dialog's layout; call it once, last.
     QBoxLayout* ButtonRow();
     // Runs the dialog's own operation with the caller's lines (reserved lines come from the row).
+    // The row's check runs first: a refused block is named to the user, field and all, and
+    // nothing runs. False when nothing ran or the run failed, which keeps the dialog open.
     bool Run(const std::string& lines);
     // Appends "key=value" CR LF; a line break inside the value becomes a space, so a typed
     // value can never add a line of its own to the block.
@@ -48,9 +59,12 @@ protected:
 
     const GuiContext& Context() const { return context_; }
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnOK();
+    // False (the refusal shown, its field focused) when the row's check refuses the block.
+    bool PassesCheck(const std::string& lines);
 
     GuiContext context_;
     std::string command_;
@@ -58,6 +72,8 @@ private:
     QPushButton* buttonOK_ = nullptr;
     QPushButton* buttonCancel_ = nullptr;
     QPushButton* buttonHelp_ = nullptr;
+    std::vector<DialogField> fields_;
+    QWidget* enterInput_ = nullptr;
 };
 
 }  // namespace tavrik

@@ -8,13 +8,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 #include <vector>
 
 #include "base/Errors.h"
 #include "common/DialogButtonRow.h"
+#include "common/DialogFocus.h"
 #include "engine/Undo.h"
 #include "shell/Settings.h"
 
@@ -189,6 +192,11 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
 }
 
 void TFormOptions::showEvent(QShowEvent* event) {
+    // The window system showing the dialog again (after a minimise) keeps what was typed.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     const std::string undo = ReadSetting("OPTIONS", "UNDO");
     if (!undo.empty()) editUndoLevels_->setText(QString::fromStdString(undo));
     for (const auto& f : kListFiles) {
@@ -201,25 +209,29 @@ void TFormOptions::showEvent(QShowEvent* event) {
     }
     editBrowser1_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER1")));
     editBrowser2_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER2")));
+    FocusFirstInput(this);
     QDialog::showEvent(event);
 }
 
 void TFormOptions::Ok() {
-    const QString typed = editUndoLevels_->text().trimmed();
+    // Any whole number from 0 up is accepted and stored as typed; the up-down control alone
+    // stops at 100.
+    const QString typed = editUndoLevels_->text();
     bool isNumber = false;
-    const int levels = typed.toInt(&isNumber);
-    if (!isNumber || levels < 0 || levels > 100) {
+    const qlonglong value = typed.trimmed().toLongLong(&isNumber);
+    if (!isNumber || value < 0) {
         context_.prompt->ShowError(
-            this, QStringLiteral("'%1' is not a whole number from 0 to 100. Please enter the "
+            this, QStringLiteral("'%1' is not a whole number of 0 or more. Please enter the "
                                  "number of undo levels again.")
-                      .arg(editUndoLevels_->text()));
+                      .arg(typed));
         pageControl_->setCurrentIndex(0);
         editUndoLevels_->setFocus();
         editUndoLevels_->selectAll();
         return;
     }
+    const int levels = int(qMin<qlonglong>(value, std::numeric_limits<int>::max()));
     try {
-        WriteSetting("OPTIONS", "UNDO", std::to_string(levels));
+        WriteSetting("OPTIONS", "UNDO", typed.toStdString());
         if (context_.undo) context_.undo->SetLevels(levels);
         for (const auto& f : kListFiles) SaveListFile(f.name, Items((this->*f.list)()));
         WriteSetting("OPTIONS", "BROWSER1", editBrowser1_->text().toStdString());
@@ -267,7 +279,10 @@ void TFormOptions::Remove(QListWidget* list, QPushButton* remove, bool keepEnabl
     if (row < 0 || !list->currentItem() || !list->currentItem()->isSelected()) return;
     delete list->takeItem(row);
     if (list->count() > 0) list->setCurrentRow(qMin(row, list->count() - 1));
-    if (list->count() == 0 && !keepEnabled) remove->setEnabled(false);
+    // Every list's "&Remove" goes grey once the list is empty; only the DOCTYPE page's starts
+    // enabled.
+    (void)keepEnabled;
+    if (list->count() == 0) remove->setEnabled(false);
 }
 
 void TFormOptions::Browse(QLineEdit* edit) {

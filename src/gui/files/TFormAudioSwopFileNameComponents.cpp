@@ -33,6 +33,7 @@ TFormAudioSwopFileNameComponents::TFormAudioSwopFileNameComponents(const GuiCont
     checkIgnoreMoreThanOne_->setObjectName("CheckIgnoreMoreThanOne");
     layout->addWidget(checkIgnoreMoreThanOne_);
     layout->addLayout(ButtonRow());
+    NameField("SEPARATOR", label->text(), editSeparator_);
 }
 
 void TFormAudioSwopFileNameComponents::Reset() {

@@ -37,18 +37,16 @@ TFormChangeFileExtensions::TFormChangeFileExtensions(const GuiContext& context, 
     groupLayout->addWidget(radioFilesWithExtension_);
     groupLayout->addWidget(editOldExtension_);
     layout->addWidget(group);
-    // Typing an old extension means only those files are meant.
-    connect(editOldExtension_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!text.isEmpty()) radioFilesWithExtension_->setChecked(true);
-    });
+    // The mask follows the radio button the user chose, never what was typed.
     layout->addLayout(ButtonRow());
+    NameField("EXTENSION", targetLabel->text(), editTarget_);
+    NameField("MASK", radioFilesWithExtension_->text(), editOldExtension_);
 }
 
 void TFormChangeFileExtensions::Reset() {
     radioAllFiles_->setChecked(true);
     editTarget_->clear();
     editOldExtension_->clear();
-    editTarget_->setFocus();
 }
 
 bool TFormChangeFileExtensions::Accept() {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "files/GenericFile.h"
+#include "shell/GuiContext.h"
 
 namespace tavrik {
 
@@ -73,6 +74,7 @@ QString TGenericEditorPage::Caption() const {
 
 bool TGenericEditorPage::OpenFile(const QString& path) {
     current_ = path;
+    stamp_.Take(path);
     // Opening gives the caption without its leading space; a mode switch or Apply gives it with.
     emit captionChanged(QStringLiteral("Generic Editor - ") + QFileInfo(path).fileName());
     const std::string p = path.toStdString();
@@ -88,8 +90,26 @@ bool TGenericEditorPage::OpenFile(const QString& path) {
     return true;
 }
 
+void TGenericEditorPage::FileMayHaveChanged() {
+    if (!current_.isEmpty() && stamp_.ChangedOnDisk() && QFileInfo(current_).isFile())
+        OpenFile(current_);
+}
+
 void TGenericEditorPage::ApplyGenericChanges() {
     if (current_.isEmpty()) return;
+    if (stamp_.ChangedOnDisk() && prompt_) {
+        const int answer = prompt_->AskChoice(
+            this, QStringLiteral("Generic Editor"),
+            QStringLiteral("The file was changed since it was opened: %1\n\nOverwrite its name, "
+                           "date and attributes with the ones shown, reload it or cancel?")
+                .arg(current_),
+            {QStringLiteral("&Overwrite"), QStringLiteral("&Reload"), QStringLiteral("&Cancel")},
+            2);
+        if (answer != 0) {
+            if (answer == 1 && QFileInfo(current_).isFile()) OpenFile(current_);
+            return;
+        }
+    }
     std::string path = current_.toStdString();
     // 1. The name; a refused rename leaves the file (and the caption) as they were.
     const std::string newName = editFileName_->text().toStdString();
@@ -120,6 +140,7 @@ void TGenericEditorPage::ApplyGenericChanges() {
         emit captionChanged(Caption());
     }
     if (ReadModifiedTime(path, seconds)) fileTime_ = seconds;
+    stamp_.Take(current_);
     emit applied();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/FileStamp.h"
 #include "common/TEditorPage.h"
 
 class QCheckBox;
@@ -10,6 +11,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace tavrik {
+
+class IPrompt;
 
 // The Generic mode's editor page: the selected file's name, date and attributes, with "Apply"
 // and "Open File in Default Application".
@@ -24,8 +27,13 @@ public:
     // " Generic Editor - name", or " Generic Editor" before a file is opened.
     QString Caption() const override;
     // Renames the file, sets its date and attributes as the controls say; does nothing before
-    // a file was opened.
+    // a file was opened. When the file changed on disk since it was shown, asks first:
+    // overwrite (apply anyway), reload (show the file as it is now) or cancel.
     void ApplyGenericChanges();
+    // Shows the current file again when a run or an undo changed it.
+    void FileMayHaveChanged() override;
+    // Where Apply asks its question; unset, Apply does not ask.
+    void SetPrompt(IPrompt* prompt) { prompt_ = prompt; }
 
     QLineEdit* EditFileName() const { return editFileName_; }
     QPushButton* ButtonOpenDefault() const { return buttonOpenDefault_; }
@@ -44,6 +52,8 @@ signals:
 
 private:
     QString current_;
+    FileStamp stamp_;
+    IPrompt* prompt_ = nullptr;
     std::int64_t fileTime_ = 0;
     QLineEdit* editFileName_ = nullptr;
     QPushButton* buttonOpenDefault_ = nullptr;

@@ -41,6 +41,8 @@ TFormAddDirectiveCode::TFormAddDirectiveCode(const GuiContext& context, QWidget*
     auto* grid = new QGridLayout;
     auto addRow = [&](int row, int column, const QString& text, QWidget* field) {
         auto* label = new QLabel(text, this);
+        const char* keys[2][2] = {{"KEY", "POSITION"}, {"REGION", "PRIORITY"}};
+        NameField(keys[row][column / 2], text, field);
         label->setBuddy(field);
         grid->addWidget(label, row, column);
         grid->addWidget(field, row, column + 1);

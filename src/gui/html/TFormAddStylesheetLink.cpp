@@ -29,6 +29,7 @@ TFormAddStylesheetLink::TFormAddStylesheetLink(const GuiContext& context, QWidge
     auto* grid = new QGridLayout;
     auto* labelLocation = new QLabel(tr("&Location:"), this);
     labelLocation->setBuddy(editLocation_);
+    NameField("LOCATION", labelLocation->text(), editLocation_);
     auto* labelType = new QLabel(tr("T&ype:"), this);
     labelType->setBuddy(editType_);
     grid->addWidget(labelLocation, 0, 0);

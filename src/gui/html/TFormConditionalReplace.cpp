@@ -67,6 +67,7 @@ TFormConditionalReplace::TFormConditionalReplace(const GuiContext& context, QWid
     layout->addWidget(conditions);
     layout->addWidget(actions);
     layout->addLayout(ButtonRow());
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
     setMinimumWidth(380);
 
     connect(comboAction_, &QComboBox::currentIndexChanged, this,

@@ -24,6 +24,7 @@ TFormConvertText::TFormConvertText(const GuiContext& context, std::string comman
     layout->addWidget(editExtension_);
     layout->addWidget(noteLabel);
     layout->addLayout(ButtonRow());
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
     setMinimumWidth(360);
 }
 

@@ -75,6 +75,7 @@ TFormMetaTags::TFormMetaTags(const GuiContext& context, QWidget* parent)
     layout->addLayout(editButtons);
     layout->addWidget(list_, 1);
     layout->addLayout(ButtonRow());
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
 
     connect(buttonAdd_, &QPushButton::clicked, this, &TFormMetaTags::AddRow);
     connect(buttonRemove_, &QPushButton::clicked, this, &TFormMetaTags::RemoveRow);
@@ -103,9 +104,10 @@ void TFormMetaTags::RemoveRow() {
 }
 
 bool TFormMetaTags::Accept() {
-    // One run per row, so each row is its own undo level.
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list_->topLevelItem(i);
+    // One run per row, so each row is its own undo level. A row that ran leaves the list, so
+    // after a failing row the list holds that row and those not run yet.
+    while (list_->topLevelItemCount() > 0) {
+        const QTreeWidgetItem* item = list_->topLevelItem(0);
         std::string lines;
         AddLine(lines, MetaTagKeys::kName, item->text(kName));
         AddLine(lines, MetaTagKeys::kValue, item->text(kContent));
@@ -113,6 +115,7 @@ bool TFormMetaTags::Accept() {
             lines, "METATYPE",
             item->text(kType) == "NAME" ? QStringLiteral("NAME") : QStringLiteral("HTTP-EQUIV"));
         if (!Run(lines)) return false;
+        delete list_->topLevelItem(0);
     }
     return true;
 }

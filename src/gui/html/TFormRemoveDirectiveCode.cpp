@@ -16,6 +16,7 @@ TFormRemoveDirectiveCode::TFormRemoveDirectiveCode(const GuiContext& context, QW
     editKey_->setMinimumWidth(220);
     auto* label = new QLabel(tr("&Key:"), this);
     label->setBuddy(editKey_);
+    NameField("KEY", label->text(), editKey_);
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(editKey_, 1);

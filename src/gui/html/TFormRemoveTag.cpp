@@ -24,6 +24,10 @@ TFormRemoveTag::TFormRemoveTag(const GuiContext& context, QWidget* parent)
     layout->addStretch(1);
     layout->addLayout(ButtonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    NameField("TAG", label->text(), comboTag_);
+    // OK removes every tag of the box's name: a stray Enter must not run with a name the user
+    // never chose.
+    SetEnterNeedsFocusIn(comboTag_);
 }
 
 void TFormRemoveTag::Reset() {

@@ -21,6 +21,7 @@ TFormReplaceDirectiveCode::TFormReplaceDirectiveCode(const GuiContext& context, 
     memo_->setObjectName("MemoEditor");
     auto* label = new QLabel(tr("&Key:"), this);
     label->setBuddy(editKey_);
+    NameField("KEY", label->text(), editKey_);
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(editKey_, 1);

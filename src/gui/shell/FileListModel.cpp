@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace tavrik {
 
@@ -16,7 +17,53 @@ void FileListModel::SetEntries(const std::string& folder, std::vector<FileEntry>
     beginResetModel();
     folder_ = folder;
     entries_ = std::move(entries);
+    SortEntries();
     endResetModel();
+}
+
+namespace {
+
+// Names in the order of a case-blind file system: letter case ignored, then kept to break ties
+// so the order is the same on every listing.
+int CompareNames(const std::string& a, const std::string& b) {
+    const QString qa = QString::fromStdString(a);
+    const QString qb = QString::fromStdString(b);
+    const int blind = qa.compare(qb, Qt::CaseInsensitive);
+    return blind != 0 ? blind : qa.compare(qb, Qt::CaseSensitive);
+}
+
+}  // namespace
+
+void FileListModel::SortEntries() {
+    const int column = sortColumn_;
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    std::stable_sort(entries_.begin(), entries_.end(), [&](const FileEntry& a, const FileEntry& b) {
+        int order = 0;
+        if (column == 1) order = a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+        if (column == 2) order = a.modified < b.modified ? -1 : (a.modified > b.modified ? 1 : 0);
+        if (order == 0) order = CompareNames(a.name, b.name);
+        return ascending ? order < 0 : order > 0;
+    });
+}
+
+void FileListModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column > 2) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Persistent indexes (the selection) move with their file.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::string> names;
+    for (const QModelIndex& i : before) names.push_back(entries_[i.row()].name);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    SortEntries();
+    QModelIndexList after;
+    for (int k = 0; k < before.size(); ++k) {
+        const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                     [&](const FileEntry& e) { return e.name == names[k]; });
+        after << index(int(it - entries_.begin()), before[k].column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void FileListModel::SetColumnWords(const QString& name, const QString& size,

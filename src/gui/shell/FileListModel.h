@@ -19,8 +19,13 @@ public:
 
     // Tells whether a full path is ticked (queued).
     void SetTickSource(std::function<bool(const std::string& path)> isTicked);
-    // Replaces every row with the entries of a folder.
+    // Replaces every row with the entries of a folder, in the current sort order.
     void SetEntries(const std::string& folder, std::vector<FileEntry> entries);
+    // Orders the rows by a column (0 name, 1 size, 2 modified); names compare without regard
+    // to case, as the file systems this list was made for return them. Selections follow.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int SortColumn() const { return sortColumn_; }
+    Qt::SortOrder SortOrder() const { return sortOrder_; }
     // Column captions ("Filename", "Size", "Modified").
     void SetColumnWords(const QString& name, const QString& size, const QString& modified);
 
@@ -45,7 +50,11 @@ signals:
     void tickRequested(int row, bool ticked);
 
 private:
+    void SortEntries();
+
     std::string folder_;
+    int sortColumn_ = 0;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     std::vector<FileEntry> entries_;
     std::function<bool(const std::string&)> isTicked_;
     QString words_[3] = {QStringLiteral("Filename"), QStringLiteral("Size"),

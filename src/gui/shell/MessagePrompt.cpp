@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tavrik {
 
@@ -13,11 +14,11 @@ bool MessagePrompt::AskYesNo(QWidget* parent, const QString& title, const QStrin
 }
 
 void MessagePrompt::ShowError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(parent, MessageBoxTitle(), text);
 }
 
 void MessagePrompt::ShowInfo(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::information(parent, MessageBoxTitle(), text);
 }
 
 bool MessagePrompt::AskText(QWidget* parent, const QString& title, const QString& label,
@@ -26,6 +27,22 @@ bool MessagePrompt::AskText(QWidget* parent, const QString& title, const QString
     QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, value, &ok);
     if (ok) value = answer;
     return ok;
+}
+
+int MessagePrompt::AskChoice(QWidget* parent, const QString& title, const QString& text,
+                             const QStringList& buttons, int defaultButton) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> made;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const bool last = i == buttons.size() - 1;
+        made << box.addButton(buttons[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (defaultButton >= 0 && defaultButton < made.size())
+        box.setDefaultButton(made[defaultButton]);
+    if (!made.isEmpty()) box.setEscapeButton(made.last());
+    box.exec();
+    const int index = made.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return index >= 0 ? index : int(buttons.size()) - 1;
 }
 
 }  // namespace tavrik

@@ -4,6 +4,12 @@
 
 namespace tavrik {
 
+// The title of the program's message boxes. Not the application's display name: Qt appends
+// that to every window title, and titles are to read exactly as set.
+inline QString MessageBoxTitle() {
+    return QStringLiteral("Tavrik 6");
+}
+
 // The real message boxes and input box.
 class MessagePrompt : public IPrompt {
 public:
@@ -12,6 +18,8 @@ public:
     void ShowInfo(QWidget* parent, const QString& text) override;
     bool AskText(QWidget* parent, const QString& title, const QString& label,
                  QString& value) override;
+    int AskChoice(QWidget* parent, const QString& title, const QString& text,
+                  const QStringList& buttons, int defaultButton) override;
 };
 
 }  // namespace tavrik

@@ -39,7 +39,11 @@ void PassRunner::SetProgress(int position, int maximum) {
 }
 
 void PassRunner::SetStatus(const std::string& text) {
-    if (status_) status_->setText(QString::fromStdString(text));
+    // The texts are written as captions ("Find && Replace Complete."): a doubled ampersand
+    // stands for one, as it does on a button.
+    if (status_)
+        status_->setText(
+            QString::fromStdString(text).replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
 void PassRunner::FileSkipped(const std::string& path, const std::string& reason) {

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "shell/MessagePrompt.h"
+
 namespace tavrik {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -11,8 +13,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        QMessageBox::critical(activeWindow(), applicationDisplayName(),
-                              QString::fromLocal8Bit(e.what()));
+        QMessageBox::critical(activeWindow(), MessageBoxTitle(), QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

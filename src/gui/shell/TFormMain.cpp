@@ -11,11 +11,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,6 +43,7 @@
 #include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
+#include "shell/Trash.h"
 #include "shell/WindowPlacement.h"
 
 namespace tavrik {
@@ -62,7 +65,7 @@ int SettingNumber(const char* section, const char* key, int fallback) {
 TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     : QMainWindow(parent), prompt_(prompt ? prompt : &messagePrompt_) {
     setWindowTitle(QStringLiteral("Morvantis Tavrik 6.6"));
-    urlOpener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     programStarter_ = [](const QString& program, const QStringList& args) {
         return QProcess::startDetached(program, args);
     };
@@ -81,6 +84,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     context_.runOperation = [this](const Operation& op, const std::string& block) {
         RunPass(op, block);
     };
+    context_.lastRunFailed = [this] { return lastRunFailed_; };
     context_.showDialog = [this](const std::string& command) {
         return dialogs_ && dialogs_->Show(command);
     };
@@ -213,6 +217,9 @@ void TFormMain::BuildWindow() {
 
     actionDelete_ = new QAction(QStringLiteral("&Delete"), this);
     actionRename_ = new QAction(QStringLiteral("&Rename"), this);
+    // Delete and F2 on the list do its menu's Delete and Rename.
+    connect(fileList_, &TMVCheckFileList::deleteRequested, actionDelete_, &QAction::trigger);
+    connect(fileList_, &TMVCheckFileList::renameRequested, actionRename_, &QAction::trigger);
     connect(actionDelete_, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
     connect(actionRename_, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
 
@@ -224,23 +231,33 @@ void TFormMain::BuildWindow() {
     editorLayout->addWidget(editorCaption_);
     editorPages_ = new QStackedWidget(editorArea);
     editorLayout->addWidget(editorPages_, 1);
+    // A taller window gives the file list and the editor page more rows alike.
+    rightSplit_->setStretchFactor(0, 1);
     rightSplit_->setStretchFactor(1, 1);
     leftSplit_->setStretchFactor(1, 1);
     layout->addWidget(leftSplit_, 1);
     setCentralWidget(central);
 
     // Status bar: progress, checked files, pass status.
+    // At small widths the progress bar and the status text give way; the counter keeps the
+    // room its text needs, so nothing overlaps.
     progress_ = new QProgressBar(this);
-    progress_->setFixedWidth(249);
+    progress_->setMaximumWidth(249);
+    progress_->setMinimumWidth(40);
+    progress_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     progress_->setMaximumHeight(16);
     progress_->setTextVisible(false);
     progress_->setValue(0);
     countPanel_ = new QLabel(this);
-    countPanel_->setMinimumWidth(110);
+    countPanel_->setMinimumWidth(qMax(
+        110,
+        countPanel_->fontMetrics().horizontalAdvance(QStringLiteral("00000 checked files")) + 8));
+    countPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     statusPanel_ = new QLabel(this);
-    statusBar()->addWidget(progress_);
+    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(progress_, 1);
     statusBar()->addWidget(countPanel_);
-    statusBar()->addWidget(statusPanel_, 1);
+    statusBar()->addWidget(statusPanel_, 2);
     UpdateCountPanel();
 
     actionViewInBrowser1_ = new QAction(QStringLiteral("View in Browser 1"), this);
@@ -281,10 +298,11 @@ void TFormMain::BuildModes() {
                              editorPages_));
     AddEditorPage(FileMode::Websites, websites_->EditorPage());
     genericPage_ = new TGenericEditorPage(editorPages_);
+    genericPage_->SetPrompt(prompt_);
     AddEditorPage(FileMode::Generic, genericPage_);
     connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
     connect(genericPage_, &TGenericEditorPage::openInDefaultApplication, this,
-            [this](const QString& path) { urlOpener_(QUrl::fromLocalFile(path)); });
+            [this](const QString& path) { OpenWithDesktop(path); });
 
     for (int i = 0; i < kModeCount; ++i) {
         const FileMode mode = ModeAtTab(i).mode;
@@ -299,6 +317,8 @@ void TFormMain::BuildModes() {
         }
     }
     connect(modeTabs_, &QTabWidget::currentChanged, this, &TFormMain::OnModeTabChanged);
+    modeTabs_->tabBar()->installEventFilter(this);
+    installEventFilter(this);
 }
 
 void TFormMain::CreateDialogs() {
@@ -348,18 +368,43 @@ char TFormMain::ModeLetter() const {
     return ModeInfoOf(mode_).letter;
 }
 
+bool TFormMain::ConfirmModeChange(FileMode mode) {
+    return mode == mode_ || queue_.Count() == 0 ||
+           prompt_->AskYesNo(this, QStringLiteral("Confirm"),
+                             QStringLiteral("Changing the file type will uncheck all files. Are "
+                                            "you sure you want to change the file type?"));
+}
+
 bool TFormMain::RequestMode(FileMode mode) {
+    if (!ConfirmModeChange(mode)) return false;
+    confirmedTab_ = TabOf(mode);
     modeTabs_->setCurrentIndex(TabOf(mode));
+    confirmedTab_ = -1;
     return mode_ == mode;
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    // A button's status tip would cover the whole status bar, progress and counter with it.
+    if (watched == this && event->type() == QEvent::StatusTip) return true;
+    if (watched == modeTabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const int tab = modeTabs_->tabBar()->tabAt(press->position().toPoint());
+        if (press->button() == Qt::LeftButton && tab >= 0 && tab != modeTabs_->currentIndex()) {
+            // Asked while the old tab still shows; No swallows the click, Yes lets the tab bar
+            // change the tab.
+            if (!ConfirmModeChange(ModeAtTab(tab).mode)) return true;
+            confirmedTab_ = tab;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::OnModeTabChanged(int index) {
     if (switchingMode_ || ModeAtTab(index).mode == mode_) return;
-    if (queue_.Count() > 0 &&
-        !prompt_->AskYesNo(this, QStringLiteral("Confirm"),
-                           QStringLiteral("Changing the file type will uncheck all files. Are you "
-                                          "sure you want to change the file type?"))) {
-        // No: the tab stays as it was.
+    // A tab reached by the keyboard has changed already: asked now, No turns it back.
+    const bool confirmed = index == confirmedTab_;
+    confirmedTab_ = -1;
+    if (!confirmed && !ConfirmModeChange(ModeAtTab(index).mode)) {
         switchingMode_ = true;
         modeTabs_->setCurrentIndex(TabOf(mode_));
         switchingMode_ = false;
@@ -464,10 +509,20 @@ void TFormMain::ReloadFileList() {
 }
 
 void TFormMain::RefreshAfterPass() {
-    const int row = fileList_->SelectedRow();
+    // Every page showing a file the run rewrote shows it again, selected in the list or not:
+    // a page left with the old text would write it back over the run's work on Save.
+    for (TEditorPage* page : pages_) page->FileMayHaveChanged();
+    int row = fileList_->SelectedRow();
+    const std::string selected = fileList_->Model()->FullPath(row);
     ReloadFileList();
     if (row >= 0) {
-        if (row < fileList_->Model()->rowCount()) selector_->SelectRowQuietly(row);
+        // The same file where it still exists (a sort by size or date may have moved it),
+        // else the row at the same place.
+        FileListModel* model = fileList_->Model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->FullPath(r) == selected) row = r;
+        }
+        if (row < model->rowCount()) selector_->SelectRowQuietly(row);
         OpenSelectedFile(/*askToSave=*/false);
     }
 }
@@ -513,15 +568,27 @@ void TFormMain::DeleteSelectedFile() {
     const int row = fileList_->SelectedRow();
     if (row < 0) return;
     const std::string path = fileList_->Model()->FullPath(row);
-    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    if (!prompt_->AskYesNo(
-            this, QStringLiteral("Confirm"),
-            QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"))) {
+    const QString file = QString::fromStdString(path);
+    const QString name = QFileInfo(file).fileName();
+    const bool toTrash = TrashAvailableFor(file);
+    QString question =
+        QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?");
+    if (!toTrash) {
+        question += QStringLiteral(
+            "\n\nThere is no trash for this folder: the file will be "
+            "deleted permanently.");
+    }
+    // No is the default: a stray Enter keeps the file.
+    if (prompt_->AskChoice(this, QStringLiteral("Confirm"), question,
+                           {QStringLiteral("&Yes"), QStringLiteral("&No")}, 1) != 0) {
         return;
     }
     if (queue_.Contains(path)) UncheckFile(path);
-    if (!QFile::remove(QString::fromStdString(path))) {
-        prompt_->ShowInfo(this, QStringLiteral("The file could not be deleted"));
+    const bool gone = toTrash ? MoveFileToTrash(file) : QFile::remove(file);
+    if (!gone) {
+        prompt_->ShowInfo(this,
+                          toTrash ? QStringLiteral("%1 could not be moved to the trash.").arg(name)
+                                  : QStringLiteral("The file could not be deleted"));
     }
     ReloadFileList();
     const int count = fileList_->Model()->rowCount();
@@ -537,14 +604,11 @@ void TFormMain::RenameSelectedFile() {
                           QStringLiteral("Please enter a new filename for ") + name, entered)) {
         return;
     }
-    static const QString kInvalid = QStringLiteral("\\/:*?\"<>|");
-    for (QChar c : entered) {
-        if (kInvalid.contains(c)) {
-            prompt_->ShowInfo(this,
-                              QStringLiteral("The filename is invalid. Filenames may not contain "
-                                             "any of these characters:\r\n\\ / : * ? \" < > |"));
-            return;
-        }
+    // A Linux file name may hold anything but the folder separator and the NUL byte.
+    if (entered.contains(QLatin1Char('/')) || entered.contains(QChar(0))) {
+        prompt_->ShowInfo(this, QStringLiteral("The filename is invalid. Filenames may not "
+                                               "contain the character /."));
+        return;
     }
     const std::string oldPath = path.toStdString();
     std::string newPath;
@@ -560,6 +624,7 @@ void TFormMain::RenameSelectedFile() {
 void TFormMain::RunPass(const Operation& op, const std::string& block) {
     // Unsaved edits in the web editor are settled before the run: afterwards the page is read
     // again from the processed file, and saving the old text then would undo the run's work.
+    lastRunFailed_ = true;
     if (!SettleEditsBeforeRun()) return;
     std::string error;
     const bool ran = runner_->Run([&] {
@@ -572,6 +637,7 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
         undo_->RecordAfterRun();
     });
     if (!ran) return;
+    lastRunFailed_ = !error.empty();
     // The general error report: shown once input is accepted again.
     if (!error.empty()) prompt_->ShowError(this, QString::fromStdString(error));
     // Files the pass left alone on purpose are named, so a quiet skip is not taken for success.
@@ -601,22 +667,30 @@ void TFormMain::UndoLastRun() {
 void TFormMain::ShowHelp(const QString& topic) {
     try {
         const std::string page = ShowHelpTopic(HelpFolder(), topic.toStdString());
-        urlOpener_(QUrl::fromLocalFile(QString::fromStdString(page)));
+        OpenWithDesktop(QString::fromStdString(page));
     } catch (const std::exception& e) {
         prompt_->ShowError(this, QString::fromStdString(e.what()));
     }
 }
 
+void TFormMain::OpenWithDesktop(const QString& path) {
+    if (urlOpener_(QUrl::fromLocalFile(path))) return;
+    prompt_->ShowError(this, QStringLiteral("No program could be found to open %1.\n\nName a "
+                                            "browser on the General page of Options.")
+                                 .arg(path));
+}
+
 void TFormMain::ViewInBrowser(int which) {
-    const QString browser =
-        QString::fromStdString(ReadSetting("OPTIONS", which == 1 ? "BROWSER1" : "BROWSER2"));
-    if (browser.isEmpty()) {
-        prompt_->ShowInfo(this, QStringLiteral("You need to specify a browser in Tools|Options"));
-        return;
-    }
     const QString page = websites_ ? websites_->CurrentFile() : QString();
     if (page.isEmpty()) {
         prompt_->ShowInfo(this, QStringLiteral("Open a web page in the web editor first."));
+        return;
+    }
+    const QString browser =
+        QString::fromStdString(ReadSetting("OPTIONS", which == 1 ? "BROWSER1" : "BROWSER2"));
+    // Without a browser of its own the page goes to the desktop's default browser.
+    if (browser.isEmpty()) {
+        OpenWithDesktop(page);
         return;
     }
     if (!programStarter_(browser, {page})) {

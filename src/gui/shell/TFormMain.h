@@ -86,8 +86,12 @@ public:
     void ViewInBrowser(int which);
     // Writes GENERAL's keys and the window placement (done when the window closes).
     void SaveSettings();
-    // Where pages and files are opened (QDesktopServices::openUrl unless replaced).
-    void SetUrlOpener(std::function<void(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
+    // Opens a page or file with the desktop's default program; says so in a message box when
+    // nothing could open it.
+    void OpenWithDesktop(const QString& path);
+    // Where pages and files are opened with the desktop's default program
+    // (QDesktopServices::openUrl unless replaced); false when nothing could open it.
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
     // How a browser is started with a file (QProcess::startDetached unless replaced).
     void SetProgramStarter(std::function<bool(const QString&, const QStringList&)> starter) {
         programStarter_ = std::move(starter);
@@ -134,6 +138,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Asks the mode-switch question when a tab is clicked, before the tab changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -145,6 +151,8 @@ private:
     void AddEditorPage(FileMode mode, TEditorPage* page);
     TEditorPage* CurrentPage() const { return pages_[TabOf(mode_)]; }
     void OnModeTabChanged(int index);
+    // The mode-switch question, when files are ticked; true to go ahead.
+    bool ConfirmModeChange(FileMode mode);
     void ApplyMode(FileMode mode);
     void OnTickRequested(int row, bool ticked);
     void UpdateCountPanel();
@@ -159,11 +167,13 @@ private:
     std::array<std::vector<FilterLine>, kModeCount> filterLists_;
     FileMode mode_ = FileMode::Images;
     bool switchingMode_ = false;
+    int confirmedTab_ = -1;  // the tab the mode-switch question was answered Yes for
+    bool lastRunFailed_ = false;
     bool placed_ = false;
     int leftPane_ = 185;
     int fileListHeight_ = 193;
     bool wordWrap_ = false;
-    std::function<void(const QUrl&)> urlOpener_;
+    std::function<bool(const QUrl&)> urlOpener_;
     std::function<bool(const QString&, const QStringList&)> programStarter_;
 
     QTabWidget* modeTabs_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace tavrik {
 
@@ -11,8 +12,12 @@ TMVCheckFileList::TMVCheckFileList(QWidget* parent)
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);  // lets a folder of many thousand files list at once
-    setSortingEnabled(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Sorted by name as listed; a header click sorts by its column, a second click reverses.
+    header()->setSortIndicator(0, Qt::AscendingOrder);
+    header()->setSortIndicatorShown(true);
+    header()->setSectionsClickable(true);
+    setSortingEnabled(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAllColumnsShowFocus(true);
@@ -46,8 +51,19 @@ QString TMVCheckFileList::FileName() const {
 }
 
 int TMVCheckFileList::SelectedRow() const {
+    // With several rows selected, the one with the focus frame is the file shown.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), {}))
+        return current.row();
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+std::vector<int> TMVCheckFileList::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void TMVCheckFileList::SelectRow(int row) {
@@ -68,12 +84,29 @@ void TMVCheckFileList::SetColumnWords(const QString& name, const QString& size,
 
 void TMVCheckFileList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        // Space toggles the selected item's tick; without a selected item it does nothing.
-        int row = SelectedRow();
-        if (row >= 0) {
-            model_->setData(model_->index(row, 0),
-                            model_->IsTicked(row) ? Qt::Unchecked : Qt::Checked,
-                            Qt::CheckStateRole);
+        // Space ticks every selected row, or unticks them all when the shown one is ticked;
+        // without a selected row it does nothing.
+        const int shown = SelectedRow();
+        if (shown >= 0) {
+            const bool tick = !model_->IsTicked(shown);
+            for (int row : SelectedRows()) {
+                if (model_->IsTicked(row) != tick) {
+                    model_->setData(model_->index(row, 0), tick ? Qt::Checked : Qt::Unchecked,
+                                    Qt::CheckStateRole);
+                }
+            }
+        }
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_F2) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (SelectedRow() >= 0) {
+            if (event->key() == Qt::Key_Delete) {
+                emit deleteRequested();
+            } else {
+                emit renameRequested();
+            }
         }
         event->accept();
         return;
@@ -84,9 +117,14 @@ void TMVCheckFileList::keyPressEvent(QKeyEvent* event) {
 void TMVCheckFileList::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
     const int width = viewport()->width();
-    setColumnWidth(2, 150);
-    setColumnWidth(1, 80);
-    setColumnWidth(0, qMax(80, width - 250));
+    // 60 and 150 pixels were made for an 8-point font; a larger desktop font widens the size
+    // and date columns to their longest usual text, and the name takes the rest.
+    const QFontMetrics metrics(font());
+    const int size = qMax(60, metrics.horizontalAdvance(QStringLiteral("1023 bytes")) + 12);
+    const int date = qMax(150, metrics.horizontalAdvance(FileDateText(1767225599)) + 12);
+    setColumnWidth(2, date);
+    setColumnWidth(1, size);
+    setColumnWidth(0, qMax(80, width - size - date - 20));
 }
 
 }  // namespace tavrik

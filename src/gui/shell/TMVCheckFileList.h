@@ -28,8 +28,10 @@ public:
     const QString& Filter() const { return filter_; }
     // The selected file's full path, or empty.
     QString FileName() const;
-    // The selected row, or -1.
+    // The selected row (of several, the current one), or -1.
     int SelectedRow() const;
+    // Every selected row, in list order.
+    std::vector<int> SelectedRows() const;
     // Selects a row (or clears the selection for -1).
     void SelectRow(int row);
     // Column captions.
@@ -40,6 +42,9 @@ signals:
     void setDirectory();
     // The selected item changed (another item, or none).
     void selectionChangedByUser();
+    // Delete or F2 was pressed with a row selected.
+    void deleteRequested();
+    void renameRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

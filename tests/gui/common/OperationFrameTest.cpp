@@ -67,8 +67,9 @@ private slots:
         QTest::newRow("question answered Yes")
             << "strip-all-tags" << true << false << true << true << "";
         QTest::newRow("no question") << "remove-tag" << false << false << true << true << "";
+        // A failing run counts as not launched, so the dialog that started it stays open.
         QTest::newRow("failing run is shown")
-            << "remove-tag" << true << true << true << false << "page.htm: cannot be written";
+            << "remove-tag" << true << true << false << false << "page.htm: cannot be written";
     }
     void launchAsksRunsAndReports() {
         QFETCH(QString, command);

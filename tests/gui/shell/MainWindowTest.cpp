@@ -7,11 +7,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -289,15 +291,23 @@ private slots:
 
     void changeFileExtensionsRenamesTheTickedFiles_data() {
         QTest::addColumn<bool>("onlyTxt");
+        QTest::addColumn<QString>("oldExtension");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("all files")
-            << false << "htm" << QStringList{"a.htm", "b.htm", "c.htm", "d.dat"};
+        QTest::newRow("all files") << false << ""
+                                   << "htm" << QStringList{"a.htm", "b.htm", "c.htm", "d.dat"};
         QTest::newRow("only txt, target with period")
-            << true << ".htm" << QStringList{"a.htm", "b.htm", "c.dat", "d.dat"};
+            << true << "txt"
+            << ".htm" << QStringList{"a.htm", "b.htm", "c.dat", "d.dat"};
+        // The mask follows the radio button alone: an old extension typed under "All Files"
+        // does not narrow the run.
+        QTest::newRow("typed old extension, all files")
+            << false << "txt"
+            << "htm" << QStringList{"a.htm", "b.htm", "c.htm", "d.dat"};
     }
     void changeFileExtensionsRenamesTheTickedFiles() {
         QFETCH(bool, onlyTxt);
+        QFETCH(QString, oldExtension);
         QFETCH(QString, target);
         QFETCH(QStringList, expected);
         for (const char* n : {"a.txt", "b.txt", "c.dat", "d.dat"}) WriteFile(FilePath("x", n), n);
@@ -311,10 +321,8 @@ private slots:
         QVERIFY(dialog->RadioAllFiles()->isChecked());
         QVERIFY(dialog->EditTarget()->text().isEmpty());
         dialog->EditTarget()->setText(target);
-        if (onlyTxt) {
-            dialog->RadioFilesWithExtension()->setChecked(true);
-            dialog->EditOldExtension()->setText("txt");
-        }
+        if (onlyTxt) dialog->RadioFilesWithExtension()->setChecked(true);
+        QTest::keyClicks(dialog->EditOldExtension(), oldExtension);
         QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(ListedNames(), expected);
@@ -524,29 +532,145 @@ private slots:
         Open("x");
         Tick("b.txt");
         window_->FileList()->SelectRow(RowOf("b.txt"));
-        prompt_.textAnswers = {"bad:name.txt"};
+        prompt_.textAnswers = {"sub/name.txt"};
         window_->RenameSelectedFile();
-        QCOMPARE(prompt_.infos.value(0),
-                 QStringLiteral("The filename is invalid. Filenames may not contain any of these "
-                                "characters:\r\n\\ / : * ? \" < > |"));
+        QCOMPARE(prompt_.infos.value(0), QStringLiteral("The filename is invalid. Filenames may "
+                                                        "not contain the character /."));
         QVERIFY(tavrik::test::Exists(FilePath("x", "b.txt")));
 
+        // Every name Linux accepts, Windows' reserved characters included.
         window_->FileList()->SelectRow(RowOf("b.txt"));
-        prompt_.textAnswers = {"renamed.txt"};
+        prompt_.textAnswers = {"re:named*?<|>.txt"};
         window_->RenameSelectedFile();
-        QVERIFY(IsTicked("renamed.txt"));
+        QVERIFY(IsTicked("re:named*?<|>.txt"));
         QCOMPARE(window_->Queue().Count(), 1);
 
+        // F2 and Delete on the list do the menu's Rename and Delete; the delete question's
+        // default is No, and the file goes to the trash.
+        window_->FileList()->SelectRow(RowOf("re:named*?<|>.txt"));
+        prompt_.textAnswers = {"renamed.txt"};
+        QTest::keyClick(window_->FileList(), Qt::Key_F2);
+        QVERIFY(IsTicked("renamed.txt"));
         window_->FileList()->SelectRow(RowOf("renamed.txt"));
         prompt_.yesNoAnswers = {true};
-        window_->DeleteSelectedFile();
+        QTest::keyClick(window_->FileList(), Qt::Key_Delete);
         QCOMPARE(prompt_.questions.last(),
                  QStringLiteral("Are you sure you want to delete renamed.txt?"));
+        QCOMPARE(prompt_.choiceDefaults.back(), 1);
         QVERIFY(!tavrik::test::Exists(FilePath("x", "renamed.txt")));
+        QVERIFY(tavrik::test::Exists(*home_ / "data/Trash/files/renamed.txt"));
         QCOMPARE(window_->Queue().Count(), 0);
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
         QCOMPARE(window_->FileList()->Model()->rowCount(), 2);
         QVERIFY(window_->FileList()->SelectedRow() >= 0);  // a neighbour is selected
+    }
+
+    // Names as a case-blind file system lists them; a header click sorts by its column and a
+    // second click reverses; the selection stays on its file.
+    void listIsSortedAndHeaderClicksSort() {
+        WriteFile(FilePath("x", "b.txt"), "12345");
+        WriteFile(FilePath("x", "A.txt"), "1");
+        WriteFile(FilePath("x", "c.txt"), "123");
+        WriteFile(FilePath("x", "a2.txt"), "12");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        auto names = [&] {
+            QStringList out;
+            auto* model = window_->FileList()->Model();
+            for (int r = 0; r < model->rowCount(); ++r) out << model->index(r, 0).data().toString();
+            return out;
+        };
+        QCOMPARE(names(), (QStringList{"A.txt", "a2.txt", "b.txt", "c.txt"}));
+        window_->FileList()->SelectRow(RowOf("b.txt"));
+        auto* header = window_->FileList()->header();
+        window_->show();
+        auto click = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 5, 5));
+        };
+        click(1);
+        QCOMPARE(names(), (QStringList{"A.txt", "a2.txt", "c.txt", "b.txt"}));
+        click(1);
+        QCOMPARE(names(), (QStringList{"b.txt", "c.txt", "a2.txt", "A.txt"}));
+        QCOMPARE(window_->FileList()->FileName(), QString::fromStdString(FilePath("x", "b.txt")));
+        // A new listing keeps the chosen order.
+        window_->Refresh();
+        QCOMPARE(names(), (QStringList{"b.txt", "c.txt", "a2.txt", "A.txt"}));
+    }
+
+    // A run that moves the selected file in a list sorted by size keeps it selected.
+    void selectionFollowsItsFileAfterARun() {
+        WriteFile(FilePath("x", "a.txt"), "1");
+        WriteFile(FilePath("x", "b.txt"), "123");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        window_->FileList()->Model()->sort(1, Qt::AscendingOrder);
+        Tick("a.txt");
+        window_->FileList()->SelectRow(RowOf("a.txt"));
+        QCOMPARE(RowOf("a.txt"), 0);
+        tavrik::Operation op;
+        op.pass = tavrik::PassKind::Text;
+        op.textCallback = [](const std::string& text, const std::string&) {
+            return text + "12345";
+        };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QCOMPARE(RowOf("a.txt"), 1);
+        QCOMPARE(window_->FileList()->FileName(), QString::fromStdString(FilePath("x", "a.txt")));
+    }
+
+    // Several rows can be selected; Space ticks them all, or unticks them all when the shown
+    // one is ticked.
+    void spaceTicksEverySelectedRow() {
+        for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), n);
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        auto* list = window_->FileList();
+        list->selectAll();
+        QCOMPARE(int(list->SelectedRows().size()), 3);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(window_->Queue().Count(), 3);
+        Tick("b.txt", false);
+        list->selectionModel()->setCurrentIndex(list->Model()->index(RowOf("a.txt"), 0),
+                                                QItemSelectionModel::NoUpdate);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(window_->Queue().Count(), 0);
+    }
+
+    // The question comes while the old tab still shows; No leaves the tab where it was.
+    void modeQuestionComesBeforeTheTabChanges() {
+        WriteFile(FilePath("x", "a.txt"), "a");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("a.txt");
+        window_->show();
+        int tabWhenAsked = -1;
+        prompt_.onQuestion = [&] { tabWhenAsked = window_->ModeTabs()->currentIndex(); };
+        prompt_.yesNoAnswers = {false};
+        QTabBar* bar = window_->ModeTabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(Audio)).center());
+        QCOMPARE(tabWhenAsked, int(Generic));
+        QCOMPARE(window_->ModeTabs()->currentIndex(), int(Generic));
+        QCOMPARE(window_->Queue().Count(), 1);
+        prompt_.yesNoAnswers = {true};
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(Audio)).center());
+        QCOMPARE(tabWhenAsked, int(Generic));
+        QCOMPARE(window_->CurrentMode(), Audio);
+        QCOMPARE(prompt_.questions.size(), 2);
+    }
+
+    // A caption's doubled ampersand stands for one in the status bar too.
+    void statusTextsShowOneAmpersand() {
+        WriteFile(FilePath("x", "a.txt"), "a");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("a.txt");
+        tavrik::Operation op;
+        op.pass = tavrik::PassKind::Text;
+        op.done = "Find && Replace Complete.";
+        op.textCallback = [](const std::string& text, const std::string&) { return text; };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QVERIFY2(window_->StatusText().endsWith("Find & Replace Complete."),
+                 qPrintable(window_->StatusText()));
     }
 
     void optionsDialogWritesItsFiles() {
@@ -567,8 +691,8 @@ private slots:
         options->ButtonAddDocType()->click();
         options->EditBrowser1()->setText("/usr/bin/firefox");
 
-        // Not a whole number from 0 to 100: refused, nothing written, the dialog stays open.
-        for (const char* bad : {"abc", "101", "-1", "2.5"}) {
+        // Not a whole number of 0 or more: refused, nothing written, the dialog stays open.
+        for (const char* bad : {"abc", "-1", "2.5", ""}) {
             options->EditUndoLevels()->setText(bad);
             options->ButtonOK()->click();
             QVERIFY2(options->isVisible(), bad);
@@ -576,11 +700,12 @@ private slots:
         QCOMPARE(prompt_.errors.size(), 4);
         QVERIFY(!tavrik::test::Exists(program_->Path() + "/HTML.txt"));
 
-        options->EditUndoLevels()->setText("2");
+        // More than the up-down control's 100 is a number all the same, stored as typed.
+        options->EditUndoLevels()->setText("0250");
         options->ButtonOK()->click();
         QVERIFY(!options->isVisible());
-        QCOMPARE(window_->Undo().Levels(), 2);
-        QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("2"));
+        QCOMPARE(window_->Undo().Levels(), 250);
+        QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("0250"));
         QCOMPARE(Setting("OPTIONS", "BROWSER1"), std::string("/usr/bin/firefox"));
         QCOMPARE(ReadFile(program_->Path() + "/HTML.txt"), std::string("table\r\n"));
         QCOMPARE(ReadFile(program_->Path() + "/CHARS.txt"), std::string("&amp;=&\r\n"));
@@ -600,6 +725,15 @@ private slots:
         options->ButtonRemoveMetaTag()->click();
         QCOMPARE(options->ListMetaTags()->count(), 0);
         QVERIFY(!options->ButtonRemoveMetaTag()->isEnabled());
+        // The DOCTYPE page's Remove starts enabled on an empty list, but goes grey like the
+        // others once its last entry is removed.
+        QCOMPARE(options->ListDocTypes()->count(), 0);
+        QVERIFY(options->ButtonRemoveDocType()->isEnabled());
+        options->EditDocType()->setText("<!DOCTYPE html>");
+        options->ButtonAddDocType()->click();
+        options->ButtonRemoveDocType()->click();
+        QCOMPARE(options->ListDocTypes()->count(), 0);
+        QVERIFY(!options->ButtonRemoveDocType()->isEnabled());
         options->ButtonCancel()->click();
         QCOMPARE(ReadFile(program_->Path() + "/META.txt"), std::string("author\r\nkeywords\r\n"));
         options->show();
@@ -612,7 +746,10 @@ private slots:
         WriteFile(help + "/template.html",
                   "<a href=\"__TOPIC__\">x</a> <iframe src=\"__topic__\">");
         QList<QUrl> opened;
-        window_->SetUrlOpener([&](const QUrl& url) { opened << url; });
+        window_->SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
         window_->OptionsDialog()->show();
         window_->OptionsDialog()->ButtonHelp()->click();
         window_->OptionsDialog()->ButtonCancel()->click();
@@ -649,7 +786,7 @@ private slots:
         QFETCH(QString, topic);
         const std::string help = program_->Path() + "/help/en";
         WriteFile(help + "/template.html", "__TOPIC__");
-        window_->SetUrlOpener([](const QUrl&) {});
+        window_->SetUrlOpener([](const QUrl&) { return true; });
         if (dialog == "extensions") {
             window_->Dialogs().Get<tavrik::TFormChangeFileExtensions>()->ButtonHelp()->click();
         } else if (dialog == "swop") {
@@ -700,25 +837,38 @@ private slots:
                     .contains("__TOPIC__"));
     }
 
+    // A configured browser is started with the page; without one the desktop's default opens
+    // it, and when nothing can, a message box says so (pointing to a place that exists).
     void browserActionsOpenTheWebPage() {
         QStringList started;
+        QList<QUrl> opened;
+        bool openerWorks = true;
         window_->SetProgramStarter([&](const QString& program, const QStringList& args) {
             started << program + ' ' + args.join(' ');
             return true;
         });
-        window_->ActionViewInBrowser1()->trigger();
-        QCOMPARE(prompt_.infos.value(0),
-                 QStringLiteral("You need to specify a browser in Tools|Options"));
-        QVERIFY(started.isEmpty());
-
-        tavrik::WriteSetting("OPTIONS", "BROWSER2", "/opt/browser");
-        WriteFile(FilePath("site", "index.html"), "<p>\r\n");
+        window_->SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return openerWorks;
+        });
+        const QString page = QString::fromStdString(FilePath("site", "index.html"));
+        WriteFile(page.toStdString(), "<p>\r\n");
         QVERIFY(window_->RequestMode(Websites));
         Open("site");
         window_->FileList()->SelectRow(RowOf("index.html"));
+
+        window_->ActionViewInBrowser1()->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(page)});
+        QVERIFY(started.isEmpty());
+        openerWorks = false;
+        window_->ActionViewInBrowser1()->trigger();
+        QCOMPARE(prompt_.errors.size(), 1);
+        QVERIFY(prompt_.errors[0].contains("Options"));
+        QVERIFY(!prompt_.errors[0].contains("Tools|"));
+
+        tavrik::WriteSetting("OPTIONS", "BROWSER2", "/opt/browser");
         window_->ActionViewInBrowser2()->trigger();
-        QCOMPARE(started, QStringList{"/opt/browser " +
-                                      QString::fromStdString(FilePath("site", "index.html"))});
+        QCOMPARE(started, QStringList{"/opt/browser " + page});
     }
 
     void websitesPageFollowsTheSelectionAndKeepsItsCaption() {

@@ -65,6 +65,7 @@ private slots:
     void addDirectiveCodePacksTheCode();
     void metaTagsRunsOncePerRow();
     void metaTagsRemoveAndEmptyList();
+    void metaTagsStopsAtTheFailingRow();
     void addImageSizesWithoutHeightKeepsHeights();
     void conditionalReplaceGivesMissingAltTexts();
     void stylesheetIntelliReferencePerPageDepth();
@@ -299,6 +300,30 @@ void WebsitesDialogsTest::metaTagsRunsOncePerRow() {
     QVERIFY2(text.contains("<meta NAME=\"Keywords\" content=\"boats, harbors\">"),
              text.constData());
     QVERIFY2(text.contains("<meta http-equiv=\"refresh\" content=\"5\">"), text.constData());
+}
+
+// A failing run ends the step: the dialog stays open, the rows that ran leave the list and the
+// rows after the failing one do not run.
+void WebsitesDialogsTest::metaTagsStopsAtTheFailingRow() {
+    Bench b;
+    b.AddPage("m.htm", "<head></head>\r\n");
+    b.context.runOperation = [&b](const Operation&, const std::string& block) {
+        b.blocks.push_back(block);
+        if (ParamValue(block, "VALUE") == "bad") throw TavrikError("m.htm: cannot be written");
+    };
+    TFormMetaTags form(b.context, &b.window);
+    ShowDialog(&form);
+    for (const char* value : {"good", "bad", "later"}) {
+        form.ComboName()->setEditText("keywords");
+        form.EditContent()->setText(value);
+        form.ButtonAdd()->click();
+    }
+    QTest::mouseClick(form.ButtonOK(), Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QCOMPARE(b.blocks.size(), size_t(2));
+    QCOMPARE(b.prompt.errors, QStringList{"m.htm: cannot be written"});
+    QCOMPARE(form.ListMetaTags()->topLevelItemCount(), 2);
+    QCOMPARE(form.ListMetaTags()->topLevelItem(0)->text(1), QString("bad"));
 }
 
 void WebsitesDialogsTest::metaTagsRemoveAndEmptyList() {

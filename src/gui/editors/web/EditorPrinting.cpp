@@ -12,26 +12,39 @@ namespace tavrik {
 
 namespace {
 
-// A printer that writes a header line at the top of every page.
+// How far the header and footer lines stand from the paper's edges.
+constexpr double kHeaderFooterInch = 0.4;
+
+// A printer that writes a header line (the caption) and a footer line (the page number) on
+// every page, in the top and bottom margins, left-aligned.
 class HeaderPrinter : public QsciPrinter {
 public:
     explicit HeaderPrinter(QString header) : header_(std::move(header)) {}
 
-    void formatPage(QPainter& painter, bool drawing, QRect& area, int /*pagenr*/) override {
+    void formatPage(QPainter& painter, bool drawing, QRect& area, int pageNumber) override {
+        if (!drawing) return;
         QFont font = QApplication::font();
         font.setPointSize(8);
         const QFontMetrics metrics(font, painter.device());
         const int height = metrics.height();
-        if (drawing) {
-            painter.save();
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            painter.drawText(QRect(area.left(), area.top(), area.width(), height),
-                             Qt::AlignLeft | Qt::AlignVCenter, header_);
-            painter.restore();
-        }
-        // The text starts a line below the header.
-        area.setTop(area.top() + 2 * height);
+        // The painter's origin is the top left of the printable area; the lines are placed
+        // from the paper's edges.
+        const int dpi = painter.device()->logicalDpiY();
+        const QPageLayout layout = pageLayout();
+        const QRect paper = layout.fullRectPixels(dpi);
+        const QRect paint = layout.paintRectPixels(dpi);
+        const int fromEdge = int(kHeaderFooterInch * dpi);
+        const int headerTop = paper.top() + fromEdge - paint.top();
+        const int footerTop = paper.bottom() - fromEdge - height - paint.top();
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(area.left(), headerTop, area.width(), height),
+                         Qt::AlignLeft | Qt::AlignVCenter, header_);
+        painter.drawText(QRect(area.left(), footerTop, area.width(), height),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Page %1").arg(pageNumber));
+        painter.restore();
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 
 namespace tavrik {
@@ -25,14 +26,25 @@ HtmlHighlighting* HtmlHighlighting::Attach(QsciScintilla* editor) {
     return new HtmlHighlighting(editor);
 }
 
+QFont HtmlHighlighting::EditorFont() {
+    // Courier New at 8 points where it is installed, else the system's fixed font at that size.
+    QFont font(QStringLiteral("Courier New"), 8);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(8);
+    }
+    return font;
+}
+
 HtmlHighlighting::HtmlHighlighting(QsciScintilla* editor)
     : QObject(editor), lexer_(new QsciLexerHTML(this)) {
     using L = QsciLexerHTML;
     const QPalette palette = QApplication::palette();
     const QColor windowText = palette.color(QPalette::WindowText);
     const QColor window = palette.color(QPalette::Base);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const QFont alternative = QApplication::font();
+    const QFont fixed = EditorFont();
+    QFont alternative = QApplication::font();
+    alternative.setPointSize(8);
 
     lexer_->setDefaultFont(fixed);
     lexer_->setFont(fixed);

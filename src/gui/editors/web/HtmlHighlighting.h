@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 
 class QsciScintilla;
@@ -15,6 +16,8 @@ public:
     // Gives the editor an HTML lexer with this program's colours; the piece lives as the editor's
     // child.
     static HtmlHighlighting* Attach(QsciScintilla* editor);
+    // The editor's text font: a fixed-pitch family at 8 points.
+    static QFont EditorFont();
 
     // The lexer set on the editor.
     QsciLexerHTML* Lexer() const { return lexer_; }

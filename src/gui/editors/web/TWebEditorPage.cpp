@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -114,6 +115,7 @@ bool TWebEditorPage::OpenFile(const QString& path) {
     editor_->SetPlainText(loaded.text);
     loading_ = false;
     currentFile_ = path;
+    stamp_.Take(path);
     utf8_ = loaded.utf8;
     modified_ = false;
     setEnabled(true);
@@ -130,6 +132,7 @@ bool TWebEditorPage::SaveAs(const QString& path) {
     }
     const bool renamed = path != currentFile_;
     currentFile_ = path;
+    stamp_.Take(path);
     if (renamed) {
         modified_ = false;
         emit captionChanged(Caption());
@@ -139,8 +142,28 @@ bool TWebEditorPage::SaveAs(const QString& path) {
     return true;
 }
 
+bool TWebEditorPage::MayOverwrite() {
+    if (!stamp_.ChangedOnDisk() || !prompt_) return true;
+    const int answer = prompt_->AskChoice(
+        this, tr("Web Editor"),
+        tr("The file was changed since it was opened: %1\n\nOverwrite it with the text in the "
+           "editor, reload it (the changes in the editor are lost) or cancel?")
+            .arg(currentFile_),
+        {tr("&Overwrite"), tr("&Reload"), tr("&Cancel")}, 2);
+    if (answer == 0) return true;
+    if (answer == 1) OpenFile(currentFile_);
+    return false;
+}
+
+void TWebEditorPage::FileMayHaveChanged() {
+    if (currentFile_.isEmpty() || !stamp_.ChangedOnDisk()) return;
+    // Edits were settled before the run; should some remain, Save asks before writing.
+    if (modified_) return;
+    if (QFileInfo(currentFile_).isFile()) OpenFile(currentFile_);
+}
+
 bool TWebEditorPage::Save() {
-    if (!currentFile_.isEmpty()) return SaveAs(currentFile_);
+    if (!currentFile_.isEmpty()) return MayOverwrite() && SaveAs(currentFile_);
     // Nothing loaded yet: the text still deserves a home rather than being dropped.
     QFileDialog dialog(this, tr("Save"), QString(), tr("HTML Files (*.html *.htm);;All Files (*)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -155,7 +178,8 @@ bool TWebEditorPage::CanLeave() {
     if (!prompt_) return true;
     if (prompt_->AskYesNo(this, tr("Web Editor"),
                           tr("The text of %1 has been changed. Save the changes?").arg(name))) {
-        return Save();
+        // Choosing to reload in Save drops the edits, which also lets the page be left.
+        return Save() || !modified_;
     }
     return true;
 }

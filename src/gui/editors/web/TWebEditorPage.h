@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "common/FileStamp.h"
 #include "common/TEditorPage.h"
 
 class QAction;
@@ -26,7 +27,9 @@ public:
     // Loads the file; a file that cannot be read is reported and the editor keeps its text.
     bool OpenFile(const QString& path) override;
     // Writes the text to the current file (lines ended by CR LF) and clears the modified
-    // mark; with no file loaded, asks where to save. False when nothing was written.
+    // mark; with no file loaded, asks where to save. When the file was changed on disk since
+    // it was opened, asks first: overwrite it, reload it (dropping the edits) or cancel.
+    // False when nothing was written.
     bool Save();
     // Writes the text to `path`, which becomes the current file; false (reported) on failure.
     bool SaveAs(const QString& path);
@@ -34,6 +37,8 @@ public:
     bool CanLeave() override;
     // The page edits the text: the main window does not read its current file again on a tick.
     bool HoldsEdits() const override { return true; }
+    // Reloads the current file when a run or an undo rewrote it.
+    void FileMayHaveChanged() override;
 
     // Word wrap on or off, as the "Wordwrap" button.
     void SetWordWrap(bool on);
@@ -56,6 +61,8 @@ public:
 private:
     QAction* AddTool(const QString& hint, const QString& icon, const char* name);
     void SetModified(bool modified);
+    // False when the user cancelled, or chose to reload, because the file changed on disk.
+    bool MayOverwrite();
     void ShowFind();
     void ShowInsertImage();
 
@@ -67,6 +74,7 @@ private:
     TFormInsertImage* formInsertImage_;
     QAction* actionWordWrap_ = nullptr;
     QString currentFile_;
+    FileStamp stamp_;  // the current file as last read or written
     bool utf8_ = true;
     bool modified_ = false;
     bool loading_ = false;
