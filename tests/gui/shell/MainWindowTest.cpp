@@ -417,7 +417,7 @@ private slots:
         WriteFile(FilePath("x", "b.txt"), "edited later");
 
         prompt_.yesNoAnswers = {false};
-        window_->UndoAction()->trigger();
+        window_->ActionUndo()->trigger();
         QCOMPARE(prompt_.questions.size(), 1);
         QCOMPARE(prompt_.questions[0],
                  QStringLiteral("1 file was changed after the run: restore them anyway?\n\n") +
@@ -426,13 +426,13 @@ private slots:
         QCOMPARE(QString::fromStdString(ReadFile(FilePath("x", "a.txt"))),
                  QStringLiteral("a\r\n!\r\n"));
         QCOMPARE(ReadFile(FilePath("x", "b.txt")), std::string("edited later"));
-        QVERIFY(window_->UndoAction()->isEnabled());
+        QVERIFY(window_->ActionUndo()->isEnabled());
 
         prompt_.yesNoAnswers = {true};
-        window_->UndoAction()->trigger();
+        window_->ActionUndo()->trigger();
         QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
         QCOMPARE(ReadFile(FilePath("x", "b.txt")), std::string("b"));
-        QVERIFY(!window_->UndoAction()->isEnabled());
+        QVERIFY(!window_->ActionUndo()->isEnabled());
     }
 
     void failingRunIsReportedAndListRefreshed() {
