@@ -28,7 +28,7 @@ const char* const kMp3Captions[] = {"Title", "Artist", "Album", "Year", "Comment
 // else Latin-1, so that an old tag never shows as replacement marks.
 QString DisplayText(const std::string& bytes) {
     const QByteArray text(bytes.c_str(), qsizetype(std::char_traits<char>::length(bytes.c_str())));
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = utf8(text);
     if (utf8.hasError()) decoded = QString::fromLatin1(text);
     return decoded;

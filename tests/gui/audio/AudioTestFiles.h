@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+// The fixtures name a local "emit", which Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
 #include "../../core/audio/OggFixtures.h"
+#pragma pop_macro("emit")
 
 namespace tavrik::test {
 
