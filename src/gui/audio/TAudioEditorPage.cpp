@@ -133,9 +133,15 @@ QString TAudioEditorPage::OggNote() const {
 }
 
 void TAudioEditorPage::ShowMp3Tag(const QString& path) {
-    TMP3Tag tag;
-    tag.SetFileName(path.toStdString());
     for (QLabel* value : mp3Values_) value->clear();
+    TMP3Tag tag;
+    try {
+        tag.SetFileName(path.toStdString());
+    } catch (const std::exception& e) {
+        // An unreadable file is said here; the page is only a view, so no box pops up.
+        mp3Note_->setText(QString::fromStdString(e.what()));
+        return;
+    }
     if (!tag.TagFound()) {
         mp3Note_->setText(tr("This file has no ID3v1 tag."));
         return;
@@ -162,7 +168,7 @@ void TAudioEditorPage::ShowOggComments(const QString& path) {
         oggNote_->setText(oggComments_->topLevelItemCount() == 0 ? tr("No Vorbis comments.")
                                                                  : tr("Vorbis comments:"));
     } catch (const std::exception& e) {
-        // A damaged stream is said here; the page is only a view, so no box pops up.
+        // A damaged stream is said here, as an unreadable tag is.
         oggNote_->setText(QString::fromStdString(e.what()));
     }
 }
