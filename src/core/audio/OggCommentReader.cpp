@@ -22,7 +22,9 @@ long ReadFromFile(void* buffer, size_t size, size_t count, void* source) {
 }
 
 // Reading never writes: the editor is only opened, never asked to write.
-long WriteNothing(const void*, size_t, size_t, void*) { return 0; }
+long WriteNothing(const void*, size_t, size_t, void*) {
+    return 0;
+}
 
 }  // namespace
 

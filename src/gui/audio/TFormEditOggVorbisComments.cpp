@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -106,8 +107,24 @@ TFormEditOggVorbisComments::TFormEditOggVorbisComments(const GuiContext& context
     layout->addLayout(ButtonRow());
 
     connect(buttonAdd_, &QPushButton::clicked, this, &TFormEditOggVorbisComments::AddCustomEntry);
+    // Enter in the name or value adds the entry; as the dialog's default it would start the run
+    // without the entry just typed.
+    editCustomName_->installEventFilter(this);
+    editCustomValue_->installEventFilter(this);
     connect(buttonRemove_, &QPushButton::clicked, this,
             &TFormEditOggVorbisComments::RemoveCustomEntry);
+}
+
+bool TFormEditOggVorbisComments::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == editCustomName_ || watched == editCustomValue_) &&
+        event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            AddCustomEntry();
+            return true;
+        }
+    }
+    return TOperationDialog::eventFilter(watched, event);
 }
 
 QString TFormEditOggVorbisComments::FieldText(int row) const {
@@ -136,9 +153,9 @@ void TFormEditOggVorbisComments::AddCustomEntry() {
     if (name.isEmpty() || !ValidFieldName(name.toStdString())) {
         if (Context().prompt) {
             Context().prompt->ShowError(
-                this, tr("\"%1\" is not a valid comment name: a name needs at least one "
-                         "character, and only letters, digits, spaces and the ASCII "
-                         "punctuation other than \"=\" and \"~\".")
+                this, tr("\"%1\" is not a valid comment name: a name is one or more ASCII "
+                         "letters, digits, spaces or punctuation characters other than \"=\" "
+                         "and \"~\".")
                           .arg(name));
         }
         editCustomName_->setFocus();

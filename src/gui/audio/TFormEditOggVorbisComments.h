@@ -37,6 +37,7 @@ public:
 protected:
     void Reset() override;
     bool Accept() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddCustomEntry();

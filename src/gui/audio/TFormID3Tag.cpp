@@ -73,7 +73,8 @@ TFormID3Tag::TFormID3Tag(const GuiContext& context, QWidget* parent)
     TickOnEdit(editYear_, checkYear_);
     TickOnEdit(editComment_, checkComment_);
     // Only a choice made by the user ticks the box; Reset choosing "Blues" does not.
-    connect(comboGenre_, &QComboBox::activated, checkGenre_, [this] { checkGenre_->setChecked(true); });
+    connect(comboGenre_, &QComboBox::activated, checkGenre_,
+            [this] { checkGenre_->setChecked(true); });
 }
 
 void TFormID3Tag::Reset() {

@@ -49,12 +49,11 @@ void ChooseGenre(QComboBox* combo, const QString& name) {
     emit combo->activated(index);
 }
 
-const QStringList kId3Reserved = {"_DESCRIPTION=Change ID3 Tags",
-                                  "_PROGRESS=Changing ID3 tags...",
+const QStringList kId3Reserved = {"_DESCRIPTION=Change ID3 Tags", "_PROGRESS=Changing ID3 tags...",
                                   "_DONE=Done changing ID3 tags."};
-const QStringList kId3Untouched = {"ARTIST=0", "ARTIST_VALUE=", "ALBUM=0",   "ALBUM_VALUE=",
-                                   "YEAR=0",   "YEAR_VALUE=",   "GENRE=0",   "GENRE_VALUE=0",
-                                   "COMMENT=0", "COMMENT_VALUE="};
+const QStringList kId3Untouched = {
+    "ARTIST=0",    "ARTIST_VALUE=", "ALBUM=0",       "ALBUM_VALUE=", "YEAR=0",
+    "YEAR_VALUE=", "GENRE=0",       "GENRE_VALUE=0", "COMMENT=0",    "COMMENT_VALUE="};
 const QStringList kOggReserved = {"_DESCRIPTION=Edit Ogg Vorbis Comments",
                                   "_PROGRESS=Changing Ogg Vorbis comments...",
                                   "_DONE=Done changing Ogg Vorbis comments."};
@@ -98,7 +97,8 @@ void AudioDialogsTest::id3ResetsOnEveryShow() {
                            form.CheckGenre(), form.CheckComment()}) {
         QVERIFY2(!box->isChecked(), qPrintable(box->text()));
     }
-    for (QLineEdit* edit : {form.EditArtist(), form.EditAlbum(), form.EditYear(), form.EditComment()})
+    for (QLineEdit* edit :
+         {form.EditArtist(), form.EditAlbum(), form.EditYear(), form.EditComment()})
         QVERIFY(edit->text().isEmpty());
     QCOMPARE(form.ComboGenre()->currentText(), QString("Blues"));
     QCOMPARE(form.focusWidget(), form.CheckArtist());
@@ -121,10 +121,9 @@ void AudioDialogsTest::id3Block_data() {
                                  << QStringList{"GENRE=1", "GENRE_VALUE=83"};
     QTest::newRow("Bebob is 85 (84 has no name)")
         << QStringList() << "Bebob" << QStringList() << QStringList{"GENRE=1", "GENRE_VALUE=85"};
-    QTest::newRow("Folklore is 115") << QStringList{"Comment:ripped"} << "Folklore"
-                                     << QStringList()
-                                     << QStringList{"GENRE=1", "GENRE_VALUE=115", "COMMENT=1",
-                                                    "COMMENT_VALUE=ripped"};
+    QTest::newRow("Folklore is 115")
+        << QStringList{"Comment:ripped"} << "Folklore" << QStringList()
+        << QStringList{"GENRE=1", "GENRE_VALUE=115", "COMMENT=1", "COMMENT_VALUE=ripped"};
 }
 
 void AudioDialogsTest::id3Block() {
@@ -214,7 +213,7 @@ void AudioDialogsTest::oggBlock_data() {
         << QStringList{"CUSTOM_COUNT=0"};
     QTest::newRow("custom entries keep their own values")
         << QStringList() << QStringList() << QStringList{"MOOD=calm", "MOOD=happy", "X=a=b"}
-        << QStringList{"CUSTOM_COUNT=3", "CUSTOM_NAME0=MOOD", "CUSTOM_VALUE0=calm",
+        << QStringList{"CUSTOM_COUNT=3",    "CUSTOM_NAME0=MOOD",   "CUSTOM_VALUE0=calm",
                        "CUSTOM_NAME1=MOOD", "CUSTOM_VALUE1=happy", "CUSTOM_NAME2=X",
                        "CUSTOM_VALUE2=a=b"};
 }
@@ -266,7 +265,8 @@ void AudioDialogsTest::oggCustomListAddAndRemove() {
     };
     auto entries = [&] {
         QStringList list;
-        for (int i = 0; i < form.ListCustom()->count(); ++i) list << form.ListCustom()->item(i)->text();
+        for (int i = 0; i < form.ListCustom()->count(); ++i)
+            list << form.ListCustom()->item(i)->text();
         return list;
     };
 
@@ -288,13 +288,18 @@ void AudioDialogsTest::oggCustomListAddAndRemove() {
     }
     QCOMPARE(entries(), QStringList{"MOOD=calm"});
 
-    add("B", "2");
+    // Enter in the value adds the entry instead of running the dialog.
+    form.EditCustomName()->setText("B");
+    form.EditCustomValue()->setText("2");
+    QTest::keyClick(form.EditCustomValue(), Qt::Key_Return);
+    QVERIFY(form.isVisible());
+    QVERIFY(b.blocks.empty());
     add("C", "3");
     // Remove with nothing selected does nothing; then the next entry takes the removed one's
     // place in the selection, and none is selected after the last is removed.
     form.ListCustom()->clearSelection();
     QTest::mouseClick(form.ButtonRemove(), Qt::LeftButton);
-    QCOMPARE(entries().size(), 3);
+    QCOMPARE(entries(), (QStringList{"MOOD=calm", "B=2", "C=3"}));
     form.ListCustom()->setCurrentRow(1);
     QTest::mouseClick(form.ButtonRemove(), Qt::LeftButton);
     QCOMPARE(entries(), (QStringList{"MOOD=calm", "C=3"}));
@@ -327,8 +332,7 @@ void AudioDialogsTest::oggRunKeepsTheAudioAndReportsANonOggFile() {
     QCOMPARE(after.pcm == before.pcm, true);
     QCOMPARE(after.comments.at(0),
              (std::vector<std::string>{"TITLE=Intro", "ARTIST=Old", "ALBUM=", "TRACKNUMBER=7",
-                                       "DATE=", "GENRE=", "COMMENT=", "MOOD=calm",
-                                       "MOOD=happy"}));
+                                       "DATE=", "GENRE=", "COMMENT=", "MOOD=calm", "MOOD=happy"}));
     // The MP3 after it fails by name and stays as it was; no temporary is left behind.
     QCOMPARE(b.prompt.errors.size(), 1);
     QVERIFY2(b.prompt.errors[0].startsWith("Cannot open " + mp3 + ": "),

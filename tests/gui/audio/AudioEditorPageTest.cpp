@@ -85,18 +85,19 @@ void AudioEditorPageTest::captionsAndPlay() {
 
 void AudioEditorPageTest::showsTheFilesTags_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("front");      // the page brought to the front
-    QTest::addColumn<QStringList>("mp3");    // "Field=value" on the MP3 page
+    QTest::addColumn<QString>("front");    // the page brought to the front
+    QTest::addColumn<QStringList>("mp3");  // "Field=value" on the MP3 page
     QTest::addColumn<QString>("mp3Note");
-    QTest::addColumn<QStringList>("ogg");    // rows of the Ogg page
-    QTest::addColumn<QString>("oggNote");    // its note, or the start of it
+    QTest::addColumn<QStringList>("ogg");  // rows of the Ogg page
+    QTest::addColumn<QString>("oggNote");  // its note, or the start of it
 
     const QByteArray audio = Mp3Audio(300);
-    QTest::newRow("tagged MP3")
-        << audio + Id3Tag("Song", "The Band", "Live", "2004", "ripped", 85) << "MP3"
-        << QStringList{"Title=Song", "Artist=The Band", "Album=Live", "Year=2004",
-                       "Comment=ripped", "Genre=Bebob (85)"}
-        << "ID3v1 tag:" << QStringList() << "This file is no Ogg Vorbis file.";
+    QTest::newRow("tagged MP3") << audio + Id3Tag("Song", "The Band", "Live", "2004", "ripped", 85)
+                                << "MP3"
+                                << QStringList{"Title=Song", "Artist=The Band", "Album=Live",
+                                               "Year=2004",  "Comment=ripped",  "Genre=Bebob (85)"}
+                                << "ID3v1 tag:" << QStringList()
+                                << "This file is no Ogg Vorbis file.";
     QTest::newRow("Latin-1 tag, genre outside the list")
         << audio + Id3Tag("T", "Caf\xe9", "", "", "", 255) << "MP3"
         << QStringList{"Artist=Caf\u00e9", "Genre=255"} << "ID3v1 tag:" << QStringList()
@@ -107,11 +108,10 @@ void AudioEditorPageTest::showsTheFilesTags_data() {
     QTest::newRow("Ogg Vorbis with comments")
         << OggTone({"TITLE=Intro", "artist=Caf\u00e9", "no equals sign"}) << "Ogg"
         << QStringList{"Artist="} << "This file has no ID3v1 tag."
-        << QStringList{"TITLE=Intro", "artist=Caf\u00e9", "=no equals sign"}
-        << "Vorbis comments:";
-    QTest::newRow("damaged Ogg")
-        << QByteArray("OggS") + QByteArray(200, 'x') << "Ogg" << QStringList()
-        << "This file has no ID3v1 tag." << QStringList() << "Cannot open ";
+        << QStringList{"TITLE=Intro", "artist=Caf\u00e9", "=no equals sign"} << "Vorbis comments:";
+    QTest::newRow("damaged Ogg") << QByteArray("OggS") + QByteArray(200, 'x') << "Ogg"
+                                 << QStringList() << "This file has no ID3v1 tag." << QStringList()
+                                 << "Cannot open ";
 }
 
 void AudioEditorPageTest::showsTheFilesTags() {
