@@ -105,8 +105,7 @@ bool TAudioEditorPage::OpenFile(const QString& path) {
     ShowMp3Tag(path);
     ShowOggComments(path);
     // The page of the file's own kind comes to the front.
-    pages_->setCurrentWidget(
-        oggComments_->topLevelItemCount() > 0 || StartsWithOggPage(path) ? oggPage_ : mp3Page_);
+    pages_->setCurrentWidget(StartsWithOggPage(path) ? oggPage_ : mp3Page_);
     emit captionChanged(tr("Audio Editor - ") + QFileInfo(path).fileName());
     return true;
 }
