@@ -1,5 +1,7 @@
 #include "shell/OperationDialogs.h"
 
+#include "audio/TFormEditOggVorbisComments.h"
+#include "audio/TFormID3Tag.h"
 #include "files/TFormAudioSwopFileNameComponents.h"
 #include "files/TFormChangeFileExtensions.h"
 #include "html/TFormAddDirectiveCode.h"
@@ -51,6 +53,8 @@ const DialogEntry kDialogs[] = {
     {"html-to-ascii", Make<TFormHTMLtoASCII>},
     {"decrease-reference-level", Make<TFormDecreaseReferenceLevel>},
     {"swop-filename-components", Make<TFormAudioSwopFileNameComponents>},
+    {"edit-id3-tags", Make<TFormID3Tag>},
+    {"edit-ogg-comments", Make<TFormEditOggVorbisComments>},
     {"change-file-extensions", Make<TFormChangeFileExtensions>},
 };
 

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "Operations.h"
+#include "audio/TAudioEditorPage.h"
 #include "common/CaptionBar.h"
 #include "common/OperationLauncher.h"
 #include "common/TEditorPage.h"
@@ -291,11 +292,10 @@ void TFormMain::BuildModes() {
         new TEmptyEditorPage(QStringLiteral("Image Editor"),
                              QStringLiteral("The image editor is not available in this version."),
                              editorPages_));
-    AddEditorPage(
-        FileMode::Audio,
-        new TEmptyEditorPage(QStringLiteral("Audio Editor"),
-                             QStringLiteral("The audio editor is not available in this version."),
-                             editorPages_));
+    auto* audioPage = new TAudioEditorPage(editorPages_);
+    AddEditorPage(FileMode::Audio, audioPage);
+    connect(audioPage, &TAudioEditorPage::playRequested, this,
+            [this](const QString& path) { urlOpener_(QUrl::fromLocalFile(path)); });
     AddEditorPage(FileMode::Websites, websites_->EditorPage());
     genericPage_ = new TGenericEditorPage(editorPages_);
     genericPage_->SetPrompt(prompt_);
