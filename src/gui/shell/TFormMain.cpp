@@ -31,6 +31,7 @@
 #include "files/GenericFile.h"
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
+#include "image/TImageEditorPage.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
 #include "shell/OperationActions.h"
@@ -269,11 +270,13 @@ void TFormMain::BuildModes() {
     }
 
     // One line per mode: the page its editor area shows.
-    AddEditorPage(
-        FileMode::Images,
-        new TEmptyEditorPage(QStringLiteral("Image Editor"),
-                             QStringLiteral("The image editor is not available in this version."),
-                             editorPages_));
+    auto* imagePage = new TImageEditorPage(editorPages_);
+    AddEditorPage(FileMode::Images, imagePage);
+    connect(imagePage, &TImageEditorPage::progressChanged, this, [this](int percent) {
+        progress_->setRange(0, 100);
+        progress_->setValue(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     AddEditorPage(
         FileMode::Audio,
         new TEmptyEditorPage(QStringLiteral("Audio Editor"),
