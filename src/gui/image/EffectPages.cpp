@@ -181,9 +181,9 @@ public:
         spectrumLabel_->setFixedSize(160, 160);
         spectrumLabel_->setAlignment(Qt::AlignCenter);
         form_->addRow(QStringLiteral("Spectrum:"), spectrumLabel_);
-        mode_ = AddCombo(QStringLiteral("Region:"),
-                         {QStringLiteral("Keep the frequencies inside"),
-                          QStringLiteral("Remove the frequencies inside")});
+        mode_ =
+            AddCombo(QStringLiteral("Region:"), {QStringLiteral("Keep the frequencies inside"),
+                                                 QStringLiteral("Remove the frequencies inside")});
         left_ = AddSlider(QStringLiteral("Left %:"), 0, 100, 40);
         top_ = AddSlider(QStringLiteral("Top %:"), 0, 100, 40);
         right_ = AddSlider(QStringLiteral("Right %:"), 0, 100, 60);
@@ -192,8 +192,8 @@ public:
     }
     ImageEffect Effect(double) const override {
         FftSettings s;
-        s.mode = mode_->currentIndex() == 0 ? FrequencyRegionMode::Keep
-                                            : FrequencyRegionMode::Remove;
+        s.mode =
+            mode_->currentIndex() == 0 ? FrequencyRegionMode::Keep : FrequencyRegionMode::Remove;
         s.left = left_->Value() / 100.0;
         s.top = top_->Value() / 100.0;
         s.right = right_->Value() / 100.0;
@@ -201,10 +201,10 @@ public:
         return Bind(s, ApplyFrequencyFilter);
     }
     void SetPreviewSource(const Image& image) override {
-        spectrum_ = ToQImage(FftPowerSpectrum(image))
-                        .scaled(spectrumLabel_->size(), Qt::KeepAspectRatio,
-                                Qt::SmoothTransformation)
-                        .convertToFormat(QImage::Format_RGB32);
+        spectrum_ =
+            ToQImage(FftPowerSpectrum(image))
+                .scaled(spectrumLabel_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
         DrawSpectrum();
     }
 
@@ -325,8 +325,8 @@ public:
         strength_ = AddSlider(QStringLiteral("Strength:"), -100, 100, 50);
     }
     ImageEffect Effect(double) const override {
-        return Bind(LensSettings{x_->Value() / 100.0, y_->Value() / 100.0,
-                                 radius_->Value() / 100.0, strength_->Value()},
+        return Bind(LensSettings{x_->Value() / 100.0, y_->Value() / 100.0, radius_->Value() / 100.0,
+                                 strength_->Value()},
                     ApplyLens);
     }
 
@@ -357,10 +357,10 @@ private:
 class MorphPage : public FormPage {
 public:
     explicit MorphPage(QWidget* parent) : FormPage(QStringLiteral("Morph filters"), parent) {
-        operation_ = AddCombo(QStringLiteral("Filter:"),
-                              {QStringLiteral("Erode"), QStringLiteral("Dilate"),
-                               QStringLiteral("Open"), QStringLiteral("Close"),
-                               QStringLiteral("Median")});
+        operation_ =
+            AddCombo(QStringLiteral("Filter:"),
+                     {QStringLiteral("Erode"), QStringLiteral("Dilate"), QStringLiteral("Open"),
+                      QStringLiteral("Close"), QStringLiteral("Median")});
         window_ = AddSlider(QStringLiteral("Window size:"), 1, kMaxMorphWindow, 3);
     }
     ImageEffect Effect(double scale) const override {

@@ -44,8 +44,8 @@ TFormImageEffects::TFormImageEffects(EffectPageSet set, const Image& image,
     scale_ = PreviewScale(image.Width(), image.Height(), kPreviewSide, kPreviewSide);
     auto preview = std::make_shared<Image>(PreviewCopy(image, kPreviewSide, kPreviewSide));
     if (!selection.Empty() && selection.Fits(image))
-        previewMask_ = std::make_shared<SelectionMask>(
-            selection.Scaled(preview->Width(), preview->Height()));
+        previewMask_ =
+            std::make_shared<SelectionMask>(selection.Scaled(preview->Width(), preview->Height()));
     preview_ = preview;
 
     auto* layout = new QVBoxLayout(this);

@@ -56,7 +56,7 @@ private:
 
     const Image& image_;
     const SelectionMask& selection_;
-    std::shared_ptr<const Image> preview_;            // the reduced copy
+    std::shared_ptr<const Image> preview_;              // the reduced copy
     std::shared_ptr<const SelectionMask> previewMask_;  // its selection, or null
     double scale_ = 1;
     std::vector<EffectPage*> pages_;

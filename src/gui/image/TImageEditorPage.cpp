@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -67,6 +68,24 @@ QFrame* BlueFrame(QWidget* parent) {
                              .arg(QStringLiteral("blueFrame")));
     frame->setObjectName(QStringLiteral("blueFrame"));
     return frame;
+}
+
+// A tool's icon when the desktop theme has none: its short name on a light tile.
+QIcon GlyphIcon(const QString& glyph) {
+    QPixmap tile(24, 24);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(90, 90, 200));
+    painter.setBrush(QColor(225, 232, 255));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 4, 4);
+    QFont font = painter.font();
+    font.setPixelSize(glyph.size() > 2 ? 8 : 10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 120));
+    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
+    return QIcon(tile);
 }
 
 TImageEditorPage::ChangedFileAnswer AskChangedFile(QWidget* parent, const QString& path) {
@@ -150,13 +169,15 @@ TImageEditorPage::TImageEditorPage(QWidget* parent) : TEditorPage(parent) {
 
 // ---------------------------------------------------------------- layout
 
-QToolButton* TImageEditorPage::AddButton(QWidget* parent, const QString& hint,
-                                         const QString& icon, void (TImageEditorPage::*slot)()) {
+QToolButton* TImageEditorPage::AddButton(QWidget* parent, const QString& hint, const QString& icon,
+                                         void (TImageEditorPage::*slot)(), const QString& glyph) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setToolTip(hint);
     button->setAccessibleName(hint);
-    button->setIcon(ToolbarIcon(icon, hint.left(2)));
+    button->setIcon(!icon.isEmpty() && QIcon::hasThemeIcon(icon)
+                        ? QIcon::fromTheme(icon)
+                        : GlyphIcon(glyph.isEmpty() ? hint.left(2) : glyph));
     button->setIconSize(QSize(24, 24));
     if (slot) connect(button, &QToolButton::clicked, this, slot);
     return button;
@@ -219,8 +240,8 @@ QWidget* TImageEditorPage::BuildDetails() {
     column->addStretch(1);
     // The decorative picture, in the panel's lower right corner.
     auto* picture = new QLabel(panel);
-    picture->setPixmap(ToolbarIcon(QStringLiteral("image-x-generic"), QStringLiteral("Im"))
-                           .pixmap(48, 48));
+    picture->setPixmap(
+        ToolbarIcon(QStringLiteral("image-x-generic"), QStringLiteral("Im")).pixmap(48, 48));
     column->addWidget(picture, 0, Qt::AlignRight | Qt::AlignBottom);
     return panel;
 }
@@ -242,8 +263,10 @@ QWidget* TImageEditorPage::BuildToolbox() {
     };
     const auto gap = [&] { grid->setRowMinimumHeight(row++, 8); };
     using P = TImageEditorPage;
-    pair(AddButton(box, QStringLiteral("Crop"), QStringLiteral("transform-crop"), &P::Crop),
-         clipButton_ = AddButton(box, QStringLiteral("Clip"), QString(), &P::Clip));
+    pair(AddButton(box, QStringLiteral("Crop"), QStringLiteral("transform-crop"), &P::Crop,
+                   QStringLiteral("CR")),
+         clipButton_ =
+             AddButton(box, QStringLiteral("Clip"), QString(), &P::Clip, QStringLiteral("CL")));
     pair(AddButton(box, QStringLiteral("Flip Horizontal"), QStringLiteral("object-flip-horizontal"),
                    &P::FlipHorizontal),
          AddButton(box, QStringLiteral("Flip Vertical"), QStringLiteral("object-flip-vertical"),
@@ -252,21 +275,26 @@ QWidget* TImageEditorPage::BuildToolbox() {
                    &P::Rotate90Ccw),
          AddButton(box, QStringLiteral("Rotate 90 CW"), QStringLiteral("object-rotate-right"),
                    &P::Rotate90Cw));
-    pair(AddButton(box, QStringLiteral("Rotate 180"), QString(), &P::Rotate180),
-         AddButton(box, QStringLiteral("Invert"), QString(), &P::Invert));
+    pair(AddButton(box, QStringLiteral("Rotate 180"), QString(), &P::Rotate180,
+                   QStringLiteral("180")),
+         AddButton(box, QStringLiteral("Invert"), QString(), &P::Invert, QStringLiteral("NEG")));
     gap();
     pair(AddButton(box, QStringLiteral("Deselect"), QStringLiteral("edit-select-none"),
-                   &P::Deselect),
-         AddButton(box, QStringLiteral("Invert Selection"), QString(), &P::InvertSelection));
-    wandButton_ = AddButton(box, QStringLiteral("Magic Wand"), QString(), nullptr);
+                   &P::Deselect, QStringLiteral("DS")),
+         AddButton(box, QStringLiteral("Invert Selection"), QString(), &P::InvertSelection,
+                   QStringLiteral("IS")));
+    wandButton_ =
+        AddButton(box, QStringLiteral("Magic Wand"), QString(), nullptr, QStringLiteral("MW"));
     wandButton_->setCheckable(true);
     connect(wandButton_, &QToolButton::toggled, this, &TImageEditorPage::SetMagicWand);
     pair(wandButton_, nullptr);
     gap();
-    pair(AddButton(box, QStringLiteral("Adjust Brightness and Contrast"), QString(), nullptr),
-         AddButton(box, QStringLiteral("Effects"), QString(), nullptr));
-    pair(AddButton(box, QStringLiteral("Colour Adjust"), QString(), nullptr),
-         shadowButton_ = AddButton(box, QStringLiteral("Soft Shadow"), QString(), &P::SoftShadow));
+    pair(AddButton(box, QStringLiteral("Adjust Brightness and Contrast"), QString(), nullptr,
+                   QStringLiteral("B/C")),
+         AddButton(box, QStringLiteral("Effects"), QString(), nullptr, QStringLiteral("FX")));
+    pair(AddButton(box, QStringLiteral("Colour Adjust"), QString(), nullptr, QStringLiteral("HSV")),
+         shadowButton_ = AddButton(box, QStringLiteral("Soft Shadow"), QString(), &P::SoftShadow,
+                                   QStringLiteral("SH")));
     const auto effects = [this, box](const QString& hint, EffectPageSet set) {
         for (QToolButton* b : box->findChildren<QToolButton*>())
             if (b->toolTip() == hint)
@@ -379,8 +407,7 @@ void TImageEditorPage::Edit(const std::function<void(Image&)>& edit) {
         ReportError(QString::fromStdString(e.what()));
         return;
     }
-    const bool sameSize =
-        edited.Width() == image_.Width() && edited.Height() == image_.Height();
+    const bool sameSize = edited.Width() == image_.Width() && edited.Height() == image_.Height();
     undo_ = std::move(image_);
     image_ = std::move(edited);
     edited_ = true;
@@ -410,8 +437,8 @@ void TImageEditorPage::ShowSelection() {
         view_->ClearSelection();
         return;
     }
-    view_->SetSelectionMask(
-        std::span(selection_.Row(0), static_cast<size_t>(selection_.Width()) * selection_.Height()));
+    view_->SetSelectionMask(std::span(
+        selection_.Row(0), static_cast<size_t>(selection_.Width()) * selection_.Height()));
 }
 
 void TImageEditorPage::OnRectangleSelected(const QRect& rect) {
@@ -513,9 +540,13 @@ void TImageEditorPage::Paste() {
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull()) return;
     const ImageParams params = image_.Params();
+    if (image_.Empty()) {
+        // Nothing loaded yet: the picture is shown on its own (there is nothing to undo to).
+        ShowImage(ImageFromQImage(picture, params), /*fit=*/true);
+        edited_ = true;
+        return;
+    }
     Edit([&](Image& image) { image = ImageFromQImage(picture, params); });
-    // Pasting onto an empty page still shows the picture (there is nothing to undo to).
-    if (view_->ImageSize() != QSize(image_.Width(), image_.Height())) view_->SetImage(image_);
 }
 
 // ---------------------------------------------------------------- saving

@@ -106,7 +106,7 @@ private:
     QWidget* BuildDetails();
     QWidget* BuildToolbox();
     QToolButton* AddButton(QWidget* parent, const QString& hint, const QString& icon,
-                           void (TImageEditorPage::*slot)());
+                           void (TImageEditorPage::*slot)(), const QString& glyph = QString());
     void ShowDetails(const Image& image, uint64_t fileSize);
     void ShowSize(int width, int height);
     // Runs an edit on a copy of the picture; on success the copy becomes the picture and the

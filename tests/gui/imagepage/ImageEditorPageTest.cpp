@@ -291,7 +291,7 @@ void ImageEditorPageTest::CropAndInvertActOnTheSelection() {
     QCOMPARE(p.page.CurrentImage().Width(), 20);
     QCOMPARE(p.page.CurrentImage().Height(), 10);
     QVERIFY(p.page.Selection().Empty());  // the selection went with the old size
-    p.page.Invert();  // no selection: the whole picture
+    p.page.Invert();                      // no selection: the whole picture
     QCOMPARE(p.page.CurrentImage().Row(0)[0], loaded.Row(5)[10 * 3]);
 }
 
@@ -447,7 +447,8 @@ void ImageEditorPageTest::EffectsPreviewFollowsTheControlsAndOkApplies() {
     WaitIdle(dialog.Worker());
     const QImage before = dialog.ResultPicture();
     QVERIFY(!before.isNull());
-    QSlider* brightness = dialog.CurrentPage()->findChild<QWidget*>(QStringLiteral("Brightness:"))
+    QSlider* brightness = dialog.CurrentPage()
+                              ->findChild<QWidget*>(QStringLiteral("Brightness:"))
                               ->findChild<QSlider*>();
     brightness->setValue(40);
     WaitIdle(dialog.Worker());

@@ -36,7 +36,8 @@ tavrik::Image PhotoLike() {
             seed = seed * 1103515245u + 12345u;
             const int grain = static_cast<int>((seed >> 16) & 31) - 16;
             row[x * 3] = static_cast<uint8_t>(std::clamp(x * 255 / kWidth + grain, 0, 255));
-            row[x * 3 + 1] = static_cast<uint8_t>(std::clamp(((x ^ y) & 255) / 2 + 64 + grain, 0, 255));
+            row[x * 3 + 1] =
+                static_cast<uint8_t>(std::clamp(((x ^ y) & 255) / 2 + 64 + grain, 0, 255));
             row[x * 3 + 2] = static_cast<uint8_t>(std::clamp(y * 255 / kHeight + grain, 0, 255));
         }
     }
@@ -115,8 +116,8 @@ BENCHMARK(BM_EffectPreview)
 // result previews reach the screen per second, and how long the window's thread was busy.
 void BM_SliderDragPreviews(benchmark::State& state) {
     const tavrik::SelectionMask none;
-    tavrik::TFormImageEffects dialog(tavrik::EffectPageSet::BrightnessContrast,
-                                     TestPhoto().image, none);
+    tavrik::TFormImageEffects dialog(tavrik::EffectPageSet::BrightnessContrast, TestPhoto().image,
+                                     none);
     dialog.show();
     QSlider* slider = dialog.Tabs()->currentWidget()->findChild<QSlider*>();
     int shown = 0;
