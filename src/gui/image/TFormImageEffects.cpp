@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "image/ImageToQImage.h"
 #include "image/PreviewWorker.h"
@@ -129,15 +132,32 @@ void TFormImageEffects::accept() {
     if (!page) return;
     const SelectionMask* mask =
         !selection_.Empty() && selection_.Fits(image_) ? &selection_ : nullptr;
+    // The whole picture takes a while: it is made on a pool thread while the window keeps
+    // painting, with the dialog's controls held off.
+    using Outcome = std::pair<std::optional<Image>, QString>;
+    QFutureWatcher<Outcome> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        result_ = page->Effect(1.0)(image_, mask);
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        QMessageBox::critical(this, QStringLiteral("Error"), QString::fromStdString(e.what()));
+    watcher.setFuture(
+        QtConcurrent::run([effect = page->Effect(1.0), &image = image_, mask]() -> Outcome {
+            try {
+                return {effect(image, mask), QString()};
+            } catch (const std::exception& e) {
+                return {std::nullopt, QString::fromStdString(e.what())};
+            }
+        }));
+    loop.exec();
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (!isVisible()) return;  // closed meanwhile: nothing changes
+    Outcome outcome = watcher.result();
+    if (!outcome.first) {
+        QMessageBox::critical(this, QStringLiteral("Error"), outcome.second);
         return;
     }
-    QApplication::restoreOverrideCursor();
+    result_ = std::move(outcome.first);
     QDialog::accept();
 }
 

@@ -441,6 +441,7 @@ void ImageEditorPageTest::EffectsPreviewFollowsTheControlsAndOkApplies() {
     SelectionMask selection(200, 100);
     selection.SelectRectangle({0, 0, 100, 100});
     TFormImageEffects dialog(EffectPageSet::BrightnessContrast, picture, selection);
+    dialog.show();
     QCOMPARE(dialog.Tabs()->count(), 1);
     QCOMPARE(dialog.Tabs()->tabText(0), QStringLiteral("Contrast"));
     QVERIFY(dialog.LockPreview()->isChecked());
