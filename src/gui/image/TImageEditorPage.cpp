@@ -289,20 +289,18 @@ QWidget* TImageEditorPage::BuildToolbox() {
     connect(wandButton_, &QToolButton::toggled, this, &TImageEditorPage::SetMagicWand);
     pair(wandButton_, nullptr);
     gap();
-    pair(AddButton(box, QStringLiteral("Adjust Brightness and Contrast"), QString(), nullptr,
-                   QStringLiteral("B/C")),
-         AddButton(box, QStringLiteral("Effects"), QString(), nullptr, QStringLiteral("FX")));
-    pair(AddButton(box, QStringLiteral("Colour Adjust"), QString(), nullptr, QStringLiteral("HSV")),
+    const auto effects = [this, box](const QString& hint, const QString& glyph, EffectPageSet set) {
+        QToolButton* button = AddButton(box, hint, QString(), nullptr, glyph);
+        connect(button, &QToolButton::clicked, this, [this, set] { ShowEffects(set); });
+        return button;
+    };
+    pair(effects(QStringLiteral("Adjust Brightness and Contrast"), QStringLiteral("B/C"),
+                 EffectPageSet::BrightnessContrast),
+         effects(QStringLiteral("Effects"), QStringLiteral("FX"), EffectPageSet::Effects));
+    pair(effects(QStringLiteral("Colour Adjust"), QStringLiteral("HSV"),
+                 EffectPageSet::ColourAdjust),
          shadowButton_ = AddButton(box, QStringLiteral("Soft Shadow"), QString(), &P::SoftShadow,
                                    QStringLiteral("SH")));
-    const auto effects = [this, box](const QString& hint, EffectPageSet set) {
-        for (QToolButton* b : box->findChildren<QToolButton*>())
-            if (b->toolTip() == hint)
-                connect(b, &QToolButton::clicked, this, [this, set] { ShowEffects(set); });
-    };
-    effects(QStringLiteral("Adjust Brightness and Contrast"), EffectPageSet::BrightnessContrast);
-    effects(QStringLiteral("Effects"), EffectPageSet::Effects);
-    effects(QStringLiteral("Colour Adjust"), EffectPageSet::ColourAdjust);
     grid->setRowStretch(row, 1);
     scroll->setWidget(box);
     scroll->setFixedWidth(box->sizeHint().width() + 4);
