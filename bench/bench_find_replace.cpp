@@ -1,6 +1,8 @@
-// Find & Replace over generated web pages: the callback alone, one page per iteration.
+// Find & Replace over generated web pages: the callback alone, one page per iteration; and the
+// same over one page of 1 to 64 MB in every mode, whose time must grow in step with the size.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,7 +98,61 @@ void BM_RegularExpression(benchmark::State& state) {
     Run(state, Block("WILDCARDS=0\r\nCASESENSITIVE=0\r\nREGEX=1\r\n", "(?i)harbor"));
 }
 
+// One large page of `megabytes` MB where the word to find stands only in lower case, about every
+// 100 bytes: each match leaves the upper-case first letter unfound to the end of the text, the
+// case that made case-insensitive search quadratic.
+const std::string& LargePage(std::size_t megabytes) {
+    static std::map<std::size_t, std::string> made;
+    std::string& page = made[megabytes];
+    if (!page.empty()) return page;
+    page.reserve(megabytes << 20);
+    const std::string line =
+        "<p>the boats in the harbor at evening light</p>\r\n"
+        "<p>market and fish along the old harbor</p>\r\n";
+    while (page.size() < (megabytes << 20)) page += line;
+    return page;
+}
+
+void RunLarge(benchmark::State& state, const std::string& block) {
+    const std::string& page = LargePage(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string out = tavrik::FindReplaceCallback(page, block);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+    state.SetComplexityN(static_cast<int64_t>(page.size()));
+}
+
+void BM_LargePlainIgnoringCase(benchmark::State& state) {
+    RunLarge(state, Block("WILDCARDS=0\r\nCASESENSITIVE=0\r\nREGEX=0\r\n", "harbor"));
+}
+void BM_LargePlainCaseSensitive(benchmark::State& state) {
+    RunLarge(state, Block("WILDCARDS=0\r\nCASESENSITIVE=1\r\nREGEX=0\r\n", "harbor"));
+}
+// Many partial matches: "harbor a" matches the text up to its last two letters everywhere.
+void BM_LargePlainPartialMatches(benchmark::State& state) {
+    RunLarge(state, Block("WILDCARDS=0\r\nCASESENSITIVE=0\r\nREGEX=0\r\n", "harbor aX"));
+}
+void BM_LargeWildcards(benchmark::State& state) {
+    RunLarge(state, Block("WILDCARDS=1\r\nCASESENSITIVE=0\r\nREGEX=0\r\n", "h?rbor"));
+}
+void BM_LargeRegularExpression(benchmark::State& state) {
+    RunLarge(state, Block("WILDCARDS=0\r\nCASESENSITIVE=0\r\nREGEX=1\r\n", "(?i)harbor"));
+}
+
 }  // namespace
+
+// 1, 4, 16 and 64 MB; the time per byte stays the same in every mode. At 64 MB the output
+// string is more than glibc keeps for reuse (32 MB), so every iteration also pays for 16,384
+// fresh pages from the kernel, which on a shared virtual machine can cost more than the search:
+// read the search's own cost from the rows up to 16 MB.
+#define TAVRIK_LARGE(name) \
+    BENCHMARK(name)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond)->Complexity()
+TAVRIK_LARGE(BM_LargePlainIgnoringCase);
+TAVRIK_LARGE(BM_LargePlainCaseSensitive);
+TAVRIK_LARGE(BM_LargePlainPartialMatches);
+TAVRIK_LARGE(BM_LargeWildcards);
+TAVRIK_LARGE(BM_LargeRegularExpression);
 
 BENCHMARK(BM_PlainIgnoringCase);
 BENCHMARK(BM_PlainCaseSensitive);

@@ -1,5 +1,7 @@
 #include "BatchMain.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "CommandLine.h"
@@ -10,6 +12,7 @@
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
 #include "platform/BackupArchive.h"
+#include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/Temporaries.h"
@@ -74,7 +77,8 @@ private:
     bool drewProgress_ = false;
 };
 
-// Writes the snapshot of an undoable run to the file named on the command line.
+// Writes the snapshot of an undoable run to the file named on the command line, and the
+// files' state once the run is over.
 class ArchiveFileSnapshot : public ISnapshotTaker {
 public:
     ArchiveFileSnapshot(const TQueue& queue, std::string path)
@@ -82,20 +86,73 @@ public:
     void Snapshot(const std::string& /*description*/) override {
         try {
             WriteBackupArchive(path_, queue_.Files(), kUndoCompressionLevel);
+            taken_ = true;
         } catch (const BackupError& e) {
             // Nothing has been touched yet: without its undo archive the run does not start.
             throw TavrikError(std::string(e.what()) + ": " + e.Path() + " (no file was changed)");
+        }
+    }
+    // After the run, whether it completed or stopped; a failure is reported, and undo will
+    // then ask for --force.
+    void RecordAfterRun(std::ostream& err) {
+        if (!taken_) return;
+        try {
+            RecordAfterRunState(path_, queue_.Files());
+        } catch (const BackupError& e) {
+            err << "tavrik-batch: " << e.what() << ": " << e.Path()
+                << " (the state after the run is not recorded; undo needs --force)\n";
         }
     }
 
 private:
     const TQueue& queue_;
     std::string path_;
+    bool taken_ = false;
 };
 
 // A generator (the slide show) writes new files only and names the file in its own errors.
 bool IsGenerator(const Operation& op) {
     return op.pass == PassKind::Generator;
+}
+
+// The archive must not be one of the files of the run: the snapshot would replace the file,
+// and the run then rewrite the archive. Compared by resolved path and by inode.
+bool ArchiveIsAQueuedFile(const std::string& archive, const TQueue& queue) {
+    const std::string resolved = CanonicalPath(archive);
+    struct stat a;
+    const bool exists = ::stat(archive.c_str(), &a) == 0;
+    for (const std::string& f : queue.Files()) {
+        struct stat st;
+        if (exists && ::stat(f.c_str(), &st) == 0 && st.st_dev == a.st_dev &&
+            st.st_ino == a.st_ino) {
+            return true;
+        }
+        if (!resolved.empty() && CanonicalPath(f) == resolved) return true;
+    }
+    return false;
+}
+
+// tavrik-batch undo [--force] FILE.
+int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
+    const std::string archive = AbsolutePath(r.undoArchive);
+    try {
+        const RestorePlan plan = PlanRestore(archive);
+        for (const std::string& path : plan.created) {
+            if (!r.quiet) out << path << ": created by the run, left in place\n";
+        }
+        if (!plan.conflicts.empty() && !r.force) {
+            for (const RestoreConflict& c : plan.conflicts)
+                err << c.path << ": " << c.reason << '\n';
+            err << "tavrik-batch: nothing was restored; give --force to restore these files too\n";
+            return kBatchStopped;
+        }
+        RestoreBackupArchive(archive, r.force);
+    } catch (const BackupError& e) {
+        err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
+        return kBatchStopped;
+    }
+    if (!r.quiet) out << "Restored the files of " << r.undoArchive << '\n';
+    return kBatchCompleted;
 }
 
 // True when the value starts with an address scheme ("http:", "file:"): not a local path.
@@ -249,6 +306,11 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     TQueue queue;
     const std::string here = WorkingFolder();
     for (const auto& f : r.files) queue.Add(AbsolutePath(f, here));
+    if (!r.undoArchive.empty() && ArchiveIsAQueuedFile(AbsolutePath(r.undoArchive), queue)) {
+        err << "tavrik-batch: the undo archive " << r.undoArchive
+            << " is one of the files to process; nothing was changed.\n";
+        return kBatchUsage;
+    }
     // Before anything is read: finish or clear what a killed run left beside these files.
     for (const std::string& note : RecoverInterruptedWritesBeside(queue.Files())) {
         err << "tavrik-batch: " << note << '\n';
@@ -259,8 +321,10 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
     try {
         RunPreparedOperation(*op, queue, block);
+        snapshot.RecordAfterRun(err);
         SyncCommittedWrites();
     } catch (const std::exception& e) {
+        snapshot.RecordAfterRun(err);
         SyncCommittedWrites();
         observer.ClearProgress();
         if (IsGenerator(*op)) {
@@ -296,14 +360,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         case BatchRequest::Kind::Help:
             return PrintHelp(r.operation, out, err);
         case BatchRequest::Kind::Undo:
-            try {
-                RestoreBackupArchive(AbsolutePath(r.undoArchive));
-            } catch (const BackupError& e) {
-                err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
-                return kBatchStopped;
-            }
-            if (!r.quiet) out << "Restored the files of " << r.undoArchive << '\n';
-            return kBatchCompleted;
+            return RunUndo(r, out, err);
         case BatchRequest::Kind::Run:
             return RunOperationRequest(r, out, err, progressToTerminal && !r.quiet);
     }

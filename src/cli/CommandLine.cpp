@@ -29,7 +29,7 @@ bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value,
 std::string BatchUsage() {
     return "usage: tavrik-batch [--undo-archive FILE] [--quiet] OPERATION [KEY=VALUE ...] "
            "[KEY@=PATH ...] [--] FILE ...\n"
-           "       tavrik-batch undo FILE\n"
+           "       tavrik-batch undo [--force] FILE\n"
            "       tavrik-batch --list\n"
            "       tavrik-batch help OPERATION\n"
            "       tavrik-batch --version\n";
@@ -76,9 +76,17 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
         return r;
     }
     if (word == "undo") {
-        if (i + 1 != args.size()) return usage("undo needs exactly one archive file");
+        std::vector<std::string> archives;
+        for (; i < args.size(); ++i) {
+            if (args[i] == "--force") {
+                r.force = true;
+            } else {
+                archives.push_back(args[i]);
+            }
+        }
+        if (archives.size() != 1) return usage("undo needs exactly one archive file");
         r.kind = BatchRequest::Kind::Undo;
-        r.undoArchive = args[i];
+        r.undoArchive = archives.front();
         return r;
     }
     r.kind = BatchRequest::Kind::Run;

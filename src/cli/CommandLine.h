@@ -11,6 +11,7 @@ struct BatchRequest {
     std::string operation;     // Run, Help
     std::string undoArchive;   // --undo-archive FILE (Run), the archive to restore (Undo)
     bool quiet = false;
+    bool force = false;        // undo --force: restore files changed since the run too
     std::vector<std::pair<std::string, std::string>> values;  // KEY=VALUE, in order
     std::vector<std::pair<std::string, std::string>> valueFiles;  // KEY@=PATH, in order
     std::vector<std::string> files;

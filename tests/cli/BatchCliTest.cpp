@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include "BatchRunner.h"
 #include "Operations.h"
@@ -131,10 +133,13 @@ TEST(BatchCliTest, UndoRestoresAnArchiveAndRefusesADamagedOne) {
     struct stat before;
     ASSERT_EQ(stat((dir / "page.htm").c_str(), &before), 0);
     WriteFile(dir / "page.htm", "changed\r\n");
+    RecordAfterRunState(dir / "run.dat", {});
 
     std::string damaged = ReadFile(dir / "run.dat");
-    damaged.resize(damaged.size() - 4);
-    WriteFile(dir / "cut.dat", damaged);
+    // Cut inside the end record (which the state section follows).
+    const std::size_t end = damaged.rfind(std::string("E\x01\0\0\0", 5));
+    ASSERT_NE(end, std::string::npos);
+    WriteFile(dir / "cut.dat", damaged.substr(0, end + 5));
     std::string out;
     EXPECT_EQ(Batch(dir.Path(), "undo cut.dat", &out), 1);
     EXPECT_NE(out.find("Cannot read archive"), std::string::npos) << out;
@@ -147,6 +152,80 @@ TEST(BatchCliTest, UndoRestoresAnArchiveAndRefusesADamagedOne) {
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+// An archive named like a queued file would replace that file with the snapshot (and the run
+// would then rewrite the archive): refused before anything is written.
+TEST(BatchCliTest, UndoArchiveThatIsAQueuedFileIsRefused) {
+    TempDir dir;
+    WriteFile(dir / "a.html", "<b>a</b>\r\n");
+    WriteFile(dir / "b.html", "<b>b</b>\r\n");
+    ASSERT_EQ(symlink("a.html", (dir / "link.dat").c_str()), 0);
+    for (const char* archive : {"a.html", "./a.html", "link.dat", "c.html"}) {
+        std::string out;
+        EXPECT_EQ(Batch(dir.Path(),
+                        std::string("--undo-archive ") + archive +
+                            " remove-tag TAG=b -- a.html b.html c.html",
+                        &out),
+                  2)
+            << archive << ": " << out;
+        EXPECT_NE(out.find("is one of the files to process"), std::string::npos) << out;
+        EXPECT_EQ(ReadFile(dir / "a.html"), "<b>a</b>\r\n") << archive;
+        EXPECT_EQ(ReadFile(dir / "b.html"), "<b>b</b>\r\n") << archive;
+        EXPECT_FALSE(Exists(dir / "c.html")) << archive;
+    }
+}
+
+// Work saved after a run is not overwritten by undo unless asked: the files are listed, exit 1,
+// nothing restored; --force restores every file.
+TEST(BatchCliTest, UndoListsFilesChangedSinceTheRunAndRestoresOnlyWithForce) {
+    TempDir dir;
+    WriteFile(dir / "a.html", "<b>a</b>\r\n");
+    WriteFile(dir / "b.html", "<b>b</b>\r\n");
+    std::string out;
+    ASSERT_EQ(
+        Batch(dir.Path(), "--quiet --undo-archive run.dat remove-tag TAG=b -- a.html b.html", &out),
+        0)
+        << out;
+    WriteFile(dir / "b.html", "edited after the run\r\n");
+
+    EXPECT_EQ(Batch(dir.Path(), "undo run.dat", &out), 1);
+    EXPECT_NE(out.find(dir / "b.html" + ": changed since the run\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(dir / "a.html" + ":"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(dir / "a.html"), "a\r\n");  // nothing restored
+    EXPECT_EQ(ReadFile(dir / "b.html"), "edited after the run\r\n");
+
+    ASSERT_EQ(Batch(dir.Path(), "undo --force run.dat", &out), 0) << out;
+    EXPECT_EQ(ReadFile(dir / "a.html"), "<b>a</b>\r\n");
+    EXPECT_EQ(ReadFile(dir / "b.html"), "<b>b</b>\r\n");
+}
+
+// An archive edited to point outside the run's folder, with setuid bits, as the first archive
+// format allowed: refused, the file it aims at untouched.
+TEST(BatchCliTest, UndoRefusesAnArchiveAimedOutsideItsFolder) {
+    TempDir dir;
+    WriteFile(dir / "victim/important.txt", "keep me");
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto u64 = [](uint64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
+    auto crc = [](const std::string& s) {
+        return static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+    };
+    const std::string path = dir / "site/../victim/important.txt", content = "evil";
+    for (const std::string magic : {"TVKUNDO1", "TVKUNDO2"}) {
+        std::string h = "F" + u32(static_cast<uint32_t>(path.size())) + path + u64(0) + u64(0) +
+                        u32(04755) + u64(content.size()) + std::string(1, '\0') +
+                        u64(content.size()) + u32(crc(content));
+        const std::string end = "E" + u32(1);
+        WriteFile(dir / "evil.dat", magic + h + u32(crc(h)) + content + end + u32(crc(end)));
+        std::string out;
+        EXPECT_EQ(Batch(dir.Path(), "undo --force evil.dat", &out), 1) << out;
+        EXPECT_NE(out.find("Cannot read archive"), std::string::npos) << out;
+        EXPECT_EQ(ReadFile(dir / "victim/important.txt"), "keep me");
+        struct stat st;
+        ASSERT_EQ(stat((dir / "victim/important.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07000, 0u);
+    }
 }
 
 }  // namespace

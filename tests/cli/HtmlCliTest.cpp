@@ -47,8 +47,11 @@ TEST(HtmlCliTest, TagOperationsThenUndoRestoresEveryPage) {
               "<P>Hi <!-- note -->there<IMG SRC=\"a.png\"></P>\r\n"
               "</body></HTML>\r\n");
 
-    // Undo level by level: the script removal first, then the tag removal.
-    ASSERT_EQ(Batch(dir.Path(), "undo u2.dat", &out), 0) << out;
+    // Undo level by level: the script removal first (forced: a.htm was changed by the runs
+    // after it), then the tag removal, whose files are again as that run left them.
+    EXPECT_EQ(Batch(dir.Path(), "undo u2.dat", &out), 1) << out;
+    EXPECT_NE(out.find(dir / "a.htm" + ": changed since the run"), std::string::npos) << out;
+    ASSERT_EQ(Batch(dir.Path(), "undo --force u2.dat", &out), 0) << out;
     EXPECT_NE(ReadFile(dir / "sub/b.htm").find("<script>x()</script>"), std::string::npos);
     ASSERT_EQ(Batch(dir.Path(), "undo u1.dat", &out), 0) << out;
     EXPECT_EQ(ReadFile(dir / "a.htm"), kPage);

@@ -45,43 +45,86 @@ void TUndo::ShowState() {
     if (descriptions_.empty()) {
         view_->SetUndoAction("Undo", "Undo", false);
     } else {
-        view_->SetUndoAction("Undo " + descriptions_.front(), "Undo " + descriptions_.front(), true);
+        view_->SetUndoAction("Undo " + descriptions_.front(), "Undo " + descriptions_.front(),
+                             true);
     }
 }
 
 void TUndo::Snapshot(const std::string& description) {
     if (levels_ == 0) return;
-    if (view_) view_->SetUndoAction("Undo " + description, "Undo  " + description, true);
+    afterRunPending_ = false;
     while (static_cast<int>(archives_.size()) >= levels_) {
         ::unlink(archives_.back().c_str());
         archives_.pop_back();
         descriptions_.pop_back();
     }
-    std::string archive = NextArchiveName();
-    descriptions_.insert(descriptions_.begin(), description);
-    archives_.insert(archives_.begin(), archive);
+    const std::string archive = NextArchiveName();
     try {
         WriteBackupArchive(archive, queue_.Files(), kUndoCompressionLevel);
     } catch (const BackupError& e) {
-        // The snapshot stays listed with what it holds; the pass goes on.
+        // Nothing was written at the archive's name: the run goes on without this level.
+        Report(std::string(e.what()) + "\n" + e.Path());
+        ShowState();
+        return;
+    }
+    descriptions_.insert(descriptions_.begin(), description);
+    archives_.insert(archives_.begin(), archive);
+    afterRunPending_ = true;
+    if (view_) view_->SetUndoAction("Undo " + description, "Undo  " + description, true);
+}
+
+void TUndo::RecordAfterRun() {
+    if (!afterRunPending_ || archives_.empty()) return;
+    afterRunPending_ = false;
+    try {
+        RecordAfterRunState(archives_.front(), queue_.Files());
+    } catch (const BackupError& e) {
+        // Undo will then treat every file as changed and ask before restoring.
         Report(std::string(e.what()) + "\n" + e.Path());
     }
 }
 
+namespace {
+
+// "N files were changed after the run: restore them anyway?" and the files with their reasons.
+std::string ConflictQuestion(const RestorePlan& plan) {
+    const std::size_t n = plan.conflicts.size();
+    std::string text = std::to_string(n) + (n == 1 ? " file was" : " files were") +
+                       " changed after the run: restore them anyway?\n";
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < n && i < kShown; ++i) {
+        text += "\n" + plan.conflicts[i].path + ": " + plan.conflicts[i].reason;
+    }
+    if (n > kShown) text += "\nand " + std::to_string(n - kShown) + " more";
+    return text;
+}
+
+}  // namespace
+
 bool TUndo::Undo() {
     if (archives_.empty()) return true;
+    const std::string archive = archives_.front();
+    RestorePlan plan;
     try {
-        RestoreBackupArchive(archives_.front());
+        plan = PlanRestore(archive);
+        const bool force = !plan.conflicts.empty();
+        if (force && !(view_ && view_->AskRestoreAnyway(ConflictQuestion(plan)))) return false;
+        RestoreBackupArchive(archive, force);
     } catch (const BackupError& e) {
         // Keep the archive for another try after the user has mended the cause.
-        Report(std::string(e.what()) + "\n" + e.Path() + "\nThe undo archive " +
-               archives_.front() + " is kept.");
+        Report(std::string(e.what()) + "\n" + e.Path() + "\nThe undo archive " + archive +
+               " is kept.");
         return false;
     }
-    ::unlink(archives_.front().c_str());
+    ::unlink(archive.c_str());
     archives_.erase(archives_.begin());
     descriptions_.erase(descriptions_.begin());
     ShowState();
+    if (view_ && !plan.created.empty()) {
+        std::string text = "These files were created by the run and are left in place:\n";
+        for (const std::string& path : plan.created) text += "\n" + path;
+        view_->ShowUndoNote(text);
+    }
     return true;
 }
 

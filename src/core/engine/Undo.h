@@ -17,6 +17,10 @@ public:
                                bool enabled) = 0;
     // An error box (error style, OK button) with the text.
     virtual void ShowUndoError(const std::string& text) = 0;
+    // A Yes/No question before undo overwrites files changed after the run; true for Yes.
+    virtual bool AskRestoreAnyway(const std::string& /*text*/) { return false; }
+    // An information box after undo (the files the run created, left in place).
+    virtual void ShowUndoNote(const std::string& /*text*/) {}
 };
 
 // Numbered snapshot archives ("1.dat", "2.dat", ...) of the queued files, newest first, and
@@ -32,10 +36,16 @@ public:
     void SetLevels(int levels) { levels_ = levels < 0 ? 0 : levels; }
     int Levels() const { return levels_; }
 
-    // Archives every queued file that exists under the description.
+    // Archives every queued file that exists under the description. When the archive cannot
+    // be written the error is shown and the run goes on without that level.
     void Snapshot(const std::string& description) override;
-    // Restores the newest snapshot and steps back one level. False when it failed: the archive
-    // is kept for another try and the error was shown.
+    // Records in the newest snapshot how its files (and the queued files it does not hold:
+    // files the run created) stand now; called by the front end when a run is over, failed or
+    // not. Without it, undo treats every file as changed and asks first.
+    void RecordAfterRun();
+    // Restores the newest snapshot and steps back one level. Files changed since their run are
+    // listed in a question first; on No nothing is restored. False when it failed or was
+    // declined: the archive is kept for another try.
     bool Undo();
     // The full path of the first free "n.dat" in the archive folder.
     std::string NextArchiveName() const;
@@ -59,6 +69,7 @@ private:
     int levels_ = 5;
     std::vector<std::string> descriptions_;
     std::vector<std::string> archives_;
+    bool afterRunPending_ = false;  // the newest snapshot waits for RecordAfterRun
 };
 
 }  // namespace tavrik

@@ -45,51 +45,82 @@ std::string EncloseChar(std::string_view text, char c) {
     return out;
 }
 
-std::size_t FindText(std::string_view source, std::string_view pattern, std::size_t start) {
-    if (pattern.empty() || start > source.size() || source.size() - start < pattern.size()) {
-        return std::string::npos;
+TextSearcher::TextSearcher(std::string_view text, std::string_view pattern, bool caseSensitive)
+    : text_(text), pattern_(pattern), caseSensitive_(caseSensitive) {
+    if (!caseSensitive_) pattern_ = UpperCaseText(pattern);
+    const std::size_t m = pattern_.size();
+    if (m == 0 || m > text_.size()) return;
+    last_ = text_.size() - m;
+    border_.assign(m, 0);
+    for (std::size_t i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && pattern_[i] != pattern_[k]) k = border_[k - 1];
+        if (pattern_[i] == pattern_[k]) ++k;
+        border_[i] = k;
     }
-    return source.find(pattern, start);
+}
+
+unsigned char TextSearcher::Fold(char c) const {
+    return caseSensitive_ ? static_cast<unsigned char>(c)
+                          : kUpperTable[static_cast<unsigned char>(c)];
+}
+
+std::size_t TextSearcher::NextCandidate(std::size_t from) {
+    if (from > last_) return std::string::npos;
+    const char* data = text_.data();
+    // npos in a cache means "none up to last_", which stays true for every later position.
+    auto refresh = [&](std::size_t& cached, bool& known, char c) {
+        if (known && (cached == std::string::npos || cached >= from)) return;
+        const void* hit = std::memchr(data + from, c, last_ - from + 1);
+        cached = hit == nullptr ? std::string::npos
+                                : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        known = true;
+    };
+    const char first = pattern_[0];
+    refresh(nextUpper_, upperKnown_, first);
+    const char lower = LowerChar(first);
+    if (caseSensitive_ || lower == first) return nextUpper_;
+    refresh(nextLower_, lowerKnown_, lower);
+    return std::min(nextUpper_, nextLower_);
+}
+
+std::size_t TextSearcher::Find(std::size_t from) {
+    const std::size_t m = pattern_.size();
+    if (border_.empty() || from > last_) return std::string::npos;
+    const std::size_t n = text_.size();
+    std::size_t matched = 0;
+    for (std::size_t i = from; i < n;) {
+        if (matched == 0) {
+            i = NextCandidate(i);
+            if (i == std::string::npos) return std::string::npos;
+        }
+        const char c = static_cast<char>(Fold(text_[i]));
+        while (matched > 0 && c != pattern_[matched]) matched = border_[matched - 1];
+        if (c == pattern_[matched]) ++matched;
+        ++i;
+        if (matched == m) return i - m;
+    }
+    return std::string::npos;
+}
+
+std::size_t FindText(std::string_view source, std::string_view pattern, std::size_t start) {
+    return TextSearcher(source, pattern, true).Find(start);
 }
 
 std::size_t FindTextNoCase(std::string_view source, std::string_view pattern, std::size_t start) {
-    if (pattern.empty() || start > source.size() || source.size() - start < pattern.size()) {
-        return std::string::npos;
-    }
-    const char upper = UpperChar(pattern[0]);
-    const char lower = LowerChar(pattern[0]);
-    const std::size_t last = source.size() - pattern.size();
-    const char* data = source.data();
-    // The next byte of each case that can start a match; each is searched again only once the
-    // scan has passed it, so a text full of one case never makes the other case's search rescan.
-    auto next = [&](char c, std::size_t from) -> std::size_t {
-        if (from > last) return std::string::npos;
-        const void* hit = std::memchr(data + from, c, last - from + 1);
-        return hit == nullptr ? std::string::npos
-                              : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-    };
-    std::size_t nextUpper = next(upper, start);
-    std::size_t nextLower = upper == lower ? std::string::npos : next(lower, start);
-    for (;;) {
-        const std::size_t pos = std::min(nextUpper, nextLower);
-        if (pos == std::string::npos) return std::string::npos;
-        if (MatchesAtNoCase(source, pos, pattern)) return pos;
-        if (pos == nextUpper) nextUpper = next(upper, pos + 1);
-        if (pos == nextLower) nextLower = next(lower, pos + 1);
-    }
+    return TextSearcher(source, pattern, false).Find(start);
 }
 
 std::string ReplaceAllText(std::string_view source, std::string_view pattern,
                            std::string_view replacement, bool caseSensitive) {
     if (source.empty()) return {};
     if (pattern.empty()) return std::string(source);
+    TextSearcher searcher(source, pattern, caseSensitive);
     std::string out;
-    out.reserve(source.size());
     std::size_t from = 0;
     for (;;) {
-        const std::size_t hit =
-            caseSensitive ? FindText(source, pattern, from) : FindTextNoCase(source, pattern, from);
+        const std::size_t hit = searcher.Find(from);
         if (hit == std::string::npos) break;
+        if (out.empty()) out.reserve(source.size());
         out.append(source.data() + from, hit - from);
         out.append(replacement);
         from = hit + pattern.size();

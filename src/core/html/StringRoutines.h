@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrik {
 
@@ -67,6 +68,32 @@ std::size_t FindText(std::string_view source, std::string_view pattern, std::siz
 // As FindText, comparing both bytes through the upper-case table.
 std::size_t FindTextNoCase(std::string_view source, std::string_view pattern,
                            std::size_t start = 0);
+
+// Finds one pattern again and again through one text, left to right, in time linear in the text
+// and the pattern together, however the text is made (Knuth-Morris-Pratt over case-folded bytes,
+// with memchr skipping to the next byte that can start a match). Find() calls must not go back:
+// each `from` is at or after the previous one.
+class TextSearcher {
+public:
+    TextSearcher(std::string_view text, std::string_view pattern, bool caseSensitive);
+    // First position at or after `from` where the pattern occurs; npos when there is none or the
+    // pattern is empty.
+    std::size_t Find(std::size_t from);
+
+private:
+    unsigned char Fold(char c) const;
+    std::size_t NextCandidate(std::size_t from);
+
+    std::string_view text_;
+    std::string pattern_;  // folded when the search ignores case
+    bool caseSensitive_;
+    std::vector<std::size_t> border_;  // longest proper border of each pattern prefix
+    std::size_t last_ = 0;             // the last position a match can start at
+    // The next byte at or after some earlier position, in each letter case, that can start a
+    // match; kept between calls so the text is scanned for each only once.
+    std::size_t nextUpper_ = 0, nextLower_ = 0;
+    bool upperKnown_ = false, lowerKnown_ = false;
+};
 
 // Every non-overlapping leftmost occurrence of `pattern` replaced by `replacement` in one pass;
 // text produced by a replacement is never searched again. An empty pattern gives the source.

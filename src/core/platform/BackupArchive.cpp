@@ -1,64 +1,30 @@
 #include "platform/BackupArchive.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <thread>
+#include <unordered_set>
 
+#include "platform/BackupArchiveFormat.h"
 #include "platform/FdIo.h"
+#include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
-#include "platform/SafeFileWriter.h"
 
 namespace tavrik {
 
-// Archive layout, all numbers little-endian:
-//   "TVKUNDO1"
-//   per file: 'F', u32 path length, path, i64 seconds, i64 nanoseconds, u32 mode, u64 size,
-//             u8 method (0 stored, 1 zlib), u64 stored length, u32 CRC-32 of the content,
-//             u32 CRC-32 of this header, then the stored bytes
-//   end:      'E', u32 number of files, u32 CRC-32 of the 'E' and the count
+using namespace archive;
+
 namespace {
-
-constexpr char kMagic[8] = {'T', 'V', 'K', 'U', 'N', 'D', 'O', '1'};
-constexpr size_t kChunk = 1 << 20;
-constexpr const char* kCannotWrite = "Cannot write to archive";
-constexpr const char* kCannotReadFile = "Cannot read file";
-constexpr const char* kCompression = "Compression error";
-constexpr const char* kCannotReadArchive = "Cannot read archive";
-constexpr const char* kOverwriteFailed = "Overwriting file failed";
-
-BackupError OverwriteFailed(const SafeFileWriter& writer, const std::string& path) {
-    return BackupError(std::string(kOverwriteFailed) + " (" + writer.Reason() + ")", path);
-}
-
-void PutU32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-void PutU64(std::string& s, uint64_t v) {
-    for (int i = 0; i < 8; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-uint32_t GetU32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint64_t GetU64(const unsigned char* p) { return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32; }
-
-uint32_t Crc(const void* data, size_t n, uint32_t crc = 0) {
-    const auto* p = static_cast<const Bytef*>(data);
-    while (n > 0) {
-        uInt part = n > (1u << 30) ? (1u << 30) : static_cast<uInt>(n);
-        crc = static_cast<uint32_t>(crc32(crc, p, part));
-        p += part;
-        n -= part;
-    }
-    return crc;
-}
 
 // A byte buffer that grows without filling new space with zeros: the archive writer resizes its
 // buffers for every file, and zero-filling a megabyte per small page would cost more than
@@ -88,13 +54,13 @@ private:
 };
 
 // The header of one entry, with its own checksum at the end.
-std::string EntryHeader(const std::string& path, const struct stat& st, uint64_t size,
+std::string EntryHeader(const std::string& relative, const struct stat& st, uint64_t size,
                         bool compressed, uint64_t stored, uint32_t crc) {
     std::string header;
-    header.reserve(path.size() + 64);
+    header.reserve(relative.size() + 64);
     header += 'F';
-    PutU32(header, static_cast<uint32_t>(path.size()));
-    header += path;
+    PutU32(header, static_cast<uint32_t>(relative.size()));
+    header += relative;
     PutU64(header, static_cast<uint64_t>(st.st_mtim.tv_sec));
     PutU64(header, static_cast<uint64_t>(st.st_mtim.tv_nsec));
     PutU32(header, static_cast<uint32_t>(st.st_mode & 07777));
@@ -126,7 +92,7 @@ public:
     EntryPreparer(const EntryPreparer&) = delete;
     EntryPreparer& operator=(const EntryPreparer&) = delete;
 
-    PreparedEntry Prepare(const std::string& path) {
+    PreparedEntry Prepare(const std::string& path, const std::string& relative) {
         PreparedEntry e;
         struct stat st;
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return e;  // left out
@@ -153,12 +119,12 @@ public:
         size_t packed = 0;
         if (compressor_ && size > 0) {
             out_.resize(size - size / 16);
-            packed = libdeflate_zlib_compress(compressor_, in_.data(), size, out_.data(),
-                                              out_.size());
+            packed =
+                libdeflate_zlib_compress(compressor_, in_.data(), size, out_.data(), out_.size());
         }
         const bool compressed = packed > 0;
         const uint32_t crc = Crc(in_.data(), size);
-        e.record = EntryHeader(path, st, size, compressed, compressed ? packed : size, crc);
+        e.record = EntryHeader(relative, st, size, compressed, compressed ? packed : size, crc);
         e.record.append(compressed ? out_.data() : in_.data(), compressed ? packed : size);
         e.state = PreparedEntry::Ready;
         return e;
@@ -169,8 +135,10 @@ private:
     RawBuffer in_, out_;
 };
 
-// Streams a large file into the archive at its end through zlib; throws BackupError.
-void AppendLargeEntry(int archive, const std::string& path, int level) {
+// Streams a large file into the archive at its end through zlib; throws BackupError, naming
+// the file for its own errors and no path for the archive's.
+void AppendLargeEntry(int archive, const std::string& path, const std::string& relative,
+                      int level) {
     Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw BackupError(kCannotReadFile, path);
@@ -197,9 +165,9 @@ void AppendLargeEntry(int archive, const std::string& path, int level) {
 
     // The header goes first with zero sizes and is rewritten once they are known.
     const off_t headerPos = ::lseek(archive, 0, SEEK_END);
-    const std::string blank = EntryHeader(path, st, 0, compress, 0, 0);
+    const std::string blank = EntryHeader(relative, st, 0, compress, 0, 0);
     if (headerPos < 0 || !WriteAll(archive, blank.data(), blank.size())) {
-        throw BackupError(kCannotWrite, path);
+        throw BackupError(kCannotWrite, {});
     }
     uint64_t size = 0, stored = 0;
     uint32_t crc = 0;
@@ -209,7 +177,7 @@ void AppendLargeEntry(int archive, const std::string& path, int level) {
         size += chunk.size();
         crc = Crc(chunk.data(), chunk.size(), crc);
         if (!compress) {
-            if (!WriteAll(archive, chunk.data(), chunk.size())) throw BackupError(kCannotWrite, path);
+            if (!WriteAll(archive, chunk.data(), chunk.size())) throw BackupError(kCannotWrite, {});
             stored += chunk.size();
         } else {
             z.next_in = reinterpret_cast<Bytef*>(chunk.data());
@@ -221,7 +189,7 @@ void AppendLargeEntry(int archive, const std::string& path, int level) {
                 rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
                 if (rc == Z_STREAM_ERROR) throw BackupError(kCompression, path);
                 const size_t produced = out.size() - z.avail_out;
-                if (!WriteAll(archive, out.data(), produced)) throw BackupError(kCannotWrite, path);
+                if (!WriteAll(archive, out.data(), produced)) throw BackupError(kCannotWrite, {});
                 stored += produced;
             } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
         }
@@ -231,204 +199,197 @@ void AppendLargeEntry(int archive, const std::string& path, int level) {
         if (got < 0) throw BackupError(kCannotReadFile, path);
         chunk.resize(static_cast<size_t>(got));
     }
-    const std::string header = EntryHeader(path, st, size, compress, stored, crc);
+    const std::string header = EntryHeader(relative, st, size, compress, stored, crc);
     if (!PWriteAll(archive, header.data(), header.size(), headerPos)) {
-        throw BackupError(kCannotWrite, path);
+        throw BackupError(kCannotWrite, {});
     }
 }
 
-// Reads an archive entry by entry; with a writer, restores each file, else only checks.
-class ArchiveReader {
-public:
-    explicit ArchiveReader(const std::string& archivePath) : archivePath_(archivePath) {}
-
-    std::vector<BackupEntry> Walk(bool restore) {
-        Fd in(::open(archivePath_.c_str(), O_RDONLY | O_CLOEXEC));
-        if (in.fd < 0) throw BackupError(kCannotReadArchive, archivePath_);
-        fd_ = in.fd;
-        char magic[8];
-        if (ReadFull(fd_, magic, 8) != 8 || std::memcmp(magic, kMagic, 8) != 0) Damaged();
-        std::vector<BackupEntry> entries;
-        while (true) {
-            unsigned char tag;
-            if (ReadFull(fd_, &tag, 1) != 1) Damaged();
-            if (tag == 'E') {
-                unsigned char tail[8];
-                if (ReadFull(fd_, tail, 8) != 8) Damaged();
-                unsigned char check[5] = {'E', tail[0], tail[1], tail[2], tail[3]};
-                if (GetU32(tail) != entries.size() || GetU32(tail + 4) != Crc(check, 5)) Damaged();
-                if (ReadFull(fd_, &tag, 1) != 0) Damaged();  // nothing may follow the end
-                return entries;
-            }
-            if (tag != 'F') Damaged();
-            entries.push_back(ReadEntry(restore));
-        }
-    }
-
-private:
-    [[noreturn]] void Damaged() { throw BackupError(kCannotReadArchive, archivePath_); }
-
-    BackupEntry ReadEntry(bool restore) {
-        unsigned char lenBytes[4];
-        if (ReadFull(fd_, lenBytes, 4) != 4) Damaged();
-        const uint32_t pathLen = GetU32(lenBytes);
-        if (pathLen == 0 || pathLen > 65536) Damaged();
-        std::string header;
-        header += 'F';
-        header.append(reinterpret_cast<char*>(lenBytes), 4);
-        std::string rest(pathLen + 8 + 8 + 4 + 8 + 1 + 8 + 4 + 4, '\0');
-        if (ReadFull(fd_, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size())) {
-            Damaged();
-        }
-        header += rest.substr(0, rest.size() - 4);
-        const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
-        BackupEntry e;
-        e.path.assign(rest.data(), pathLen);
-        p += pathLen;
-        e.modifiedSeconds = static_cast<int64_t>(GetU64(p));
-        e.modifiedNanoseconds = static_cast<int64_t>(GetU64(p + 8));
-        e.mode = GetU32(p + 16);
-        e.size = GetU64(p + 20);
-        const unsigned method = p[28];
-        const uint64_t stored = GetU64(p + 29);
-        const uint32_t crc = GetU32(p + 37);
-        if (GetU32(p + 41) != Crc(header.data(), header.size()) || method > 1 ||
-            e.path[0] != '/' || e.path.find('\0') != std::string::npos) {
-            Damaged();
-        }
-        std::unique_ptr<SafeFileWriter> writer;
-        if (restore) {
-            writer = std::make_unique<SafeFileWriter>(e.path, /*createFolders=*/true);
-            if (!writer->Ok()) throw OverwriteFailed(*writer, e.path);
-        }
-        uint64_t produced = 0;
-        uint32_t gotCrc = 0;
-        auto emit = [&](const char* data, size_t n) {
-            produced += n;
-            if (produced > e.size) Damaged();
-            gotCrc = Crc(data, n, gotCrc);
-            if (writer && !writer->Append(data, n)) throw OverwriteFailed(*writer, e.path);
-        };
-        std::string in(kChunk, '\0');
-        uint64_t left = stored;
-        if (method == 0) {
-            while (left > 0) {
-                size_t n = left < kChunk ? static_cast<size_t>(left) : kChunk;
-                if (ReadFull(fd_, in.data(), n) != static_cast<ssize_t>(n)) Damaged();
-                emit(in.data(), n);
-                left -= n;
-            }
-        } else {
-            z_stream z{};
-            if (inflateInit(&z) != Z_OK) Damaged();
-            std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
-            std::string out(kChunk, '\0');
-            int rc = Z_OK;
-            while (rc != Z_STREAM_END) {
-                if (z.avail_in == 0) {
-                    if (left == 0) Damaged();
-                    size_t n = left < kChunk ? static_cast<size_t>(left) : kChunk;
-                    if (ReadFull(fd_, in.data(), n) != static_cast<ssize_t>(n)) Damaged();
-                    left -= n;
-                    z.next_in = reinterpret_cast<Bytef*>(in.data());
-                    z.avail_in = static_cast<uInt>(n);
-                }
-                z.next_out = reinterpret_cast<Bytef*>(out.data());
-                z.avail_out = static_cast<uInt>(out.size());
-                rc = inflate(&z, Z_NO_FLUSH);
-                if (rc != Z_OK && rc != Z_STREAM_END) Damaged();
-                emit(out.data(), out.size() - z.avail_out);
-            }
-            if (left != 0 || z.avail_in != 0) Damaged();
-        }
-        if (produced != e.size || gotCrc != crc) Damaged();
-        if (writer) {
-            timespec times[2];
-            times[0].tv_sec = 0;
-            times[0].tv_nsec = UTIME_OMIT;
-            times[1].tv_sec = static_cast<time_t>(e.modifiedSeconds);
-            times[1].tv_nsec = static_cast<long>(e.modifiedNanoseconds);
-            if (!writer->Commit(e.mode, times)) throw OverwriteFailed(*writer, e.path);
-        }
-        return e;
-    }
-
-    std::string archivePath_;
-    int fd_ = -1;
+// A file to archive: the name it was queued under (for messages) and its resolved path.
+struct Source {
+    std::string given, resolved;
 };
+
+// The files to archive: each existing regular file once, by its resolved path. Throws when the
+// archive itself is among the files (the run would overwrite the archive, or the snapshot the
+// file).
+std::vector<Source> FilesToArchive(const std::string& archivePath,
+                                   const std::vector<std::string>& files) {
+    const std::string archive = CanonicalPath(archivePath);
+    struct stat archiveStat;
+    const bool archiveExists = ::stat(archivePath.c_str(), &archiveStat) == 0;
+    std::vector<Source> out;
+    std::unordered_set<std::string> seen;
+    for (const std::string& file : files) {
+        struct stat st;
+        const bool exists = ::stat(file.c_str(), &st) == 0;
+        const bool sameFile = exists ? archiveExists && st.st_dev == archiveStat.st_dev &&
+                                           st.st_ino == archiveStat.st_ino
+                                     : !archive.empty() && CanonicalPath(file) == archive;
+        if (sameFile) {
+            throw BackupError("The undo archive cannot be one of the files to process",
+                              archivePath);
+        }
+        if (!exists || !S_ISREG(st.st_mode)) continue;  // files that do not exist are left out
+        std::string resolved = CanonicalPath(file);
+        if (resolved.empty()) throw BackupError(kCannotReadFile, file);
+        if (seen.insert(resolved).second) out.push_back({file, std::move(resolved)});
+    }
+    return out;
+}
+
+// The deepest folder that holds every file ("/" at worst).
+std::string CommonFolder(const std::vector<Source>& files) {
+    if (files.empty()) return "/";
+    std::string common = FolderOf(files.front().resolved);
+    for (const Source& source : files) {
+        const std::string& f = source.resolved;
+        while (common != "/" &&
+               !(f.size() > common.size() && f.compare(0, common.size(), common) == 0 &&
+                 f[common.size()] == '/')) {
+            common = FolderOf(common);
+        }
+    }
+    return common;
+}
+
+// A new file beside `path` under a hidden name of our own (".NAME.tvk<hex>.tmp", as every
+// temporary file of ours); throws "Cannot write to archive".
+int CreateTempBeside(const std::string& path, std::string& temp) {
+    std::random_device random;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[40];
+        const unsigned long long tag = (uint64_t{random()} << 16 ^ random()) & 0xffffffffffffULL;
+        std::snprintf(suffix, sizeof suffix, ".tvk%012llx.tmp", tag);
+        temp = folder + "/." + name + suffix;
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    throw BackupError(kCannotWrite, path);
+}
 
 }  // namespace
 
 void WriteBackupArchive(const std::string& archivePath, const std::vector<std::string>& files,
                         int compressionLevel) {
-    Fd out(::open(archivePath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (out.fd < 0) throw BackupError(kCannotWrite, archivePath);
-    if (!WriteAll(out.fd, kMagic, sizeof kMagic)) throw BackupError(kCannotWrite, archivePath);
-    uint32_t count = 0;
-    auto writeEnd = [&] {
-        std::string end;
-        end += 'E';
-        PutU32(end, count);
-        PutU32(end, Crc(end.data(), end.size()));
-        return ::lseek(out.fd, 0, SEEK_END) >= 0 && WriteAll(out.fd, end.data(), end.size());
-    };
-    // On a failure the archive keeps what was written before the failing file, restorable.
-    auto fail = [&](const char* text, const std::string& path) {
-        writeEnd();
-        throw BackupError(text, path);
-    };
+    const std::vector<Source> sources = FilesToArchive(archivePath, files);
+    const std::string base = CommonFolder(sources);
+    const size_t skip = base == "/" ? 1 : base.size() + 1;
+
+    std::string temp;
+    Fd out(CreateTempBeside(archivePath, temp));
+    // Until the rename, a failure removes the temporary file; an older archive stays as it was.
+    struct TempGuard {
+        std::string& path;
+        bool keep = false;
+        ~TempGuard() {
+            if (!keep) ::unlink(path.c_str());
+        }
+    } guard{temp};
+
+    std::string start(kMagic, sizeof kMagic);
+    std::string baseRecord = "B";
+    PutU32(baseRecord, static_cast<uint32_t>(base.size()));
+    baseRecord += base;
+    PutU32(baseRecord, Crc(baseRecord.data(), baseRecord.size()));
+    start += baseRecord;
+    if (!WriteAll(out.fd, start.data(), start.size())) throw BackupError(kCannotWrite, archivePath);
 
     // Files are made ready in batches, on two threads (the machine's cores), and written in
     // queue order: compressing is most of a snapshot's time and the run waits for it.
     constexpr size_t kBatch = 128;
     EntryPreparer mine(compressionLevel), helper(compressionLevel);
     std::vector<PreparedEntry> batch;
-    for (size_t first = 0; first < files.size(); first += kBatch) {
-        const size_t n = std::min(kBatch, files.size() - first);
+    uint32_t count = 0;
+    for (size_t first = 0; first < sources.size(); first += kBatch) {
+        const size_t n = std::min(kBatch, sources.size() - first);
         batch.assign(n, PreparedEntry{});
-        std::thread other([&] {
-            for (size_t i = 1; i < n; i += 2) batch[i] = helper.Prepare(files[first + i]);
-        });
-        for (size_t i = 0; i < n; i += 2) batch[i] = mine.Prepare(files[first + i]);
+        auto prepare = [&](EntryPreparer& preparer, size_t from) {
+            for (size_t i = from; i < n; i += 2) {
+                const std::string& path = sources[first + i].resolved;
+                batch[i] = preparer.Prepare(path, path.substr(skip));
+            }
+        };
+        std::thread other([&] { prepare(helper, 1); });
+        prepare(mine, 0);
         other.join();
         for (size_t i = 0; i < n; ++i) {
-            const std::string& path = files[first + i];
+            const std::string& path = sources[first + i].resolved;
+            const std::string& given = sources[first + i].given;
             PreparedEntry& e = batch[i];
-            if (e.state == PreparedEntry::Missing) continue;  // files that do not exist are left out
-            if (e.state == PreparedEntry::Unreadable) fail(kCannotReadFile, path);
-            const off_t before = ::lseek(out.fd, 0, SEEK_END);
-            if (before < 0) fail(kCannotWrite, archivePath);
+            if (e.state == PreparedEntry::Missing) continue;  // gone since: left out
+            if (e.state == PreparedEntry::Unreadable) throw BackupError(kCannotReadFile, given);
             if (e.state == PreparedEntry::Ready) {
                 if (!WriteAll(out.fd, e.record.data(), e.record.size())) {
-                    (void)!::ftruncate(out.fd, before);
-                    fail(kCannotWrite, path);
+                    throw BackupError(kCannotWrite, archivePath);
                 }
             } else {
                 try {
-                    AppendLargeEntry(out.fd, path, compressionLevel);
+                    AppendLargeEntry(out.fd, path, path.substr(skip), compressionLevel);
                 } catch (const BackupError& error) {
-                    (void)!::ftruncate(out.fd, before);
-                    fail(error.what(), path);
+                    // Errors of the archive name the archive, errors of the file the file.
+                    throw BackupError(error.what(), error.Path().empty() ? archivePath : given);
                 }
             }
             ++count;
         }
     }
-    if (!writeEnd()) throw BackupError(kCannotWrite, archivePath);
-    if (::close(out.fd) != 0) {
-        out.fd = -1;
+    std::string end = "E";
+    PutU32(end, count);
+    PutU32(end, Crc(end.data(), end.size()));
+    if (::lseek(out.fd, 0, SEEK_END) < 0 || !WriteAll(out.fd, end.data(), end.size()) ||
+        ::fdatasync(out.fd) != 0) {
         throw BackupError(kCannotWrite, archivePath);
     }
+    const int fd = out.fd;
     out.fd = -1;
+    if (::close(fd) != 0 || ::rename(temp.c_str(), archivePath.c_str()) != 0) {
+        throw BackupError(kCannotWrite, archivePath);
+    }
+    guard.keep = true;
 }
 
-void RestoreBackupArchive(const std::string& archivePath) {
-    ArchiveReader(archivePath).Walk(false);  // a damaged archive overwrites nothing
-    ArchiveReader(archivePath).Walk(true);
+void RecordAfterRunState(const std::string& archivePath,
+                         const std::vector<std::string>& filesAfterRun) {
+    const ArchiveContents contents = ReadArchive(archivePath, /*contents=*/false);
+    std::vector<FileState> states;
+    std::unordered_set<std::string> held;
+    for (const BackupEntry& e : contents.entries) {
+        if (held.insert(e.path).second) states.push_back(FileStateAt(AT_FDCWD, e.path, e.path));
+    }
+    for (const std::string& file : filesAfterRun) {
+        const std::string resolved = CanonicalPath(file);
+        if (resolved.empty() || held.count(resolved)) continue;
+        FileState s = FileStateAt(AT_FDCWD, resolved, resolved);
+        if (s.exists && held.insert(resolved).second) states.push_back(std::move(s));
+    }
+    std::string section = "S";
+    PutU32(section, static_cast<uint32_t>(states.size()));
+    for (const FileState& s : states) {
+        PutU32(section, static_cast<uint32_t>(s.path.size()));
+        section += s.path;
+        section += static_cast<char>(s.exists ? 1 : 0);
+        PutU64(section, s.size);
+        PutU64(section, static_cast<uint64_t>(s.modifiedSeconds));
+        PutU64(section, static_cast<uint64_t>(s.modifiedNanoseconds));
+        PutU32(section, s.checksum);
+    }
+    PutU32(section, Crc(section.data(), section.size()));
+    Fd out(::open(archivePath.c_str(), O_WRONLY | O_CLOEXEC));
+    if (out.fd < 0 || ::ftruncate(out.fd, static_cast<off_t>(contents.endOfEntries)) != 0 ||
+        !PWriteAll(out.fd, section.data(), section.size(),
+                   static_cast<off_t>(contents.endOfEntries)) ||
+        ::fdatasync(out.fd) != 0) {
+        throw BackupError(kCannotWrite, archivePath);
+    }
 }
 
 std::vector<BackupEntry> ListBackupArchive(const std::string& archivePath) {
-    return ArchiveReader(archivePath).Walk(false);
+    return ReadArchive(archivePath, /*contents=*/true).entries;
 }
 
 }  // namespace tavrik

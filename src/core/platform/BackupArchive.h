@@ -20,25 +20,69 @@ private:
 
 // One file held by an archive.
 struct BackupEntry {
-    std::string path;
+    std::string path;  // absolute: the archive's base folder and the entry's relative path
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
     uint32_t mode = 0;
     uint64_t size = 0;
 };
 
-// Writes every existing file of `files` (in that order) with its full path, last-write time,
-// mode bits and zlib-compressed content, each with a checksum. Content zlib cannot shrink is
-// stored as it is. Throws BackupError with "Cannot write to archive", "Cannot read file" or
-// "Compression error"; the archive then holds the files written before the failure.
+// A file as it was when the run ended, as compared before undo.
+struct FileState {
+    std::string path;  // absolute
+    bool exists = false;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    uint32_t checksum = 0;  // CRC-32 of the content
+    bool operator==(const FileState&) const = default;
+};
+
+// Writes every existing file of `files` (in that order, each once) with its last-write time,
+// mode bits and zlib-compressed content, each with a checksum. Paths are stored resolved (no
+// symbolic link) and relative to the one folder that holds them all. Content zlib cannot shrink
+// is stored as it is. The archive is written under a temporary name beside `archivePath` and
+// renamed into place only when complete, so a failure leaves an older archive at that path as
+// it was. Throws BackupError: "The undo archive cannot be one of the files to process" (the
+// archive path is a queued file, or a link to one), "Cannot write to archive" (naming the
+// archive), "Cannot read file" or "Compression error" (naming the file).
 void WriteBackupArchive(const std::string& archivePath, const std::vector<std::string>& files,
                         int compressionLevel);
 
-// Checks the whole archive first (checksums, sizes, end marker); a damaged archive throws
-// "Cannot read archive" before anything is overwritten. Then writes every file back at its
-// path, creating folders, with its mode bits and last-write time. A file that cannot be
-// replaced throws "Overwriting file failed"; files restored before it stay restored.
-void RestoreBackupArchive(const std::string& archivePath);
+// Adds to a complete archive the state of its files after the run, and of the files in
+// `filesAfterRun` it does not hold (files the run created), replacing any state recorded before.
+// Throws "Cannot write to archive" or "Cannot read archive".
+void RecordAfterRunState(const std::string& archivePath,
+                         const std::vector<std::string>& filesAfterRun);
+
+// A file undo will not overwrite without being told to.
+struct RestoreConflict {
+    std::string path;
+    std::string reason;  // "changed since the run", "owned by another user", ...
+};
+
+// What an undo would do, found without touching anything.
+struct RestorePlan {
+    std::vector<BackupEntry> entries;
+    std::vector<RestoreConflict> conflicts;
+    std::vector<std::string> created;  // files the run created: named, and left in place
+};
+
+// Checks the whole archive (checksums, sizes, end marker, every stored path under its base
+// folder) and compares every file with its state after the run. A damaged or foreign archive,
+// or a folder on a file's way that is now a symbolic link, throws before anything is written:
+// "Cannot read archive", "Cannot restore through a symbolic link". A file that differs from
+// the run's end state (or whose end state was never recorded), belongs to another user, or is
+// now a symbolic link, is a conflict.
+RestorePlan PlanRestore(const std::string& archivePath);
+
+// Plans, then writes every file back at its path with its mode bits (never setuid, setgid or
+// sticky) and last-write time, never through a symbolic link. With conflicts and without
+// `force`, throws "Files were changed after the run" (naming the first) and writes nothing;
+// with `force`, restores them too (a missing folder under the base folder is made again). A
+// read-only file throws "Overwriting file failed" before anything is written; a file that cannot
+// be replaced throws "Overwriting file failed: REASON", files restored before it staying so.
+void RestoreBackupArchive(const std::string& archivePath, bool force = false);
 
 // The entries of a sound archive (throws "Cannot read archive" otherwise).
 std::vector<BackupEntry> ListBackupArchive(const std::string& archivePath);

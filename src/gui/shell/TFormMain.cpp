@@ -571,6 +571,8 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
         } catch (const std::exception& e) {
             error = e.what();
         }
+        // What the files look like now, so that undo can tell later changes from the run's.
+        undo_->RecordAfterRun();
     });
     if (!ran) return;
     // The general error report: shown once input is accepted again.

@@ -21,4 +21,13 @@ void UndoActionView::ShowUndoError(const std::string& text) {
     if (prompt_) prompt_->ShowError(parent_, QString::fromStdString(text));
 }
 
+bool UndoActionView::AskRestoreAnyway(const std::string& text) {
+    return prompt_ &&
+           prompt_->AskYesNo(parent_, QStringLiteral("Undo"), QString::fromStdString(text));
+}
+
+void UndoActionView::ShowUndoNote(const std::string& text) {
+    if (prompt_) prompt_->ShowInfo(parent_, QString::fromStdString(text));
+}
+
 }  // namespace tavrik

@@ -17,6 +17,8 @@ public:
 
     void SetUndoAction(const std::string& caption, const std::string& hint, bool enabled) override;
     void ShowUndoError(const std::string& text) override;
+    bool AskRestoreAnyway(const std::string& text) override;
+    void ShowUndoNote(const std::string& text) override;
 
 private:
     QPointer<QAction> action_;

@@ -1,7 +1,7 @@
 #include "engine/Undo.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,13 +21,19 @@ using test::WriteFile;
 struct FakeUndoView : IUndoView {
     std::string caption = "?", hint = "?";
     bool enabled = true;
-    std::vector<std::string> errors;
+    std::vector<std::string> errors, questions, notes;
+    bool answer = false;
     void SetUndoAction(const std::string& c, const std::string& h, bool e) override {
         caption = c;
         hint = h;
         enabled = e;
     }
     void ShowUndoError(const std::string& text) override { errors.push_back(text); }
+    bool AskRestoreAnyway(const std::string& text) override {
+        questions.push_back(text);
+        return answer;
+    }
+    void ShowUndoNote(const std::string& text) override { notes.push_back(text); }
 };
 
 // A queue over one page in a temporary folder, with the undo store beside it.
@@ -41,12 +47,13 @@ struct UndoFixture : ::testing::Test {
         WriteFile(page, "v0");
         queue.Add(page);
     }
-    // One text pass that writes "v<n>" and is named "Run <n>".
+    // One text pass that writes "v<n>" and is named "Run <n>", closed as the front ends do.
     void Run(TUndo& undo, int n) {
         queue.SetSnapshotTaker(&undo);
         queue.TextPass(
             [n](const std::string&, const std::string&) { return "v" + std::to_string(n); },
             "_DESCRIPTION=Run " + std::to_string(n));
+        undo.RecordAfterRun();
     }
 };
 
@@ -93,7 +100,10 @@ TEST_F(UndoFixture, ZeroLevelsTakesNoSnapshotButHeldOnesCanStillBeUndone) {
     undo.SetLevels(0);
     Run(undo, 3);
     ASSERT_EQ(undo.Descriptions(), std::vector<std::string>{"Run 2"});
+    // Run 3 changed the page after run 2 without a snapshot of its own: undo asks first.
+    view.answer = true;
     ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(view.questions.size(), 1u);
     EXPECT_EQ(ReadFile(page), "v1\r\n");
 }
 
@@ -123,7 +133,7 @@ TEST_F(UndoFixture, SkipsLeftoverArchiveNamesAndKeepsThemAtExit) {
     EXPECT_FALSE(Exists(archives / "2.dat"));  // deleted with the store
 }
 
-TEST_F(UndoFixture, RestoresContentTimeModeAndRecreatesDeletedFilesAndFolders) {
+TEST_F(UndoFixture, RestoresContentTimeModeAndOnYesRecreatesDeletedFilesAndFolders) {
     std::string deep = files / "sub/dir/deep.htm";
     WriteFile(deep, "deep\n");
     chmod(deep.c_str(), 0604);
@@ -135,7 +145,11 @@ TEST_F(UndoFixture, RestoresContentTimeModeAndRecreatesDeletedFilesAndFolders) {
     ASSERT_EQ(ReadFile(page), "v1\r\n");
     ASSERT_EQ(system(("rm -rf " + test::ShellQuote(files / "sub")).c_str()), 0);
 
+    view.answer = true;
     ASSERT_TRUE(undo.Undo());
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(view.questions[0], "1 file was changed after the run: restore them anyway?\n\n" +
+                                     deep + ": changed since the run");
     EXPECT_EQ(ReadFile(page), "v0");
     EXPECT_EQ(ReadFile(deep), "deep\n");
     struct stat st;
@@ -163,6 +177,7 @@ TEST_F(UndoFixture, FailedRunIsStillCoveredForEveryFile) {
                      },
                      "_DESCRIPTION=Break"),
                  TavrikError);
+    undo.RecordAfterRun();
     ASSERT_TRUE(undo.Undo());
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(ReadFile(pages[i - 1]), "before " + std::to_string(i));
     EXPECT_EQ(ReadFile(page), "v0");
@@ -173,7 +188,10 @@ TEST_F(UndoFixture, DamagedArchiveIsRefusedBeforeOverwritingAndKept) {
     Run(undo, 1);
     std::string archive = undo.Archives().front();
     std::string bytes = ReadFile(archive);
-    bytes[bytes.size() - 20] ^= 0x5a;  // inside the compressed content
+    // The entry's header holds its name; its content follows 45 bytes of fields after it.
+    const std::size_t name = bytes.find("page.htm");
+    ASSERT_NE(name, std::string::npos);
+    bytes[name + 8 + 45] ^= 0x5a;
     WriteFile(archive, bytes);
 
     EXPECT_FALSE(undo.Undo());
@@ -185,13 +203,76 @@ TEST_F(UndoFixture, DamagedArchiveIsRefusedBeforeOverwritingAndKept) {
     EXPECT_TRUE(view.enabled);
 }
 
-TEST_F(UndoFixture, UnwritableArchiveFolderReportsAndThePassGoesOn) {
+TEST_F(UndoFixture, UnwritableArchiveFolderReportsAndThePassGoesOnWithoutThatLevel) {
     TUndo undo(queue, archives / "missing-folder", &view);
     Run(undo, 1);
     ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_EQ(view.errors[0].rfind("Cannot write to archive", 0), 0u);
+    EXPECT_EQ(view.errors[0], "Cannot write to archive\n" + archives / "missing-folder/1.dat");
     EXPECT_EQ(ReadFile(page), "v1\r\n");
-    EXPECT_EQ(undo.Descriptions().size(), 1u);  // listed with what it holds
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_FALSE(view.enabled);
+}
+
+// Work done on a file after its run is not overwritten without a Yes; on No nothing at all is
+// restored and the level stays.
+TEST_F(UndoFixture, FilesChangedAfterTheRunAreRestoredOnlyOnYes) {
+    const std::string other = files / "other.htm";
+    WriteFile(other, "o0");
+    queue.Add(other);
+    TUndo undo(queue, archives.Path(), &view);
+    Run(undo, 1);
+    WriteFile(page, "edited after the run");
+
+    EXPECT_FALSE(undo.Undo());
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(view.questions[0], "1 file was changed after the run: restore them anyway?\n\n" +
+                                     page + ": changed since the run");
+    EXPECT_EQ(ReadFile(page), "edited after the run");
+    EXPECT_EQ(ReadFile(other), "v1\r\n");  // not restored either
+    EXPECT_TRUE(undo.CanUndo());
+    EXPECT_TRUE(view.errors.empty());
+
+    view.answer = true;
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(ReadFile(page), "v0");
+    EXPECT_EQ(ReadFile(other), "o0");
+}
+
+// A run whose end was never recorded (the program stopped first) cannot tell later work from
+// its own: undo asks for every file.
+TEST_F(UndoFixture, RunWithoutARecordedEndAsksForEveryFile) {
+    TUndo undo(queue, archives.Path(), &view);
+    queue.SetSnapshotTaker(&undo);
+    queue.TextPass([](const std::string&, const std::string&) { return "v1"; },
+                   "_DESCRIPTION=Run 1");
+    EXPECT_FALSE(undo.Undo());
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_NE(view.questions[0].find(page + ": state at the end of the run not recorded"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(page), "v1\r\n");
+}
+
+// A file pass that gives a file a new name (as a conversion does): undo restores the original
+// and names the new file, which stays.
+TEST_F(UndoFixture, FileTheRunCreatedIsNamedAndLeftInPlace) {
+    TUndo undo(queue, archives.Path(), &view);
+    queue.SetSnapshotTaker(&undo);
+    const std::string made = files / "page.png";
+    queue.FilePass(
+        [&](const std::string& path, const std::string&) {
+            WriteFile(made, "new file");
+            WriteFile(path, "rewritten");
+            return made;
+        },
+        "_DESCRIPTION=Convert");
+    undo.RecordAfterRun();
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(view.questions.empty());
+    EXPECT_EQ(ReadFile(page), "v0");
+    EXPECT_EQ(ReadFile(made), "new file");
+    ASSERT_EQ(view.notes.size(), 1u);
+    EXPECT_EQ(view.notes[0],
+              "These files were created by the run and are left in place:\n\n" + made);
 }
 
 // Archives stay beside a program that may write its folder; an installed program, or one whose

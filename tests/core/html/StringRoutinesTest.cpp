@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace tavrik {
 namespace {
 
@@ -84,6 +87,41 @@ TEST(StringRoutines, ReplaceAllText) {
     for (const Row& r : rows) {
         EXPECT_EQ(ReplaceAllText(r.source, r.pattern, r.replacement, r.caseSensitive), r.expected)
             << r.name;
+    }
+}
+
+// The searchers against a plain position-by-position search, over texts from a tiny alphabet
+// where partial matches overlap (the cases a skip table or a border table gets wrong).
+TEST(StringRoutines, SearchesAgreeWithNaiveSearch) {
+    auto naive = [](const std::string& s, const std::string& p, std::size_t from, bool exact) {
+        for (std::size_t i = from; !p.empty() && i + p.size() <= s.size(); ++i) {
+            if (exact ? s.compare(i, p.size(), p) == 0 : MatchesAtNoCase(s, i, p)) return i;
+        }
+        return npos;
+    };
+    std::mt19937 random(7);
+    const char letters[] = "aAb";
+    auto make = [&](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += letters[random() % 3];
+        return s;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = make(random() % 40);
+        const std::string pattern = make(1 + random() % 6);
+        const std::size_t from = random() % (text.size() + 2);
+        ASSERT_EQ(FindText(text, pattern, from), naive(text, pattern, from, true))
+            << text << " / " << pattern << " from " << from;
+        ASSERT_EQ(FindTextNoCase(text, pattern, from), naive(text, pattern, from, false))
+            << text << " / " << pattern << " from " << from;
+        // Repeated searches through one searcher find every non-overlapping match in turn.
+        TextSearcher searcher(text, pattern, false);
+        for (std::size_t at = 0;;) {
+            const std::size_t hit = searcher.Find(at);
+            ASSERT_EQ(hit, naive(text, pattern, at, false)) << text << " / " << pattern;
+            if (hit == npos) break;
+            at = hit + pattern.size();
+        }
     }
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
 #include <random>
 
 #include "TestFiles.h"
@@ -10,7 +14,9 @@
 namespace tavrik {
 namespace {
 
+using test::Exists;
 using test::ReadFile;
+using test::ShellQuote;
 using test::TempDir;
 using test::WriteFile;
 
@@ -46,7 +52,7 @@ TEST(BackupArchiveTest, RoundTripsTextBinaryEmptyAndLargeFiles) {
     EXPECT_EQ(entries[1].size, 3u << 20);
 
     for (const auto& [p, c] : files) WriteFile(p, "changed");
-    RestoreBackupArchive(dir / "1.dat");
+    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
     for (const auto& [p, c] : files) EXPECT_EQ(ReadFile(p), c) << p;
 }
 
@@ -66,17 +72,17 @@ TEST(BackupArchiveTest, DamageIsRefusedBeforeWritingOrRestoresExactContent) {
     resetFiles();
     for (size_t cut = 0; cut < good.size(); cut += 3) {
         WriteFile(dir / "bad.dat", good.substr(0, cut));
-        EXPECT_THROW(RestoreBackupArchive(dir / "bad.dat"), BackupError) << "cut at " << cut;
+        EXPECT_THROW(RestoreBackupArchive(dir / "bad.dat", true), BackupError) << "cut at " << cut;
     }
     EXPECT_EQ(ReadFile(dir / "a.txt"), "current a");
     WriteFile(dir / "bad.dat", good + "x");
-    EXPECT_THROW(RestoreBackupArchive(dir / "bad.dat"), BackupError);
+    EXPECT_THROW(RestoreBackupArchive(dir / "bad.dat", true), BackupError);
     for (size_t i = 0; i < good.size(); ++i) {
         std::string bad = good;
         bad[i] ^= 0x01;
         WriteFile(dir / "bad.dat", bad);
         try {
-            RestoreBackupArchive(dir / "bad.dat");
+            RestoreBackupArchive(dir / "bad.dat", true);
             EXPECT_EQ(ReadFile(dir / "a.txt"), a) << "flipped byte " << i;
             EXPECT_EQ(ReadFile(dir / "b.txt"), b) << "flipped byte " << i;
             resetFiles();
@@ -88,9 +94,13 @@ TEST(BackupArchiveTest, DamageIsRefusedBeforeWritingOrRestoresExactContent) {
     }
 }
 
-TEST(BackupArchiveTest, UnreadableFileStopsTheArchiveButKeepsEarlierFilesRestorable) {
+// A failed snapshot leaves no archive and no temporary file; an older archive at that path
+// survives it whole.
+TEST(BackupArchiveTest, FailedSnapshotLeavesAnOlderArchiveAsItWas) {
     TempDir dir;
     WriteFile(dir / "a.txt", "first");
+    WriteBackupArchive(dir / "1.dat", {dir / "a.txt"}, 1);
+    const std::string older = ReadFile(dir / "1.dat");
     // A regular file that opens but fails to read, for root too: address 0 is never mapped.
     const std::string unreadable = "/proc/self/mem";
     try {
@@ -100,10 +110,229 @@ TEST(BackupArchiveTest, UnreadableFileStopsTheArchiveButKeepsEarlierFilesRestora
         EXPECT_STREQ(e.what(), "Cannot read file");
         EXPECT_EQ(e.Path(), unreadable);
     }
-    EXPECT_EQ(ListBackupArchive(dir / "1.dat").size(), 1u);
+    EXPECT_EQ(ReadFile(dir / "1.dat"), older);
+    for (const auto& item : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_EQ(item.path().filename().string().find("tvk"), std::string::npos) << item.path();
+    }
+    try {
+        WriteBackupArchive(dir / "missing/1.dat", {dir / "a.txt"}, 1);
+        FAIL();
+    } catch (const BackupError& e) {
+        EXPECT_STREQ(e.what(), "Cannot write to archive");
+        EXPECT_EQ(e.Path(), dir / "missing/1.dat");  // the archive, not a source file
+    }
 }
 
-TEST(BackupArchiveTest, ReplacingAReadOnlyFileFailsAndNamesIt) {
+TEST(BackupArchiveTest, ArchiveThatIsAQueuedFileIsRefusedAndTheFileKept) {
+    TempDir dir;
+    WriteFile(dir / "a.html", "page a");
+    ASSERT_EQ(symlink((dir / "a.html").c_str(), (dir / "link.dat").c_str()), 0);
+    struct Row {
+        const char* name;
+        std::string archive;
+        std::vector<std::string> files;
+    };
+    const Row rows[] = {
+        {"same path", dir / "a.html", {dir / "a.html"}},
+        {"same file by another name", dir / "./a.html", {dir / "a.html"}},
+        {"a link to a queued file", dir / "link.dat", {dir / "a.html"}},
+        {"a queued file that is not there yet", dir / "b.html", {dir / "a.html", dir / "b.html"}},
+    };
+    for (const Row& r : rows) {
+        try {
+            WriteBackupArchive(r.archive, r.files, 1);
+            ADD_FAILURE() << r.name;
+        } catch (const BackupError& e) {
+            EXPECT_STREQ(e.what(), "The undo archive cannot be one of the files to process")
+                << r.name;
+        }
+        EXPECT_EQ(ReadFile(dir / "a.html"), "page a") << r.name;
+        EXPECT_FALSE(Exists(dir / "b.html")) << r.name;
+    }
+}
+
+// Writes an archive by hand, for the shapes our own writer never makes.
+struct CraftedEntry {
+    std::string relative, content;
+    uint32_t mode = 0644;
+};
+std::string U32(uint32_t v) {
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+std::string U64(uint64_t v) {
+    return std::string(reinterpret_cast<const char*>(&v), 8);
+}
+uint32_t Crc(const std::string& s) {
+    return static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+}
+std::string CraftArchive(const std::string& base, const std::vector<CraftedEntry>& entries) {
+    std::string out = "TVKUNDO2";
+    std::string b = "B" + U32(static_cast<uint32_t>(base.size())) + base;
+    out += b + U32(Crc(b));
+    for (const CraftedEntry& e : entries) {
+        std::string h = "F" + U32(static_cast<uint32_t>(e.relative.size())) + e.relative +
+                        U64(1000000000) + U64(0) + U32(e.mode) + U64(e.content.size()) +
+                        std::string(1, '\0') + U64(e.content.size()) + U32(Crc(e.content));
+        out += h + U32(Crc(h)) + e.content;
+    }
+    std::string end = "E" + U32(static_cast<uint32_t>(entries.size()));
+    return out + end + U32(Crc(end));
+}
+
+// An archive is input like any other: a path that would leave its base folder is refused
+// before anything is written, even the sound entries before it.
+TEST(BackupArchiveTest, PathsOutsideTheBaseFolderAreRefusedBeforeAnyWrite) {
+    TempDir dir;
+    WriteFile(dir / "victim/important.txt", "keep me");
+    WriteFile(dir / "site/ok.txt", "current");
+    const std::string site = dir / "site";
+    struct Row {
+        std::string base, relative;
+    };
+    const Row rows[] = {
+        {site, "../victim/important.txt"},
+        {site, "a/../../victim/important.txt"},
+        {site, dir / "victim/important.txt"},
+        {site, "./ok.txt"},
+        {site, "a//ok.txt"},
+        {site, "ok.txt/"},
+        {"site", "ok.txt"},
+        {site + "/../victim", "important.txt"},
+        {site + "/", "ok.txt"},
+    };
+    for (const Row& r : rows) {
+        WriteFile(dir / "crafted.dat",
+                  CraftArchive(r.base, {{"ok.txt", "from the archive"}, {r.relative, "evil"}}));
+        try {
+            RestoreBackupArchive(dir / "crafted.dat", /*force=*/true);
+            ADD_FAILURE() << r.base << " " << r.relative;
+        } catch (const BackupError& e) {
+            EXPECT_STREQ(e.what(), "Cannot read archive") << r.base << " " << r.relative;
+        }
+        EXPECT_EQ(ReadFile(dir / "victim/important.txt"), "keep me");
+        EXPECT_EQ(ReadFile(dir / "site/ok.txt"), "current");
+    }
+}
+
+TEST(BackupArchiveTest, SetuidSetgidAndStickyBitsAreNeverRestored) {
+    TempDir dir;
+    WriteFile(dir / "tool", "old");
+    for (uint32_t mode : {04755u, 02755u, 01755u, 07777u}) {
+        WriteFile(dir / "crafted.dat", CraftArchive(dir.Path(), {{"tool", "#!/bin/sh\n", mode}}));
+        RestoreBackupArchive(dir / "crafted.dat", /*force=*/true);
+        struct stat st;
+        ASSERT_EQ(stat((dir / "tool").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
+        EXPECT_EQ(ReadFile(dir / "tool"), "#!/bin/sh\n");
+    }
+}
+
+// A symbolic link put on the way after the snapshot is never followed: a link folder stops the
+// undo before anything is written, --force or not; a link in the file's place is a conflict
+// and, forced, is replaced itself while its target stays as it was.
+TEST(BackupArchiveTest, LinksPlantedAfterTheSnapshotAreNotFollowed) {
+    TempDir dir;
+    WriteFile(dir / "site/a.txt", "a before");
+    WriteFile(dir / "site/sub/b.txt", "b before");
+    WriteFile(dir / "elsewhere/b.txt", "elsewhere b");
+    WriteFile(dir / "victim.txt", "victim");
+    WriteBackupArchive(dir / "1.dat", {dir / "site/a.txt", dir / "site/sub/b.txt"}, 1);
+    RecordAfterRunState(dir / "1.dat", {});
+
+    ASSERT_EQ(system(("rm -r " + ShellQuote(dir / "site/sub")).c_str()), 0);
+    ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "site/sub").c_str()), 0);
+    for (bool force : {false, true}) {
+        try {
+            RestoreBackupArchive(dir / "1.dat", force);
+            ADD_FAILURE();
+        } catch (const BackupError& e) {
+            EXPECT_STREQ(e.what(), "Cannot restore through a symbolic link");
+            EXPECT_EQ(e.Path(), dir / "site/sub/b.txt");
+        }
+    }
+    EXPECT_EQ(ReadFile(dir / "elsewhere/b.txt"), "elsewhere b");
+
+    ASSERT_EQ(unlink((dir / "site/sub").c_str()), 0);
+    WriteFile(dir / "site/sub/b.txt", "b before");
+    ASSERT_EQ(unlink((dir / "site/a.txt").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "victim.txt").c_str(), (dir / "site/a.txt").c_str()), 0);
+    const RestorePlan plan = PlanRestore(dir / "1.dat");
+    ASSERT_FALSE(plan.conflicts.empty());
+    EXPECT_EQ(plan.conflicts[0].path, dir / "site/a.txt");
+    EXPECT_EQ(plan.conflicts[0].reason, "now a symbolic link");
+    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    struct stat st;
+    ASSERT_EQ(lstat((dir / "site/a.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadFile(dir / "site/a.txt"), "a before");
+    EXPECT_EQ(ReadFile(dir / "victim.txt"), "victim");
+}
+
+// Undo compares every file with the state the run left it in: a file changed since stops the
+// whole undo unless forced; the files the run created are named and never touched.
+TEST(BackupArchiveTest, FilesChangedSinceTheRunAreRestoredOnlyWhenForced) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "a before");
+    WriteFile(dir / "b.txt", "b before");
+    WriteBackupArchive(dir / "1.dat", {dir / "a.txt", dir / "b.txt"}, 1);
+    WriteFile(dir / "a.txt", "a after the run");
+    WriteFile(dir / "b.txt", "b after the run");
+    WriteFile(dir / "a.png", "made by the run");
+    RecordAfterRunState(dir / "1.dat", {dir / "a.png", dir / "b.txt"});
+
+    RestorePlan plan = PlanRestore(dir / "1.dat");
+    EXPECT_TRUE(plan.conflicts.empty());
+    EXPECT_EQ(plan.created, std::vector<std::string>{dir / "a.png"});
+
+    WriteFile(dir / "b.txt", "b edited later");
+    plan = PlanRestore(dir / "1.dat");
+    ASSERT_EQ(plan.conflicts.size(), 1u);
+    EXPECT_EQ(plan.conflicts[0].path, dir / "b.txt");
+    EXPECT_EQ(plan.conflicts[0].reason, "changed since the run");
+    try {
+        RestoreBackupArchive(dir / "1.dat");
+        FAIL();
+    } catch (const BackupError& e) {
+        EXPECT_STREQ(e.what(), "Files were changed after the run");
+        EXPECT_EQ(e.Path(), dir / "b.txt");
+    }
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "a after the run");  // nothing restored
+    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "a before");
+    EXPECT_EQ(ReadFile(dir / "b.txt"), "b before");
+    EXPECT_EQ(ReadFile(dir / "a.png"), "made by the run");
+
+    // A section cut short (a run killed while recording) counts as not recorded.
+    WriteBackupArchive(dir / "2.dat", {dir / "a.txt"}, 1);
+    RecordAfterRunState(dir / "2.dat", {});
+    std::string bytes = ReadFile(dir / "2.dat");
+    WriteFile(dir / "2.dat", bytes.substr(0, bytes.size() - 3));
+    plan = PlanRestore(dir / "2.dat");
+    ASSERT_EQ(plan.conflicts.size(), 1u);
+    EXPECT_EQ(plan.conflicts[0].reason, "state at the end of the run not recorded");
+}
+
+TEST(BackupArchiveTest, FileOfAnotherUserIsAConflictAndKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+    TempDir dir;
+    WriteFile(dir / "a.txt", "before");
+    WriteBackupArchive(dir / "1.dat", {dir / "a.txt"}, 1);
+    WriteFile(dir / "a.txt", "after");
+    ASSERT_EQ(chown((dir / "a.txt").c_str(), 65534, 65534), 0);
+    RecordAfterRunState(dir / "1.dat", {});
+    const RestorePlan plan = PlanRestore(dir / "1.dat");
+    ASSERT_EQ(plan.conflicts.size(), 1u);
+    EXPECT_EQ(plan.conflicts[0].reason, "owned by another user");
+    EXPECT_THROW(RestoreBackupArchive(dir / "1.dat"), BackupError);
+    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "before");
+    struct stat st;
+    ASSERT_EQ(stat((dir / "a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+}
+
+TEST(BackupArchiveTest, ReadOnlyFileStopsTheUndoBeforeAnyWrite) {
     TempDir dir;
     WriteFile(dir / "a.txt", "first");
     WriteFile(dir / "b.txt", "second");
@@ -112,13 +341,13 @@ TEST(BackupArchiveTest, ReplacingAReadOnlyFileFailsAndNamesIt) {
     WriteFile(dir / "b.txt", "changed b");
     chmod((dir / "b.txt").c_str(), 0444);
     try {
-        RestoreBackupArchive(dir / "1.dat");
+        RestoreBackupArchive(dir / "1.dat", /*force=*/true);
         FAIL();
     } catch (const BackupError& e) {
         EXPECT_STREQ(e.what(), "Overwriting file failed (Permission denied)");
         EXPECT_EQ(e.Path(), dir / "b.txt");
     }
-    EXPECT_EQ(ReadFile(dir / "a.txt"), "first");  // restored before the failure
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "changed a");
     EXPECT_EQ(ReadFile(dir / "b.txt"), "changed b");
 }
 

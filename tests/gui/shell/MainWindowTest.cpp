@@ -392,6 +392,41 @@ private slots:
         QVERIFY(IsTicked("page.txt"));
     }
 
+    // Work saved after a run: undo asks first, and on No restores nothing and keeps the level.
+    void undoAsksBeforeOverwritingFilesChangedAfterTheRun() {
+        WriteFile(FilePath("x", "a.txt"), "a");
+        WriteFile(FilePath("x", "b.txt"), "b");
+        QVERIFY(window_->RequestMode(Generic));
+        Open("x");
+        Tick("a.txt");
+        Tick("b.txt");
+        tavrik::Operation op;
+        op.command = "shout";
+        op.pass = tavrik::PassKind::Text;
+        op.description = "Shout";
+        op.textCallback = [](const std::string& text, const std::string&) { return text + "!"; };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        WriteFile(FilePath("x", "b.txt"), "edited later");
+
+        prompt_.yesNoAnswers = {false};
+        window_->ActionUndo()->trigger();
+        QCOMPARE(prompt_.questions.size(), 1);
+        QCOMPARE(prompt_.questions[0],
+                 QStringLiteral("1 file was changed after the run: restore them anyway?\n\n") +
+                     QString::fromStdString(FilePath("x", "b.txt")) +
+                     QStringLiteral(": changed since the run"));
+        QCOMPARE(QString::fromStdString(ReadFile(FilePath("x", "a.txt"))),
+                 QStringLiteral("a\r\n!\r\n"));
+        QCOMPARE(ReadFile(FilePath("x", "b.txt")), std::string("edited later"));
+        QVERIFY(window_->ActionUndo()->isEnabled());
+
+        prompt_.yesNoAnswers = {true};
+        window_->ActionUndo()->trigger();
+        QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
+        QCOMPARE(ReadFile(FilePath("x", "b.txt")), std::string("b"));
+        QVERIFY(!window_->ActionUndo()->isEnabled());
+    }
+
     void failingRunIsReportedAndListRefreshed() {
         WriteFile(FilePath("x", "a.txt"), "a");
         WriteFile(FilePath("x", "b.txt"), "b");

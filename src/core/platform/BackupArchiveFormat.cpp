@@ -1,0 +1,299 @@
+#include "platform/BackupArchiveFormat.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/FdIo.h"
+#include "platform/NoFollowPath.h"
+
+namespace tavrik::archive {
+
+void PutU32(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+void PutU64(std::string& s, uint64_t v) {
+    for (int i = 0; i < 8; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+uint32_t GetU32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint64_t GetU64(const unsigned char* p) {
+    return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
+}
+
+uint32_t Crc(const void* data, std::size_t n, uint32_t crc) {
+    const auto* p = static_cast<const Bytef*>(data);
+    while (n > 0) {
+        uInt part = n > (1u << 30) ? (1u << 30) : static_cast<uInt>(n);
+        crc = static_cast<uint32_t>(crc32(crc, p, part));
+        p += part;
+        n -= part;
+    }
+    return crc;
+}
+
+FileState FileStateAt(int folder, const std::string& name, const std::string& path) {
+    FileState s;
+    s.path = path;
+    // Only a regular file is opened: opening a device or a pipe can have effects of its own.
+    struct stat st;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+        return s;
+    }
+    Fd in(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return s;
+    std::string buffer(kChunk, '\0');
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    for (;;) {
+        const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
+        if (got < 0) return s;
+        crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
+        size += static_cast<uint64_t>(got);
+        if (static_cast<std::size_t>(got) < buffer.size()) break;
+    }
+    s.exists = true;
+    s.size = size;
+    s.modifiedSeconds = st.st_mtim.tv_sec;
+    s.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    s.checksum = crc;
+    return s;
+}
+
+namespace {
+
+// True when the path is absolute and made of plain components only ("/" itself included).
+bool IsCleanAbsolute(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    if (path == "/") return true;
+    std::size_t at = 1;
+    while (at <= path.size()) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        if (!IsPlainPathComponent(path.substr(at, end - at))) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+// True when the path is relative and made of plain components only.
+bool IsCleanRelative(const std::string& path) {
+    return !path.empty() && path[0] != '/' && IsCleanAbsolute("/" + path);
+}
+
+class Reader {
+public:
+    Reader(const std::string& path, bool contents, IEntrySink* sink)
+        : path_(path), contents_(contents), sink_(sink) {}
+
+    ArchiveContents Read() {
+        Fd in(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+        if (in.fd < 0) Damaged();
+        fd_ = in.fd;
+        char magic[8];
+        if (!Exact(magic, 8) || std::memcmp(magic, kMagic, 8) != 0) Damaged();
+        ReadBase();
+        for (;;) {
+            unsigned char tag;
+            if (!Exact(&tag, 1)) Damaged();
+            if (tag == 'E') break;
+            if (tag != 'F') Damaged();
+            ReadEntry();
+        }
+        unsigned char tail[8];
+        if (!Exact(tail, 8)) Damaged();
+        unsigned char check[5] = {'E', tail[0], tail[1], tail[2], tail[3]};
+        if (GetU32(tail) != out_.entries.size() || GetU32(tail + 4) != Crc(check, 5)) Damaged();
+        out_.endOfEntries = offset_;
+        ReadAfterRun();
+        return std::move(out_);
+    }
+
+private:
+    [[noreturn]] void Damaged() { throw BackupError(kCannotReadArchive, path_); }
+
+    bool Exact(void* data, std::size_t n) {
+        const ssize_t got = ReadFull(fd_, data, n);
+        if (got > 0) offset_ += static_cast<uint64_t>(got);
+        return got == static_cast<ssize_t>(n);
+    }
+
+    // A u32 length and that many bytes, appended to `record`; the bytes are returned.
+    std::string LengthAndText(std::string& record, std::size_t max) {
+        unsigned char len[4];
+        if (!Exact(len, 4)) Damaged();
+        const uint32_t n = GetU32(len);
+        if (n == 0 || n > max) Damaged();
+        std::string text(n, '\0');
+        if (!Exact(text.data(), n)) Damaged();
+        record.append(reinterpret_cast<char*>(len), 4);
+        record += text;
+        return text;
+    }
+
+    void ReadBase() {
+        unsigned char tag;
+        if (!Exact(&tag, 1) || tag != 'B') Damaged();
+        std::string record = "B";
+        out_.base = LengthAndText(record, kMaxPath);
+        unsigned char crc[4];
+        if (!Exact(crc, 4) || GetU32(crc) != Crc(record.data(), record.size())) Damaged();
+        if (!IsCleanAbsolute(out_.base)) Damaged();
+    }
+
+    void ReadEntry() {
+        std::string header = "F";
+        const std::string relative = LengthAndText(header, kMaxPath);
+        unsigned char rest[8 + 8 + 4 + 8 + 1 + 8 + 4 + 4];
+        if (!Exact(rest, sizeof rest)) Damaged();
+        header.append(reinterpret_cast<char*>(rest), sizeof rest - 4);
+        const unsigned char* p = rest;
+        BackupEntry e;
+        e.modifiedSeconds = static_cast<int64_t>(GetU64(p));
+        e.modifiedNanoseconds = static_cast<int64_t>(GetU64(p + 8));
+        e.mode = GetU32(p + 16);
+        e.size = GetU64(p + 20);
+        const unsigned method = p[28];
+        const uint64_t stored = GetU64(p + 29);
+        const uint32_t crc = GetU32(p + 37);
+        if (GetU32(p + 41) != Crc(header.data(), header.size()) || method > 1 ||
+            !IsCleanRelative(relative) || e.modifiedNanoseconds < 0 ||
+            e.modifiedNanoseconds > 999999999) {
+            Damaged();
+        }
+        e.path = (out_.base == "/" ? "" : out_.base) + "/" + relative;
+        if (!contents_) {
+            if (::lseek(fd_, static_cast<off_t>(stored), SEEK_CUR) < 0) Damaged();
+            offset_ += stored;
+            out_.entries.push_back(std::move(e));
+            return;
+        }
+        if (sink_) sink_->Begin(e);
+        uint64_t produced = 0;
+        uint32_t gotCrc = 0;
+        auto emit = [&](const char* data, std::size_t n) {
+            produced += n;
+            if (produced > e.size) Damaged();
+            gotCrc = Crc(data, n, gotCrc);
+            if (sink_) sink_->Data(data, n);
+        };
+        if (method == 0) {
+            Stored(stored, emit);
+        } else {
+            Inflated(stored, e.size, emit);
+        }
+        if (produced != e.size || gotCrc != crc) Damaged();
+        if (sink_) sink_->End(e);
+        out_.entries.push_back(std::move(e));
+    }
+
+    // Grows a buffer to what an entry needs, at most one chunk: small entries, the common case,
+    // then cost no megabyte of zero-filling each.
+    static void Reserve(std::string& buffer, uint64_t wanted) {
+        const std::size_t size = wanted < kChunk ? static_cast<std::size_t>(wanted) : kChunk;
+        if (buffer.size() < size) buffer.resize(size);
+    }
+
+    template <class Emit>
+    void Stored(uint64_t left, Emit& emit) {
+        Reserve(in_, left);
+        while (left > 0) {
+            const std::size_t n = left < in_.size() ? static_cast<std::size_t>(left) : in_.size();
+            if (!Exact(in_.data(), n)) Damaged();
+            emit(in_.data(), n);
+            left -= n;
+        }
+    }
+
+    template <class Emit>
+    void Inflated(uint64_t left, uint64_t size, Emit& emit) {
+        Reserve(in_, left);
+        // Room for the whole content and one byte more, so an overrun shows at once.
+        Reserve(outBytes_, std::min<uint64_t>(size, kChunk) + 1);
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK) Damaged();
+        std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
+        int rc = Z_OK;
+        while (rc != Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                if (left == 0) Damaged();
+                const std::size_t n =
+                    left < in_.size() ? static_cast<std::size_t>(left) : in_.size();
+                if (!Exact(in_.data(), n)) Damaged();
+                left -= n;
+                z.next_in = reinterpret_cast<Bytef*>(in_.data());
+                z.avail_in = static_cast<uInt>(n);
+            }
+            z.next_out = reinterpret_cast<Bytef*>(outBytes_.data());
+            z.avail_out = static_cast<uInt>(outBytes_.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END) Damaged();
+            emit(outBytes_.data(), outBytes_.size() - z.avail_out);
+        }
+        if (left != 0 || z.avail_in != 0) Damaged();
+    }
+
+    // The optional section after the end record. Cut short or damaged, it counts as missing;
+    // anything but a section there is a damaged archive.
+    void ReadAfterRun() {
+        std::string rest;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ReadFull(fd_, buffer, sizeof buffer);
+            if (got < 0) Damaged();
+            rest.append(buffer, static_cast<std::size_t>(got));
+            if (got < static_cast<ssize_t>(sizeof buffer)) break;
+            if (rest.size() > (uint64_t{1} << 30)) Damaged();
+        }
+        if (rest.empty()) return;
+        if (rest[0] != 'S') Damaged();
+        const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
+        const std::size_t n = rest.size();
+        if (n < 9 || GetU32(p + n - 4) != Crc(p, n - 4)) return;  // cut short
+        std::size_t at = 5;
+        const uint32_t count = GetU32(p + 1);
+        std::vector<FileState> states;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (n - 4 - at < 4) Damaged();
+            const uint32_t len = GetU32(p + at);
+            at += 4;
+            if (len == 0 || len > kMaxPath || n - 4 - at < len + 1 + 8 + 8 + 8 + 4) Damaged();
+            FileState s;
+            s.path.assign(rest.data() + at, len);
+            at += len;
+            s.exists = p[at] != 0;
+            s.size = GetU64(p + at + 1);
+            s.modifiedSeconds = static_cast<int64_t>(GetU64(p + at + 9));
+            s.modifiedNanoseconds = static_cast<int64_t>(GetU64(p + at + 17));
+            s.checksum = GetU32(p + at + 25);
+            at += 29;
+            if (!IsCleanAbsolute(s.path) || p[at - 29] > 1) Damaged();
+            states.push_back(std::move(s));
+        }
+        if (at != n - 4) Damaged();
+        out_.afterRun = std::move(states);
+        out_.afterRunRecorded = true;
+    }
+
+    std::string path_;
+    bool contents_;
+    IEntrySink* sink_;
+    int fd_ = -1;
+    uint64_t offset_ = 0;
+    ArchiveContents out_;
+    std::string in_, outBytes_;
+};
+
+}  // namespace
+
+ArchiveContents ReadArchive(const std::string& path, bool contents, IEntrySink* sink) {
+    return Reader(path, contents, sink).Read();
+}
+
+}  // namespace tavrik::archive

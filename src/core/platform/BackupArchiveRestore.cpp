@@ -1,0 +1,179 @@
+// Undo: an archive is input like any other file. Every path it holds lies under its one base
+// folder; the way to each file is opened one folder at a time without following a symbolic
+// link (the stored paths were resolved when the snapshot was taken, so a link on the way was
+// put there later); files are replaced through a temporary file and a rename, never written
+// through a link; permission bits never include setuid, setgid or sticky.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/BackupArchive.h"
+#include "platform/BackupArchiveFormat.h"
+#include "platform/FdIo.h"
+#include "platform/NoFollowPath.h"
+#include "platform/SafeFile.h"
+
+namespace tavrik {
+
+using namespace archive;
+
+namespace {
+
+constexpr const char* kThroughLink = "Cannot restore through a symbolic link";
+constexpr const char* kChangedSinceRun = "changed since the run";
+
+std::string NameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+[[noreturn]] void OverwriteFailed(const std::string& path, int error) {
+    throw BackupError(std::string(kOverwriteFailed) + ": " + std::strerror(error), path);
+}
+
+// The folder holding `path`, opened without following links; -1 when it is missing. Throws
+// when a link or a file stands on the way.
+int OpenParent(const std::string& path, bool create) {
+    const int fd = OpenFolderNoFollow(FolderOf(path), create);
+    if (fd >= 0) return fd;
+    if (errno == ELOOP || errno == ENOTDIR) throw BackupError(kThroughLink, path);
+    if (errno == ENOENT) return -1;
+    OverwriteFailed(path, errno);
+}
+
+// Compares one held file with the state the run left it in.
+void CheckEntry(const BackupEntry& e, const ArchiveContents& contents,
+                const std::unordered_map<std::string, const FileState*>& after, RestorePlan& plan) {
+    Fd folder(OpenParent(e.path, false));
+    if (folder.fd < 0) {
+        plan.conflicts.push_back({e.path, kChangedSinceRun});
+        return;
+    }
+    const std::string name = NameOf(e.path);
+    struct stat st;
+    const bool exists = ::fstatat(folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        plan.conflicts.push_back({e.path, "now a symbolic link"});
+        return;
+    }
+    if (exists && !S_ISREG(st.st_mode)) OverwriteFailed(e.path, EISDIR);
+    if (exists && (st.st_mode & 0222) == 0) throw BackupError(kOverwriteFailed, e.path);
+    if (!contents.afterRunRecorded) {
+        plan.conflicts.push_back({e.path, "state at the end of the run not recorded"});
+        return;
+    }
+    const auto found = after.find(e.path);
+    const FileState now = FileStateAt(folder.fd, name, e.path);
+    if (found == after.end() || !(*found->second == now)) {
+        plan.conflicts.push_back({e.path, kChangedSinceRun});
+        return;
+    }
+    if (exists && st.st_uid != ::geteuid()) {
+        plan.conflicts.push_back({e.path, "owned by another user"});
+    }
+}
+
+// Writes each entry, once its checksum holds, over its file by a rename in its folder.
+class RestoringSink : public IEntrySink {
+public:
+    explicit RestoringSink(bool createFolders) : createFolders_(createFolders) {}
+    ~RestoringSink() override { Abandon(); }
+
+    void Begin(const BackupEntry& e) override {
+        Abandon();
+        folder_ = OpenParent(e.path, createFolders_);
+        if (folder_ < 0) OverwriteFailed(e.path, ENOENT);
+        name_ = NameOf(e.path);
+        path_ = e.path;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && file_ < 0; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".tvk%08x.tmp", random());
+            temp_ = (name_.size() > 200 ? std::string() : "." + name_) + suffix;
+            file_ = ::openat(folder_, temp_.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (file_ < 0 && errno != EEXIST) break;
+        }
+        if (file_ < 0) OverwriteFailed(e.path, errno);
+    }
+
+    void Data(const char* data, std::size_t n) override {
+        if (!WriteAll(file_, data, n)) Fail();
+    }
+
+    void End(const BackupEntry& e) override {
+        struct stat old;
+        const bool replacing = ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISREG(old.st_mode);
+        if (::fchmod(file_, static_cast<mode_t>(e.mode & 0777)) != 0) Fail();
+        if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+            (void)!::fchown(file_, old.st_uid, old.st_gid);  // only root may; the owner stays
+        }
+        timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1].tv_sec = static_cast<time_t>(e.modifiedSeconds);
+        times[1].tv_nsec = static_cast<long>(e.modifiedNanoseconds);
+        if (::futimens(file_, times) != 0) Fail();
+        const int fd = file_;
+        file_ = -1;
+        if (::close(fd) != 0) Fail();
+        if (::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) Fail();
+        temp_.clear();
+        Abandon();
+    }
+
+private:
+    [[noreturn]] void Fail() {
+        const int error = errno;
+        Abandon();
+        OverwriteFailed(path_, error);
+    }
+
+    void Abandon() {
+        if (file_ >= 0) ::close(file_);
+        if (folder_ >= 0 && !temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
+        if (folder_ >= 0) ::close(folder_);
+        file_ = folder_ = -1;
+        temp_.clear();
+    }
+
+    bool createFolders_;
+    int folder_ = -1, file_ = -1;
+    std::string name_, temp_, path_;
+};
+
+}  // namespace
+
+RestorePlan PlanRestore(const std::string& archivePath) {
+    const ArchiveContents contents = ReadArchive(archivePath, /*contents=*/true);
+    std::unordered_map<std::string, const FileState*> after;
+    for (const FileState& s : contents.afterRun) after.emplace(s.path, &s);
+    RestorePlan plan;
+    plan.entries = contents.entries;
+    std::unordered_set<std::string> held;
+    for (const BackupEntry& e : contents.entries) {
+        if (held.insert(e.path).second) CheckEntry(e, contents, after, plan);
+    }
+    for (const FileState& s : contents.afterRun) {
+        if (s.exists && !held.count(s.path)) plan.created.push_back(s.path);
+    }
+    return plan;
+}
+
+void RestoreBackupArchive(const std::string& archivePath, bool force) {
+    const RestorePlan plan = PlanRestore(archivePath);
+    if (!plan.conflicts.empty() && !force) {
+        throw BackupError("Files were changed after the run", plan.conflicts.front().path);
+    }
+    RestoringSink sink(force);
+    ReadArchive(archivePath, /*contents=*/true, &sink);
+}
+
+}  // namespace tavrik
