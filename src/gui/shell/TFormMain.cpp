@@ -34,6 +34,7 @@
 #include "files/GenericFile.h"
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
+#include "image/TImageEditorPage.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
 #include "shell/OperationActions.h"
@@ -287,11 +288,13 @@ void TFormMain::BuildModes() {
     }
 
     // One line per mode: the page its editor area shows.
-    AddEditorPage(
-        FileMode::Images,
-        new TEmptyEditorPage(QStringLiteral("Image Editor"),
-                             QStringLiteral("The image editor is not available in this version."),
-                             editorPages_));
+    auto* imagePage = new TImageEditorPage(editorPages_);
+    AddEditorPage(FileMode::Images, imagePage);
+    connect(imagePage, &TImageEditorPage::progressChanged, this, [this](int percent) {
+        progress_->setRange(0, 100);
+        progress_->setValue(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     auto* audioPage = new TAudioEditorPage(editorPages_);
     AddEditorPage(FileMode::Audio, audioPage);
     connect(audioPage, &TAudioEditorPage::playRequested, this,
