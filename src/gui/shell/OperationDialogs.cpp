@@ -16,6 +16,11 @@
 #include "html/TFormRemoveDirectiveCode.h"
 #include "html/TFormRemoveTag.h"
 #include "html/TFormReplaceDirectiveCode.h"
+#include "image/TFormConvertImageFormat.h"
+#include "image/TFormImageClip.h"
+#include "image/TFormImageResize.h"
+#include "image/TFormMakeWebSlideshow.h"
+#include "image/TFormSoftShadow.h"
 
 namespace tavrik {
 
@@ -52,6 +57,11 @@ const DialogEntry kDialogs[] = {
     {"decrease-reference-level", Make<TFormDecreaseReferenceLevel>},
     {"swop-filename-components", Make<TFormAudioSwopFileNameComponents>},
     {"change-file-extensions", Make<TFormChangeFileExtensions>},
+    {"resize", Make<TFormImageResize>},
+    {"convert-image-format", Make<TFormConvertImageFormat>},
+    {"slideshow", Make<TFormMakeWebSlideshow>},
+    {"soft-shadow", Make<TFormSoftShadow>},
+    {"clip", Make<TFormImageClip>},
 };
 
 }  // namespace
