@@ -20,6 +20,7 @@
 #include "engine/OperationTable.h"
 #include "engine/Queue.h"
 #include "engine/QueueObserver.h"
+#include "imaging/Codecs.h"
 #include "platform/ProgramFolder.h"
 #include "shell/GuiContext.h"
 
@@ -84,7 +85,13 @@ struct Bench {
         QDir().mkpath(QFileInfo(Path(name)).path());
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(colour);
-        if (!image.save(Path(name))) qFatal("cannot write %s", qPrintable(Path(name)));
+        if (!image.save(Path(name))) {
+            // Formats Qt cannot write (GIF) go through the core's writer.
+            const std::string png = Path(name + ".png").toStdString();
+            image.save(QString::fromStdString(png));
+            SaveImage(LoadImage(png), Path(name).toStdString());
+            QFile::remove(QString::fromStdString(png));
+        }
         queue.Add(Path(name).toStdString());
         return Path(name);
     }
