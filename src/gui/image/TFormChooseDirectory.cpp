@@ -41,6 +41,10 @@ TFormChooseDirectory::TFormChooseDirectory(IPrompt* prompt, QWidget* parent)
     tree_->setModel(model_);
     for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
     tree_->header()->hide();
+    // The folders are read in the background: bring the selected one into view once its
+    // parents are listed.
+    connect(model_, &QFileSystemModel::directoryLoaded, this,
+            [this] { tree_->scrollTo(tree_->currentIndex()); });
     newDirectory_ = new QToolButton(this);
     newDirectory_->setObjectName("ButtonNewDirectory");
     newDirectory_->setAutoRaise(true);

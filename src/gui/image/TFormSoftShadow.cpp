@@ -12,6 +12,13 @@ namespace tavrik {
 
 namespace {
 
+// The radius as it is typed: "3", or "2.5" for a fraction.
+class RadiusSpinBox : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    QString textFromValue(double value) const override { return QString::number(value); }
+};
+
 template <class Spin>
 Spin* MakeSpin(QWidget* parent) {
     auto* spin = new Spin(parent);
@@ -25,7 +32,7 @@ Spin* MakeSpin(QWidget* parent) {
 TFormSoftShadow::TFormSoftShadow(const GuiContext& context, QWidget* parent)
     : TOperationDialog(context, "soft-shadow", "softshadow", parent) {
     setWindowTitle(tr("Soft Shadow"));
-    radius_ = MakeSpin<QDoubleSpinBox>(this);
+    radius_ = MakeSpin<RadiusSpinBox>(this);
     radius_->setDecimals(1);
     yOffset_ = MakeSpin<QSpinBox>(this);
     xOffset_ = MakeSpin<QSpinBox>(this);

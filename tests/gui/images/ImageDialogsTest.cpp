@@ -328,6 +328,7 @@ void ImageDialogsTest::softShadowDefaultsAndBlock() {
     TFormSoftShadow dialog(bench.context, &bench.window);
     ShowDialog(&dialog);
     QCOMPARE(dialog.SpinRadius()->value(), 3.0);
+    QCOMPARE(dialog.SpinRadius()->text(), QString("3"));
     QCOMPARE(dialog.SpinVerticalOffset()->value(), 3);
     QCOMPARE(dialog.SpinHorizontalOffset()->value(), 3);
     QCOMPARE(dialog.SwatchBackground()->Colour(), QColor(Qt::white));
