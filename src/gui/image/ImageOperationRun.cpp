@@ -34,10 +34,10 @@ Operation TrackedRow(const Operation& row, const std::shared_ptr<bool>& failed,
     if (row.bindFile) {
         op.bindFile = [inner = row.bindFile, noteFailure](const std::string& block) {
             FileCallback bound = noteFailure([&] { return inner(block); });
-            return FileCallback([bound, noteFailure](const std::string& path,
-                                                     const std::string& b) {
-                return noteFailure([&] { return bound(path, b); });
-            });
+            return FileCallback(
+                [bound, noteFailure](const std::string& path, const std::string& b) {
+                    return noteFailure([&] { return bound(path, b); });
+                });
         };
     }
     if (row.generate) {
@@ -99,14 +99,12 @@ bool CheckField(const GuiContext& context, QWidget* field, const QString& label,
 
 bool CheckIntegerField(const GuiContext& context, QWidget* field, const QString& label,
                        const QString& text) {
-    return CheckField(context, field, label, text,
-                      [](const std::string& t) { ParseInteger(t); });
+    return CheckField(context, field, label, text, [](const std::string& t) { ParseInteger(t); });
 }
 
 bool CheckDecimalField(const GuiContext& context, QWidget* field, const QString& label,
                        const QString& text) {
-    return CheckField(context, field, label, text,
-                      [](const std::string& t) { ParseDecimal(t); });
+    return CheckField(context, field, label, text, [](const std::string& t) { ParseDecimal(t); });
 }
 
 }  // namespace tavrik

@@ -1,5 +1,6 @@
 #include "image/TFormChooseDirectory.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -12,7 +13,6 @@
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "common/DialogButtonRow.h"
 #include "shell/GuiContext.h"
@@ -98,8 +98,8 @@ bool TFormChooseDirectory::CreateNewDirectory() {
     // One folder under the selected one, as asked: a name with a "/" in it is not a path.
     if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
         name == QLatin1String("..")) {
-        prompt_->ShowError(this, tr("Cannot create folder %1: the name may not contain \"/\".")
-                                     .arg(path));
+        prompt_->ShowError(
+            this, tr("Cannot create folder %1: the name may not contain \"/\".").arg(path));
         return false;
     }
     if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {

@@ -62,14 +62,30 @@ TFormConvertImageFormat::TFormConvertImageFormat(const GuiContext& context, QWid
         QWidget* page = nullptr;
         QGroupBox* group = nullptr;
         switch (f.id) {
-            case ImageFormat::Jpg: page = MakeJpgPage(); break;
-            case ImageFormat::Gif: page = MakeGifPage(); break;
-            case ImageFormat::Png: page = MakePngPage(); break;
-            case ImageFormat::Bmp: page = GroupPage(tr("Windows Bitmap"), &group); break;
-            case ImageFormat::Tga: page = MakeTgaPage(); break;
-            case ImageFormat::Pcx: page = MakePcxPage(); break;
-            case ImageFormat::Jp2: page = MakeJp2Page(); break;
-            default: page = GroupPage(QString(), &group); break;
+            case ImageFormat::Jpg:
+                page = MakeJpgPage();
+                break;
+            case ImageFormat::Gif:
+                page = MakeGifPage();
+                break;
+            case ImageFormat::Png:
+                page = MakePngPage();
+                break;
+            case ImageFormat::Bmp:
+                page = GroupPage(tr("Windows Bitmap"), &group);
+                break;
+            case ImageFormat::Tga:
+                page = MakeTgaPage();
+                break;
+            case ImageFormat::Pcx:
+                page = MakePcxPage();
+                break;
+            case ImageFormat::Jp2:
+                page = MakeJp2Page();
+                break;
+            default:
+                page = GroupPage(QString(), &group);
+                break;
         }
         pages_->addWidget(page);
     }
@@ -150,8 +166,7 @@ QWidget* TFormConvertImageFormat::MakePngPage() {
     inner->addLayout(filterRow);
     inner->addWidget(pngCompressionLabel_);
     inner->addWidget(pngCompression_);
-    connect(pngCompression_, &QSlider::valueChanged, this,
-            &TFormConvertImageFormat::UpdateLabels);
+    connect(pngCompression_, &QSlider::valueChanged, this, &TFormConvertImageFormat::UpdateLabels);
     return page;
 }
 
@@ -183,8 +198,8 @@ QWidget* TFormConvertImageFormat::MakeJp2Page() {
     jp2Rate_ = new QLineEdit(group);
     jp2ScalableBy_ = MakeList({tr("Rate (LRCP)"), tr("Resolution (RLCP)")}, group);
     auto* inner = new QVBoxLayout(group);
-    inner->addWidget(new QLabel(tr("Compression Rate (fraction from 0 to 1 (no compression)):"),
-                                group));
+    inner->addWidget(
+        new QLabel(tr("Compression Rate (fraction from 0 to 1 (no compression)):"), group));
     inner->addWidget(jp2Rate_);
     auto* scalableRow = new QHBoxLayout;
     scalableRow->addWidget(new QLabel(tr("Scalable By:"), group));
@@ -249,7 +264,8 @@ std::string TFormConvertImageFormat::Lines() const {
             break;
         case ImageFormat::Gif:
             AddLine(lines, K::kTransparent, Flag(gifTransparent_->isChecked()));
-            if (gifTransparent_->isChecked()) AddLine(lines, K::kTransparentColor, gifColour_->Text());
+            if (gifTransparent_->isChecked())
+                AddLine(lines, K::kTransparentColor, gifColour_->Text());
             AddLine(lines, K::kInterlaced, Flag(gifInterlaced_->isChecked()));
             break;
         case ImageFormat::Png:

@@ -55,7 +55,8 @@ ClipRequest TFormImageClip::Settings() const {
 
 std::string TFormImageClip::Lines() const {
     std::string lines;
-    AddLine(lines, ImageKeys::kClipFrom, QString::fromLatin1(kEdgeCodes[clipFrom_->currentIndex()]));
+    AddLine(lines, ImageKeys::kClipFrom,
+            QString::fromLatin1(kEdgeCodes[clipFrom_->currentIndex()]));
     AddLine(lines, ImageKeys::kPixels, pixels_->text());
     return lines;
 }

@@ -140,8 +140,8 @@ std::string TFormMakeWebSlideshow::Lines() const {
     const SlideShowSettings& s = settings_;
     const auto number = [](int n) { return QString::number(n); };
     std::string lines;
-    AddLine(lines, "KIND", website_->isChecked() ? QStringLiteral("WEBSITE")
-                                                 : QStringLiteral("STANDALONE"));
+    AddLine(lines, "KIND",
+            website_->isChecked() ? QStringLiteral("WEBSITE") : QStringLiteral("STANDALONE"));
     AddLine(lines, "TITLE", title_->text());
     AddLine(lines, "TARGET_DIR", target_->text());
     if (website_->isChecked()) {

@@ -68,7 +68,8 @@ void ImageDialogsTest::convertShowsItsDefaultsOnEveryShow() {
         QVERIFY(dialog.RadioReplace()->isChecked());
         QCOMPARE(dialog.EditFolder()->text(), QString());
         QVERIFY(!dialog.CheckJpgProgressive()->isChecked());
-        QCOMPARE(dialog.LabelJpgSmoothing()->text(), QString("Smoothing Factor (0=none, 100=max): 0"));
+        QCOMPARE(dialog.LabelJpgSmoothing()->text(),
+                 QString("Smoothing Factor (0=none, 100=max): 0"));
         QCOMPARE(dialog.LabelJpgQuality()->text(),
                  QString("Quality (high number=better quality): 100"));
         QCOMPARE(dialog.LabelPngCompression()->text(),
@@ -86,7 +87,8 @@ void ImageDialogsTest::convertShowsItsDefaultsOnEveryShow() {
         dialog.RadioCopy()->setChecked(true);
         dialog.EditFolder()->setText("/tmp");
         dialog.SliderJpgQuality()->setValue(40);
-        QCOMPARE(dialog.LabelJpgQuality()->text(), QString("Quality (high number=better quality): 40"));
+        QCOMPARE(dialog.LabelJpgQuality()->text(),
+                 QString("Quality (high number=better quality): 40"));
         dialog.SwatchGif()->SetColour(Qt::red);
         dialog.EditJp2Rate()->setText("0.3");
         dialog.hide();
@@ -136,9 +138,9 @@ void ImageDialogsTest::convertBuildsTheBlockOfTheChosenFormat_data() {
         d.EditJp2Rate()->setText("0.25");
         d.ComboJp2ScalableBy()->setCurrentIndex(1);
     }) << "TARGET_TYPE=REPLACE|FORMAT=JP2|COMPRESSION=0.25|SCALABLE_BY=1";
-    QTest::newRow("pbm has no settings") << Setup([](TFormConvertImageFormat& d) {
-        d.ComboFormat()->setCurrentIndex(10);
-    }) << "TARGET_TYPE=REPLACE|FORMAT=PBM";
+    QTest::newRow("pbm has no settings")
+        << Setup([](TFormConvertImageFormat& d) { d.ComboFormat()->setCurrentIndex(10); })
+        << "TARGET_TYPE=REPLACE|FORMAT=PBM";
 }
 
 void ImageDialogsTest::convertBuildsTheBlockOfTheChosenFormat() {
@@ -189,10 +191,14 @@ void ImageDialogsTest::convertRefusalsKeepTheDialogOpen_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("message");
     // The rate is checked by the dialog, naming the field; the others are the core's refusals.
-    QTest::newRow("jp2 rate not a number") << 11 << false << "abc" << "Compression Rate:";
-    QTest::newRow("jp2 rate above 1") << 11 << false << "2" << "compression rate must lie";
-    QTest::newRow("copy without a folder") << 0 << true << "1" << "No folder is given";
-    QTest::newRow("over another file") << 2 << false << "1" << "which already exists";
+    QTest::newRow("jp2 rate not a number") << 11 << false << "abc"
+                                           << "Compression Rate:";
+    QTest::newRow("jp2 rate above 1") << 11 << false << "2"
+                                      << "compression rate must lie";
+    QTest::newRow("copy without a folder") << 0 << true << "1"
+                                           << "No folder is given";
+    QTest::newRow("over another file") << 2 << false << "1"
+                                       << "which already exists";
 }
 
 void ImageDialogsTest::convertRefusalsKeepTheDialogOpen() {

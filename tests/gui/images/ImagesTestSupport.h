@@ -31,7 +31,7 @@ class FakePrompt : public IPrompt {
 public:
     QStringList errors;
     QStringList infos;
-    QString textAnswer;       // what an input box answers
+    QString textAnswer;        // what an input box answers
     bool textAccepted = true;  // false: the input box is cancelled
 
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
@@ -49,9 +49,7 @@ public:
     QStringList statuses;
     int maximum = 0;
     void SetProgress(int, int max) override { maximum = max; }
-    void SetStatus(const std::string& text) override {
-        statuses << QString::fromStdString(text);
-    }
+    void SetStatus(const std::string& text) override { statuses << QString::fromStdString(text); }
 };
 
 // A temporary folder, a queue over its files, and a context whose runs go to the core with

@@ -113,20 +113,24 @@ void SlideShowDialogTest::buildsTheBlockOfEachKind_data() {
         d.Settings().autoAdvance = true;
         d.Settings().advanceSeconds = 9;
     }) << "KIND=STANDALONE|TITLE=|TARGET_DIR=|AUTOADVANCE=1|ADV_SECONDS=9";
-    QTest::newRow("website") << Setup([](TFormMakeWebSlideshow& d) {
-        d.RadioWebsite()->setChecked(true);
-        d.EditColumns()->setText("x");  // not read without an index
-    }) << "KIND=WEBSITE|TITLE=|TARGET_DIR=|CREATE_INDEX=0|WIDTH=760|HEIGHT=420|FILTER=1|"
-          "SHOW_NAME=1|SHOW_SIZE=1|SHOW_DIMENSIONS=1|STRETCH_SMALL=0";
-    QTest::newRow("website with index") << Setup([](TFormMakeWebSlideshow& d) {
-        d.RadioWebsite()->setChecked(true);
-        d.CheckCreateIndex()->setChecked(true);
-        d.EditColumns()->setText("2");
-        d.Settings().showSize = false;
-        d.Settings().filter = 11;
-        d.Settings().stretchSmall = true;
-    }) << "KIND=WEBSITE|TITLE=|TARGET_DIR=|CREATE_INDEX=1|COLUMNS=2|WIDTH=760|HEIGHT=420|"
-          "FILTER=11|SHOW_NAME=1|SHOW_SIZE=0|SHOW_DIMENSIONS=1|STRETCH_SMALL=1";
+    QTest::newRow("website")
+        << Setup([](TFormMakeWebSlideshow& d) {
+               d.RadioWebsite()->setChecked(true);
+               d.EditColumns()->setText("x");  // not read without an index
+           })
+        << "KIND=WEBSITE|TITLE=|TARGET_DIR=|CREATE_INDEX=0|WIDTH=760|HEIGHT=420|FILTER=1|"
+           "SHOW_NAME=1|SHOW_SIZE=1|SHOW_DIMENSIONS=1|STRETCH_SMALL=0";
+    QTest::newRow("website with index")
+        << Setup([](TFormMakeWebSlideshow& d) {
+               d.RadioWebsite()->setChecked(true);
+               d.CheckCreateIndex()->setChecked(true);
+               d.EditColumns()->setText("2");
+               d.Settings().showSize = false;
+               d.Settings().filter = 11;
+               d.Settings().stretchSmall = true;
+           })
+        << "KIND=WEBSITE|TITLE=|TARGET_DIR=|CREATE_INDEX=1|COLUMNS=2|WIDTH=760|HEIGHT=420|"
+           "FILTER=11|SHOW_NAME=1|SHOW_SIZE=0|SHOW_DIMENSIONS=1|STRETCH_SMALL=1";
 }
 
 void SlideShowDialogTest::buildsTheBlockOfEachKind() {
