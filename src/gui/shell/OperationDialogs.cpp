@@ -18,6 +18,11 @@
 #include "html/TFormRemoveDirectiveCode.h"
 #include "html/TFormRemoveTag.h"
 #include "html/TFormReplaceDirectiveCode.h"
+#include "image/TFormConvertImageFormat.h"
+#include "image/TFormImageClip.h"
+#include "image/TFormImageResize.h"
+#include "image/TFormMakeWebSlideshow.h"
+#include "image/TFormSoftShadow.h"
 
 namespace tavrik {
 
@@ -56,6 +61,11 @@ const DialogEntry kDialogs[] = {
     {"edit-id3-tags", Make<TFormID3Tag>},
     {"edit-ogg-comments", Make<TFormEditOggVorbisComments>},
     {"change-file-extensions", Make<TFormChangeFileExtensions>},
+    {"resize", Make<TFormImageResize>},
+    {"convert-image-format", Make<TFormConvertImageFormat>},
+    {"slideshow", Make<TFormMakeWebSlideshow>},
+    {"soft-shadow", Make<TFormSoftShadow>},
+    {"clip", Make<TFormImageClip>},
 };
 
 }  // namespace

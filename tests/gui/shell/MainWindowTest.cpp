@@ -939,17 +939,15 @@ private slots:
             for (QAction* a : window_->ModeActions(mode)) actual << a->objectName();
             QCOMPARE(actual, expected);
         }
-        // An action that cannot run yet says so and stays disabled with files ticked.
+        // With a file ticked every Images button can run, and its hint is the plain one.
         WriteFile(FilePath("x", "a.png"), "p");
         Open("x");
         Tick("a.png");
-        QAction* slideshow = nullptr;
         for (QAction* a : window_->ModeActions(Images)) {
-            if (a->objectName() == "slideshow") slideshow = a;
+            if (!a) continue;  // separator
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+            QVERIFY2(!a->toolTip().contains("not yet available"), qPrintable(a->toolTip()));
         }
-        QVERIFY(slideshow);
-        QVERIFY(!slideshow->isEnabled());
-        QVERIFY(slideshow->toolTip().endsWith("(not yet available)"));
     }
 };
 
