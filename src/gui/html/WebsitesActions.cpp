@@ -79,7 +79,6 @@ QAction* WebsitesActions::MakeAction(const char* name, const char* command, cons
     action->setStatusTip(hint);
     action->setIconText(hint);
     action->setData(QString(command));
-    if (!OperationCanRun(command)) action->setToolTip(hint + tr(" (not yet available)"));
     toolbar_.append(action);
     return action;
 }

@@ -83,7 +83,7 @@ void OperationActions::Refresh(QAction* action, const std::string& command) {
     if (available) available = OperationCanRun(command);
     SetAvailable(action, available);
     QString hint = QString::fromLatin1(b ? b->hint : command.c_str());
-    action->setToolTip(available ? hint : hint + QStringLiteral(" (not yet available)"));
+    action->setToolTip(hint);
     action->setStatusTip(action->toolTip());
 }
 

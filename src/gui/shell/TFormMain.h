@@ -149,6 +149,7 @@ private:
     void ReadSettings();
     // Registers the editor page of a mode: shown on the editor area, its captions followed.
     void AddEditorPage(FileMode mode, TEditorPage* page);
+    void ShareImageDialogsWithTheEditor();
     TEditorPage* CurrentPage() const { return pages_[TabOf(mode_)]; }
     void OnModeTabChanged(int index);
     // The mode-switch question, when files are ticked; true to go ahead.
