@@ -80,8 +80,8 @@ RestorePlan PlanRestore(const std::string& archivePath);
 // sticky) and last-write time, never through a symbolic link. With conflicts and without
 // `force`, throws "Files were changed after the run" (naming the first) and writes nothing;
 // with `force`, restores them too (a missing folder under the base folder is made again). A
-// read-only file throws "Overwriting file failed" before anything is written; a file that cannot
-// be replaced throws "Overwriting file failed: REASON", files restored before it staying so.
+// read-only file throws "Overwriting file failed (Permission denied)" before anything is written; a file that cannot
+// be replaced throws "Overwriting file failed (REASON)", files restored before it staying so.
 void RestoreBackupArchive(const std::string& archivePath, bool force = false);
 
 // The entries of a sound archive (throws "Cannot read archive" otherwise).

@@ -34,7 +34,7 @@ std::string NameOf(const std::string& path) {
 }
 
 [[noreturn]] void OverwriteFailed(const std::string& path, int error) {
-    throw BackupError(std::string(kOverwriteFailed) + ": " + std::strerror(error), path);
+    throw BackupError(std::string(kOverwriteFailed) + " (" + std::strerror(error) + ")", path);
 }
 
 // The folder holding `path`, opened without following links; -1 when it is missing. Throws
@@ -63,7 +63,7 @@ void CheckEntry(const BackupEntry& e, const ArchiveContents& contents,
         return;
     }
     if (exists && !S_ISREG(st.st_mode)) OverwriteFailed(e.path, EISDIR);
-    if (exists && (st.st_mode & 0222) == 0) throw BackupError(kOverwriteFailed, e.path);
+    if (exists && (st.st_mode & 0222) == 0) OverwriteFailed(e.path, EACCES);
     if (!contents.afterRunRecorded) {
         plan.conflicts.push_back({e.path, "state at the end of the run not recorded"});
         return;
