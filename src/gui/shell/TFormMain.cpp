@@ -41,6 +41,8 @@
 #include "image/TFormImageClip.h"
 #include "imaging/Colour.h"
 #include "image/TFormSoftShadow.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/Temporaries.h"
 #include "shell/OperationDialogs.h"
 #include "shell/PassRunner.h"
 #include "shell/Settings.h"
@@ -661,7 +663,12 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
     lastRunFailed_ = true;
     if (!SettleEditsBeforeRun()) return;
     std::string error;
+    QStringList recovered;
     const bool ran = runner_->Run([&] {
+        // Before anything is read: finish or clear what a killed run left beside these files.
+        for (const std::string& note : RecoverInterruptedWritesBeside(queue_.Files())) {
+            recovered << QString::fromStdString(note);
+        }
         try {
             RunOperation(op, queue_, block);
         } catch (const std::exception& e) {
@@ -669,9 +676,12 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
         }
         // What the files look like now, so that undo can tell later changes from the run's.
         undo_->RecordAfterRun();
+        // One sync per written file system, so a power cut after the run keeps its results.
+        SyncCommittedWrites();
     });
     if (!ran) return;
     lastRunFailed_ = !error.empty();
+    if (!recovered.isEmpty()) prompt_->ShowInfo(this, recovered.join('\n'));
     // The general error report: shown once input is accepted again.
     if (!error.empty()) prompt_->ShowError(this, QString::fromStdString(error));
     // Files the pass left alone on purpose are named, so a quiet skip is not taken for success.
