@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <exception>
 
+#include "Operations.h"
 #include "common/DialogButtonRow.h"
 #include "common/DialogFocus.h"
 #include "common/OperationLauncher.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/FileStamp.h"
+#include "common/PageFileStamp.h"
 #include "common/TEditorPage.h"
 
 class QCheckBox;
@@ -52,7 +52,7 @@ signals:
 
 private:
     QString current_;
-    FileStamp stamp_;
+    PageFileStamp stamp_;
     IPrompt* prompt_ = nullptr;
     std::int64_t fileTime_ = 0;
     QLineEdit* editFileName_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "common/FileStamp.h"
+#include "common/PageFileStamp.h"
 #include "common/TEditorPage.h"
 
 class QAction;
@@ -74,7 +74,7 @@ private:
     TFormInsertImage* formInsertImage_;
     QAction* actionWordWrap_ = nullptr;
     QString currentFile_;
-    FileStamp stamp_;  // the current file as last read or written
+    PageFileStamp stamp_;  // the current file as last read or written
     bool utf8_ = true;
     bool modified_ = false;
     bool loading_ = false;

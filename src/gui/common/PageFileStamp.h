@@ -8,11 +8,11 @@ namespace tavrik {
 
 // What a page knew of its file when it last read or wrote it, so it can tell whether someone
 // else (a run, an undo, another program) has rewritten the file since.
-class FileStamp {
+class PageFileStamp {
 public:
     // Notes the file as it is on disk now.
     void Take(const QString& path);
-    void Clear() { *this = FileStamp(); }
+    void Clear() { *this = PageFileStamp(); }
     bool Taken() const { return !path_.isEmpty(); }
     // True when the file is gone, or its size, time or content differ from the note.
     bool ChangedOnDisk() const;

@@ -1,4 +1,4 @@
-#include "common/FileStamp.h"
+#include "common/PageFileStamp.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,7 +14,7 @@ constexpr qint64 kHashLimit = 16 * 1024 * 1024;
 
 }  // namespace
 
-QByteArray FileStamp::ContentHash(const QString& path) {
+QByteArray PageFileStamp::ContentHash(const QString& path) {
     QFile file(path);
     if (file.size() > kHashLimit || !file.open(QIODevice::ReadOnly)) return {};
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -22,7 +22,7 @@ QByteArray FileStamp::ContentHash(const QString& path) {
     return hash.result();
 }
 
-void FileStamp::Take(const QString& path) {
+void PageFileStamp::Take(const QString& path) {
     const QFileInfo info(path);
     path_ = path;
     existed_ = info.isFile();
@@ -31,7 +31,7 @@ void FileStamp::Take(const QString& path) {
     hash_ = existed_ ? ContentHash(path) : QByteArray();
 }
 
-bool FileStamp::ChangedOnDisk() const {
+bool PageFileStamp::ChangedOnDisk() const {
     if (path_.isEmpty()) return false;
     const QFileInfo info(path_);
     if (info.isFile() != existed_) return true;
