@@ -158,7 +158,10 @@ void AudioEditorPageTest::audioModeEndToEnd() {
     FakePrompt prompt;
     TFormMain window(&prompt);
     QList<QUrl> opened;
-    window.SetUrlOpener([&](const QUrl& url) { opened << url; });
+    window.SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
     QVERIFY(window.RequestMode(FileMode::Audio));
     QCOMPARE(window.EditorCaptionText(), QString(" Audio Editor"));
     auto* page = qobject_cast<TAudioEditorPage*>(window.EditorPage(FileMode::Audio));

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "Operations.h"
 #include "FakePrompt.h"
 #include "TestFiles.h"
 #include "editors/web/TWebEditorPage.h"
