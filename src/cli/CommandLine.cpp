@@ -27,12 +27,23 @@ bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value,
 }  // namespace
 
 std::string BatchUsage() {
-    return "usage: tavrik-batch [--undo-archive FILE] [--quiet] OPERATION [KEY=VALUE ...] "
-           "[KEY@=PATH ...] [--] FILE ...\n"
+    return "usage: tavrik-batch [OPTION ...] OPERATION [KEY=VALUE ...] [KEY@=PATH ...] [--] FILE ...\n"
            "       tavrik-batch undo FILE\n"
            "       tavrik-batch --list\n"
            "       tavrik-batch help OPERATION\n"
-           "       tavrik-batch --version\n";
+           "       tavrik-batch --version\n"
+           "options:\n"
+           "  --undo-archive FILE  archive the files first; 'tavrik-batch undo FILE' restores them\n"
+           "  --quiet, -q          no status lines\n"
+           "  --dry-run            change nothing; print what would change (diff, old -> new)\n"
+           "  --keep-going         report a failing file and go on; summary at the end\n"
+           "  --report FILE        write what happened to every file as JSON\n"
+           "  --keep-dates         rewritten files keep their modification time\n"
+           "  --line-ends=crlf|keep  rewritten pages get CR LF lines (default) or keep their own\n"
+           "  --recursive          walk folders given as FILE (hidden entries and folder links\n"
+           "                       skipped)\n"
+           "  --mask MASK          with --recursive: only files whose name matches (default *)\n"
+           "SIGINT or SIGTERM finishes the current file and stops (exit 130 / 143).\n";
 }
 
 BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
@@ -52,6 +63,25 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
             r.undoArchive = args[++i];
         } else if (a.rfind("--undo-archive=", 0) == 0) {
             r.undoArchive = a.substr(15);
+        } else if (a == "--dry-run") {
+            r.dryRun = true;
+        } else if (a == "--keep-going") {
+            r.keepGoing = true;
+        } else if (a == "--keep-dates") {
+            r.keepDates = true;
+        } else if (a == "--recursive" || a == "-r") {
+            r.recursive = true;
+        } else if (a == "--line-ends=crlf" || a == "--line-ends=keep") {
+            r.keepLineEnds = a == "--line-ends=keep";
+        } else if (a.rfind("--line-ends", 0) == 0) {
+            return usage("--line-ends takes crlf or keep: " + a);
+        } else if (a == "--report" || a == "--mask") {
+            if (i + 1 >= args.size()) return usage(a + " needs a value");
+            (a == "--report" ? r.reportFile : r.mask) = args[++i];
+        } else if (a.rfind("--report=", 0) == 0) {
+            r.reportFile = a.substr(9);
+        } else if (a.rfind("--mask=", 0) == 0) {
+            r.mask = a.substr(7);
         } else if (a == "--list") {
             r.kind = BatchRequest::Kind::List;
             return r;
