@@ -12,7 +12,7 @@ namespace {
 constexpr int kContext = 3;
 // Past this many differences the shortest edit is not searched for: the differing middle is
 // shown as removed and added whole, which keeps time and memory bounded on a rewritten page.
-constexpr int kMaxEditDistance = 2000;
+constexpr int kMaxEditDistance = 1000;
 
 enum class Edit : char { Same, Remove, Add };
 
@@ -47,17 +47,19 @@ std::vector<Edit> ShortestEdit(const std::string_view* a, int n, const std::stri
                 break;
             }
         }
-        trace.push_back(v);
+        // Only diagonals -d..d were reached so far: that is all the walk back reads.
+        trace.emplace_back(v.begin() + offset - d, v.begin() + offset + d + 1);
     }
     if (found < 0) return {};
     std::vector<Edit> edits;
     int x = n, y = m;
     for (int d = found; d > 0; --d) {
-        const std::vector<int>& prev = trace[d - 1];
+        const std::vector<int>& prev = trace[d - 1];  // diagonals -(d-1)..d-1
+        const auto at = [&](int k) { return prev[k + d - 1]; };
         const int k = x - y;
-        const bool down = k == -d || (k != d && prev[offset + k - 1] < prev[offset + k + 1]);
+        const bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
         const int prevK = down ? k + 1 : k - 1;
-        const int prevX = prev[offset + prevK];
+        const int prevX = at(prevK);
         const int prevY = prevX - prevK;
         while (x > prevX && y > prevY) edits.push_back(Edit::Same), --x, --y;
         edits.push_back(down ? Edit::Add : Edit::Remove);

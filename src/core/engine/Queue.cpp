@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
 #include "files/Renaming.h"
+#include "platform/FdIo.h"
 #include "platform/FileMask.h"
 #include "platform/SafeFile.h"
 
@@ -44,6 +46,19 @@ void RestoreModified(const std::string& path, const FileStamp& stamp) {
     const timespec times[2] = {{0, UTIME_OMIT}, stamp.modified};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
         Fail("Could not keep the date of %s.", {path});
+    }
+}
+
+// The refusals of a rewrite that a dry run can tell without writing: a file without write
+// permission (read-only for root too, as the writer has it) or a folder that takes no new file.
+void CheckRewritable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;
+    const bool root = ::geteuid() == 0;
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    if ((st.st_mode & 0222) == 0 || (!root && (::access(path.c_str(), W_OK) != 0 ||
+                                                ::access(folder.c_str(), W_OK) != 0))) {
+        Fail("Cannot create file %s: %s; the file is unchanged", {path, SystemReason(EACCES)});
     }
 }
 
@@ -258,6 +273,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
         if (written == raw) return;
         outcome.status = FileStatus::Changed;
         if (options_.dryRun) {
+            CheckRewritable(files_[i]);
             outcome.preview = UnifiedDiff(files_[i], raw, written);
             if (outcome.preview.empty()) outcome.preview = files_[i] + ": only the line ends change\n";
             return;
