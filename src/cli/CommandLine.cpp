@@ -24,6 +24,42 @@ bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value,
     return true;
 }
 
+enum class RunOption { None, Taken, Invalid };
+
+// The options that shape a run; they may stand before or after the operation (before "--"),
+// so that "--dry-run" written last still keeps the run from touching anything.
+RunOption TakeRunOption(const std::vector<std::string>& args, size_t& i, BatchRequest& r) {
+    const std::string& a = args[i];
+    auto invalid = [&](std::string message) {
+        r.kind = BatchRequest::Kind::Usage;
+        r.error = std::move(message);
+        return RunOption::Invalid;
+    };
+    if (a == "--dry-run") {
+        r.dryRun = true;
+    } else if (a == "--keep-going") {
+        r.keepGoing = true;
+    } else if (a == "--keep-dates") {
+        r.keepDates = true;
+    } else if (a == "--recursive" || a == "-r") {
+        r.recursive = true;
+    } else if (a == "--line-ends=crlf" || a == "--line-ends=keep") {
+        r.keepLineEnds = a == "--line-ends=keep";
+    } else if (a.rfind("--line-ends", 0) == 0) {
+        return invalid("--line-ends takes crlf or keep: " + a);
+    } else if (a == "--report" || a == "--mask") {
+        if (i + 1 >= args.size()) return invalid(a + " needs a value");
+        (a == "--report" ? r.reportFile : r.mask) = args[++i];
+    } else if (a.rfind("--report=", 0) == 0) {
+        r.reportFile = a.substr(9);
+    } else if (a.rfind("--mask=", 0) == 0) {
+        r.mask = a.substr(7);
+    } else {
+        return RunOption::None;
+    }
+    return RunOption::Taken;
+}
+
 }  // namespace
 
 std::string BatchUsage() {
@@ -56,6 +92,9 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
     };
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
+        const RunOption taken = TakeRunOption(args, i, r);
+        if (taken == RunOption::Invalid) return r;
+        if (taken == RunOption::Taken) continue;
         if (a == "--quiet" || a == "-q") {
             r.quiet = true;
         } else if (a == "--undo-archive") {
@@ -63,25 +102,6 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
             r.undoArchive = args[++i];
         } else if (a.rfind("--undo-archive=", 0) == 0) {
             r.undoArchive = a.substr(15);
-        } else if (a == "--dry-run") {
-            r.dryRun = true;
-        } else if (a == "--keep-going") {
-            r.keepGoing = true;
-        } else if (a == "--keep-dates") {
-            r.keepDates = true;
-        } else if (a == "--recursive" || a == "-r") {
-            r.recursive = true;
-        } else if (a == "--line-ends=crlf" || a == "--line-ends=keep") {
-            r.keepLineEnds = a == "--line-ends=keep";
-        } else if (a.rfind("--line-ends", 0) == 0) {
-            return usage("--line-ends takes crlf or keep: " + a);
-        } else if (a == "--report" || a == "--mask") {
-            if (i + 1 >= args.size()) return usage(a + " needs a value");
-            (a == "--report" ? r.reportFile : r.mask) = args[++i];
-        } else if (a.rfind("--report=", 0) == 0) {
-            r.reportFile = a.substr(9);
-        } else if (a.rfind("--mask=", 0) == 0) {
-            r.mask = a.substr(7);
         } else if (a == "--list") {
             r.kind = BatchRequest::Kind::List;
             return r;
@@ -120,12 +140,15 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
         bool fromFile = false;
         if (!filesOnly && a == "--") {
             filesOnly = true;
+        } else if (!filesOnly && TakeRunOption(args, i, r) != RunOption::None) {
+            if (r.kind == BatchRequest::Kind::Usage) return r;
         } else if (!filesOnly && SplitKeyValue(a, key, value, fromFile)) {
             (fromFile ? r.valueFiles : r.values).emplace_back(key, value);
         } else {
             r.files.push_back(a);
         }
     }
+    if (r.mask != "*" && !r.recursive) return usage("--mask applies to --recursive only");
     return r;
 }
 
