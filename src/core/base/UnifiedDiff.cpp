@@ -1,6 +1,7 @@
 #include "base/UnifiedDiff.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "base/TextLines.h"
@@ -10,13 +11,13 @@ namespace tavrik {
 namespace {
 
 constexpr int kContext = 3;
-// Past this many differences the shortest edit is not searched for: the differing middle is
+// Past this many differences the shortest edit is not searched for: the differing range is
 // shown as removed and added whole, which keeps time and memory bounded on a rewritten page.
 constexpr int kMaxEditDistance = 1000;
 
 enum class Edit : char { Same, Remove, Add };
 
-std::vector<std::string_view> Lines(std::string_view text) {
+std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     ForEachLine(text, [&](std::string_view line) {
         lines.push_back(line);
@@ -71,26 +72,99 @@ std::vector<Edit> ShortestEdit(const std::string_view* a, int n, const std::stri
     return edits;
 }
 
-// Every line's edit, common head and tail first so the search only sees the changed middle.
-std::vector<Edit> EditScript(const std::vector<std::string_view>& a,
-                             const std::vector<std::string_view>& b) {
-    size_t head = 0;
-    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
-    size_t tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head &&
-           a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
-        ++tail;
+using Lines = std::vector<std::string_view>;
+
+// Lines that occur once in a[a0..a1) and once in b[b0..b1), paired, keeping the longest run
+// whose order agrees on both sides (patience sorting): the anchors a large diff splits at.
+std::vector<std::pair<int, int>> UniqueAnchors(const Lines& a, int a0, int a1, const Lines& b,
+                                               int b0, int b1) {
+    struct Seen {
+        int inA = 0, inB = 0, atA = -1, atB = -1;
+    };
+    std::unordered_map<std::string_view, Seen> seen;
+    for (int i = a0; i < a1; ++i) {
+        Seen& s = seen[a[i]];
+        ++s.inA;
+        s.atA = i;
     }
-    const int n = static_cast<int>(a.size() - head - tail);
-    const int m = static_cast<int>(b.size() - head - tail);
-    std::vector<Edit> edits(head, Edit::Same);
-    std::vector<Edit> middle = ShortestEdit(a.data() + head, n, b.data() + head, m);
+    for (int j = b0; j < b1; ++j) {
+        auto it = seen.find(b[j]);
+        if (it == seen.end()) continue;
+        ++it->second.inB;
+        it->second.atB = j;
+    }
+    std::vector<std::pair<int, int>> pairs;  // in order of a
+    for (int i = a0; i < a1; ++i) {
+        const Seen& s = seen[a[i]];
+        if (s.inA == 1 && s.inB == 1) pairs.emplace_back(i, s.atB);
+    }
+    // Longest increasing run of b positions.
+    std::vector<int> tops, back(pairs.size(), -1), topIndex;
+    for (int p = 0; p < static_cast<int>(pairs.size()); ++p) {
+        const int value = pairs[p].second;
+        const auto pile = std::lower_bound(tops.begin(), tops.end(), value) - tops.begin();
+        if (pile > 0) back[p] = topIndex[pile - 1];
+        if (pile == static_cast<long>(tops.size())) {
+            tops.push_back(value);
+            topIndex.push_back(p);
+        } else {
+            tops[pile] = value;
+            topIndex[pile] = p;
+        }
+    }
+    std::vector<std::pair<int, int>> anchors;
+    for (int p = topIndex.empty() ? -1 : topIndex.back(); p >= 0; p = back[p]) {
+        anchors.push_back(pairs[p]);
+    }
+    std::reverse(anchors.begin(), anchors.end());
+    return anchors;
+}
+
+// Ranges this small take the shortest edit directly.
+constexpr int kSmallRange = 256;
+
+void AppendEdits(const Lines& a, int a0, int a1, const Lines& b, int b0, int b1,
+                 std::vector<Edit>& edits) {
+    while (a0 < a1 && b0 < b1 && a[a0] == b[b0]) {
+        edits.push_back(Edit::Same);
+        ++a0, ++b0;
+    }
+    int tail = 0;
+    while (a1 > a0 && b1 > b0 && a[a1 - 1] == b[b1 - 1]) --a1, --b1, ++tail;
+    const int n = a1 - a0, m = b1 - b0;
+    std::vector<Edit> middle;
+    if (n > 0 && m > 0 && n + m <= kSmallRange) {
+        middle = ShortestEdit(a.data() + a0, n, b.data() + b0, m);
+    } else if (n > 0 && m > 0) {
+        const auto anchors = UniqueAnchors(a, a0, a1, b, b0, b1);
+        if (!anchors.empty()) {
+            int i = a0, j = b0;
+            for (const auto& [ai, bj] : anchors) {
+                AppendEdits(a, i, ai, b, j, bj, edits);
+                edits.push_back(Edit::Same);
+                i = ai + 1;
+                j = bj + 1;
+            }
+            AppendEdits(a, i, a1, b, j, b1, edits);
+            edits.insert(edits.end(), tail, Edit::Same);
+            return;
+        }
+        middle = ShortestEdit(a.data() + a0, n, b.data() + b0, m);
+    }
     if (middle.empty()) {
         middle.assign(n, Edit::Remove);
         middle.insert(middle.end(), m, Edit::Add);
     }
     edits.insert(edits.end(), middle.begin(), middle.end());
     edits.insert(edits.end(), tail, Edit::Same);
+}
+
+// Every line's edit: the shortest edit for small changes, split at lines unique on both sides
+// for large ones (which keeps a page with thousands of changed lines fast).
+std::vector<Edit> EditScript(const Lines& a, const Lines& b) {
+    std::vector<Edit> edits;
+    edits.reserve(a.size() + b.size());
+    AppendEdits(a, 0, static_cast<int>(a.size()), b, 0, static_cast<int>(b.size()), edits);
     return edits;
 }
 
@@ -107,8 +181,8 @@ std::string Range(size_t start, size_t length) {
 }  // namespace
 
 std::string UnifiedDiff(const std::string& path, std::string_view before, std::string_view after) {
-    const std::vector<std::string_view> a = Lines(before);
-    const std::vector<std::string_view> b = Lines(after);
+    const Lines a = SplitLines(before);
+    const Lines b = SplitLines(after);
     const std::vector<Edit> edits = EditScript(a, b);
     std::string out;
     // Old and new line number at each edit.

@@ -44,6 +44,22 @@ TEST(UnifiedDiffTest, HunksWithThreeLinesOfContext) {
     }
 }
 
+TEST(UnifiedDiffTest, ALargePageWithScatteredChangesShowsOnlyThoseLines) {
+    // Too large for the direct search: split at the lines both sides share once.
+    std::string before, after;
+    for (int i = 0; i < 600; ++i) {
+        const std::string n = std::to_string(i);
+        before += "line " + n + "\n</p>\n";
+        after += (i % 10 == 0 ? "LINE " : "line ") + n + "\n</p>\n";
+    }
+    const std::string diff = UnifiedDiff("p", before, after);
+    EXPECT_NE(diff.find("@@ -18,7 +18,7 @@\n </p>\n line 9\n </p>\n-line 10\n+LINE 10\n </p>\n line 11\n </p>\n@@"),
+              std::string::npos)
+        << diff.substr(0, 400);
+    EXPECT_EQ(diff.find("-line 11\n"), std::string::npos);
+    EXPECT_EQ(diff.find("-</p>"), std::string::npos);
+}
+
 TEST(UnifiedDiffTest, APageRewrittenThroughoutStillGivesACompleteDiff) {
     // Far more differences than the shortest-edit search takes on: the middle is shown whole.
     std::string before, after;
