@@ -46,8 +46,14 @@ std::string_view KeyTypeName(KeyType type) {
 // standard error, skipped and failed files as notes, a dry run's previews on standard output.
 class BatchObserver : public IQueueObserver {
 public:
-    BatchObserver(std::ostream& out, std::ostream& err, bool quiet, bool progress, bool dryRun)
-        : out_(out), err_(err), quiet_(quiet || dryRun), progress_(progress), dryRun_(dryRun) {}
+    BatchObserver(std::ostream& out, std::ostream& err, bool quiet, bool progress,
+                  const BatchRequest& r)
+        : out_(out),
+          err_(err),
+          quiet_(quiet || r.dryRun),
+          progress_(progress),
+          dryRun_(r.dryRun),
+          keepGoing_(r.keepGoing) {}
 
     void SetProgress(int position, int maximum) override {
         if (progress_ && maximum > 0 && position > 0) {
@@ -66,7 +72,8 @@ public:
     }
     void FileFinished(int /*position*/, const FileOutcome& outcome) override {
         ++counts_[static_cast<int>(outcome.status)];
-        if (outcome.status == FileStatus::Failed) {
+        // Without --keep-going the failure ends the run and is named once, at the end.
+        if (outcome.status == FileStatus::Failed && keepGoing_) {
             ClearProgress();
             err_ << "tavrik-batch: " << outcome.path << ": left unchanged (" << outcome.reason
                  << ")\n";
@@ -88,7 +95,7 @@ public:
 private:
     std::ostream& out_;
     std::ostream& err_;
-    bool quiet_, progress_, dryRun_;
+    bool quiet_, progress_, dryRun_, keepGoing_;
     bool drewProgress_ = false;
     int counts_[4] = {};
 };
@@ -336,7 +343,7 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
             err << "tavrik-batch: " << note << '\n';
         }
     }
-    BatchObserver observer(out, err, r.quiet, progress, r.dryRun);
+    BatchObserver observer(out, err, r.quiet, progress, r);
     queue.SetObserver(&observer);
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
@@ -370,9 +377,8 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     observer.ClearProgress();
     const bool reported = WriteReport(r, *op, started, queue, err);
     if (queue.Stopped()) {
-        int done = 0;
-        for (const FileOutcome& f : queue.Outcomes()) done += f.reason != kNotReached ? 1 : 0;
-        err << "tavrik-batch: stopped by signal after " << done << " of " << total << " files\n";
+        err << "tavrik-batch: stopped by signal after " << FilesReached(queue.Outcomes()) << " of "
+            << total << " files\n";
         return 128 + stop.Signal();
     }
     const int failed = observer.Count(FileStatus::Failed);

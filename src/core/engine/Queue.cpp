@@ -196,7 +196,8 @@ void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const C
         });
     if (!observer_) return;
     observer_->SetProgress(0, count);
-    observer_->SetStatus(CompletionStatus(style.done));
+    // A pass stopped on request did not complete; the front end says how far it came.
+    if (!stopped_) observer_->SetStatus(CompletionStatus(style.done));
     if (!style.raiseDone) return;
     observer_->SetBusy(false);
     observer_->Done();
@@ -207,8 +208,12 @@ void TQueue::CommitRename(int position, const std::string& newPath) {
     if (newPath == path) return;
     FileOutcome& outcome = outcomes_[position];
     if (options_.dryRun) {
-        // The same refusal as RenameNoReplace: a name that is taken is not renamed to.
-        if (SizeOf(newPath) >= 0 && SizeOf(path) >= 0) {
+        // The same refusals as RenameNoReplace: a file that is gone, a name that is taken.
+        if (SizeOf(path) < 0) {
+            outcome.reason = "not found";
+            return;
+        }
+        if (SizeOf(newPath) >= 0) {
             outcome.reason = "a file named " + newPath + " exists";
             return;
         }

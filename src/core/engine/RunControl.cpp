@@ -16,4 +16,12 @@ const char* FileStatusName(FileStatus status) {
     return "";
 }
 
+int FilesReached(const std::vector<FileOutcome>& outcomes) {
+    int reached = 0;
+    for (const FileOutcome& f : outcomes) {
+        if (f.status != FileStatus::Skipped || f.reason != kNotReached) ++reached;
+    }
+    return reached;
+}
+
 }  // namespace tavrik

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavrik {
 
@@ -38,5 +39,8 @@ struct FileOutcome {
     // Dry run only: a unified diff of the page, "old -> new" for a rename.
     std::string preview;
 };
+
+// How many of the files the pass came to (done, unchanged, failed or skipped on purpose).
+int FilesReached(const std::vector<FileOutcome>& outcomes);
 
 }  // namespace tavrik

@@ -446,6 +446,41 @@ private slots:
         QVERIFY(IsTicked("b.txt"));
     }
 
+    void cancelStopsAfterTheCurrentFileAndUndoRestoresIt() {
+        // The Cancel button, and Escape, the one key taken while input is held off.
+        for (const bool byEscape : {false, true}) {
+            for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), "old");
+            QVERIFY(window_->RequestMode(Generic));
+            Open("x");
+            window_->CheckAll();
+            QVERIFY(window_->CancelButton()->isHidden());
+            bool shownDuringRun = false;
+            tavrik::Operation op;
+            op.pass = tavrik::PassKind::Text;
+            op.description = "Renew";
+            op.textCallback = [&](const std::string&, const std::string& block) -> std::string {
+                shownDuringRun = !window_->CancelButton()->isHidden();
+                if (block.find("a.txt") == std::string::npos) return "new";
+                if (byEscape) {
+                    QCoreApplication::postEvent(window_->FileList(),
+                                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+                } else {
+                    window_->CancelButton()->click();
+                }
+                return "new";
+            };
+            window_->RunPass(op, tavrik::BuildBlock(op, ""));
+            QVERIFY(shownDuringRun);
+            QVERIFY(window_->CancelButton()->isHidden());
+            QCOMPARE(window_->StatusText(), QStringLiteral("Cancelled after 1 of 3 files."));
+            QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("new\r\n"));
+            QCOMPARE(ReadFile(FilePath("x", "b.txt")), std::string("old"));
+            QCOMPARE(ReadFile(FilePath("x", "c.txt")), std::string("old"));
+            window_->UndoLastRun();
+            QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("old"));
+        }
+    }
+
     void skippedFilesAreNamed() {
         WriteFile(FilePath("x", "text.txt"), "plain");
         WriteFile(FilePath("x", "wide.txt"), std::string("w\0i\0d\0e\0", 8));
