@@ -455,12 +455,13 @@ private slots:
             window_->CheckAll();
             QVERIFY(window_->CancelButton()->isHidden());
             bool shownDuringRun = false;
+            int calls = 0;
             tavrik::Operation op;
             op.pass = tavrik::PassKind::Text;
             op.description = "Renew";
-            op.textCallback = [&](const std::string&, const std::string& block) -> std::string {
+            op.textCallback = [&](const std::string&, const std::string&) -> std::string {
                 shownDuringRun = !window_->CancelButton()->isHidden();
-                if (block.find("a.txt") == std::string::npos) return "new";
+                if (++calls > 1) return "new";
                 if (byEscape) {
                     QCoreApplication::postEvent(window_->FileList(),
                                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
@@ -472,12 +473,17 @@ private slots:
             window_->RunPass(op, tavrik::BuildBlock(op, ""));
             QVERIFY(shownDuringRun);
             QVERIFY(window_->CancelButton()->isHidden());
+            QCOMPARE(calls, 1);
             QCOMPARE(window_->StatusText(), QStringLiteral("Cancelled after 1 of 3 files."));
-            QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("new\r\n"));
-            QCOMPARE(ReadFile(FilePath("x", "b.txt")), std::string("old"));
-            QCOMPARE(ReadFile(FilePath("x", "c.txt")), std::string("old"));
+            int renewed = 0;
+            for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
+                renewed += ReadFile(FilePath("x", n)) == "new\r\n" ? 1 : 0;
+            }
+            QCOMPARE(renewed, 1);
             window_->UndoLastRun();
-            QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("old"));
+            for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
+                QCOMPARE(ReadFile(FilePath("x", n)), std::string("old"));
+            }
         }
     }
 
