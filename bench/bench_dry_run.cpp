@@ -27,10 +27,10 @@ void Write(const std::string& path, const std::string& data) {
 // A page of about 30 KB with CR LF lines; "harbor" in about every other line.
 std::string MakePage(unsigned seed) {
     std::mt19937 rng(seed);
-    static const char* words[] = {"harbor", "seaport", "lighthouse", "ferry", "dock", "market",
-                                  "street", "museum",  "garden",     "tower", "quay", "bridge",
-                                  "north",  "south",   "evening",    "light", "old",  "walk",
-                                  "water",  "boats"};
+    static const char* words[] = {"harbor", "seaport", "lighthouse", "ferry",  "dock",
+                                  "market", "street",  "museum",     "garden", "tower",
+                                  "quay",   "bridge",  "north",      "south",  "evening",
+                                  "light",  "old",     "walk",       "water",  "boats"};
     std::string page = "<!DOCTYPE html>\r\n<html><head><title>Page</title></head><body>\r\n";
     while (page.size() < 30000) {
         page += "<p class=\"text\">";
@@ -72,8 +72,12 @@ void FindReplaceRun(benchmark::State& state, bool dryRun) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-void BM_FindReplaceRun(benchmark::State& state) { FindReplaceRun(state, false); }
-void BM_FindReplaceDryRun(benchmark::State& state) { FindReplaceRun(state, true); }
+void BM_FindReplaceRun(benchmark::State& state) {
+    FindReplaceRun(state, false);
+}
+void BM_FindReplaceDryRun(benchmark::State& state) {
+    FindReplaceRun(state, true);
+}
 BENCHMARK(BM_FindReplaceRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FindReplaceDryRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

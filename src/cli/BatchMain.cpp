@@ -5,9 +5,9 @@
 
 #include "CommandLine.h"
 #include "FolderWalk.h"
+#include "Operations.h"
 #include "RunReport.h"
 #include "StopSignals.h"
-#include "Operations.h"
 #include "TavrikVersion.h"
 #include "base/Errors.h"
 #include "engine/OperationTable.h"

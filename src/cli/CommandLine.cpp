@@ -63,13 +63,15 @@ RunOption TakeRunOption(const std::vector<std::string>& args, size_t& i, BatchRe
 }  // namespace
 
 std::string BatchUsage() {
-    return "usage: tavrik-batch [OPTION ...] OPERATION [KEY=VALUE ...] [KEY@=PATH ...] [--] FILE ...\n"
+    return "usage: tavrik-batch [OPTION ...] OPERATION [KEY=VALUE ...] [KEY@=PATH ...] [--] FILE "
+           "...\n"
            "       tavrik-batch undo FILE\n"
            "       tavrik-batch --list\n"
            "       tavrik-batch help OPERATION\n"
            "       tavrik-batch --version\n"
            "options:\n"
-           "  --undo-archive FILE  archive the files first; 'tavrik-batch undo FILE' restores them\n"
+           "  --undo-archive FILE  archive the files first; 'tavrik-batch undo FILE' restores "
+           "them\n"
            "  --quiet, -q          no status lines\n"
            "  --dry-run            change nothing; print what would change (diff, old -> new)\n"
            "  --keep-going         report a failing file and go on; summary at the end\n"

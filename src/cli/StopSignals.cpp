@@ -8,7 +8,8 @@ namespace {
 
 std::atomic<bool> gStop{false};
 volatile std::sig_atomic_t gSignal = 0;
-struct sigaction gOldInt {}, gOldTerm {};
+struct sigaction gOldInt {
+}, gOldTerm{};
 
 extern "C" void OnStopSignal(int signal) {
     gSignal = signal;

@@ -50,10 +50,11 @@ TEST(RunControlCliTest, DryRunPrintsWhatWouldChangeAndTouchesNothing) {
     const struct stat a = StatOf(dir / "a.htm");
 
     std::string out;
-    ASSERT_EQ(Batch(dir.Path(),
-                    "--dry-run --undo-archive u.dat find-replace FIND=hello REPLACE=bye a.htm b.htm",
-                    &out),
-              0)
+    ASSERT_EQ(
+        Batch(dir.Path(),
+              "--dry-run --undo-archive u.dat find-replace FIND=hello REPLACE=bye a.htm b.htm",
+              &out),
+        0)
         << out;
     EXPECT_TRUE(Contains(out, "--- " + dir / "a.htm" + "\n+++ " + dir / "a.htm" +
                                   "\n@@ -1,2 +1,2 @@\n-<p>hello</p>\n+<p>bye</p>\n second\n"))
@@ -83,9 +84,9 @@ TEST(RunControlCliTest, DryRunFailsWhereTheRunWouldAndRefusesWhatItCannotPreview
     WriteFile(dir / "c.htm", "hello\r\n");
     chmod((dir / "ro.htm").c_str(), 0444);
     std::string out;
-    EXPECT_EQ(Batch(dir.Path(), "--dry-run find-replace FIND=hello REPLACE=x a.htm ro.htm c.htm",
-                    &out),
-              1);
+    EXPECT_EQ(
+        Batch(dir.Path(), "--dry-run find-replace FIND=hello REPLACE=x a.htm ro.htm c.htm", &out),
+        1);
     EXPECT_TRUE(Contains(out, "stopped at " + dir / "ro.htm" + ": ")) << out;
     EXPECT_FALSE(Contains(out, "+++ " + dir / "c.htm")) << out;  // not reached, as in a run
 
@@ -104,10 +105,10 @@ TEST(RunControlCliTest, KeepGoingReportsEveryFileAndSummarises) {
     const std::string files = "a.htm ro.htm same.htm 'q\"uote.htm' gone.htm";
 
     std::string out;
-    EXPECT_EQ(Batch(dir.Path(),
-                    "--keep-going --report r.json find-replace FIND=hello REPLACE=bye " + files,
-                    &out),
-              1);
+    EXPECT_EQ(
+        Batch(dir.Path(),
+              "--keep-going --report r.json find-replace FIND=hello REPLACE=bye " + files, &out),
+        1);
     EXPECT_TRUE(Contains(out, "tavrik-batch: " + dir / "ro.htm" + ": left unchanged (")) << out;
     EXPECT_TRUE(Contains(out, "2 changed, 1 unchanged, 1 failed\n")) << out;
     EXPECT_EQ(ReadFile(dir / "q\"uote.htm"), "bye\r\n");  // the run went on past the failure
@@ -118,11 +119,13 @@ TEST(RunControlCliTest, KeepGoingReportsEveryFileAndSummarises) {
         std::string path, rest;
     };
     const Row rows[] = {
-        {dir / "a.htm", "\"status\": \"changed\", \"reason\": null, \"bytes_before\": 7, "
-                        "\"bytes_after\": 5}"},
+        {dir / "a.htm",
+         "\"status\": \"changed\", \"reason\": null, \"bytes_before\": 7, "
+         "\"bytes_after\": 5}"},
         {dir / "ro.htm", "\"status\": \"failed\", \"reason\": \"Cannot create file "},
-        {dir / "same.htm", "\"status\": \"unchanged\", \"reason\": null, \"bytes_before\": 9, "
-                           "\"bytes_after\": 9}"},
+        {dir / "same.htm",
+         "\"status\": \"unchanged\", \"reason\": null, \"bytes_before\": 9, "
+         "\"bytes_after\": 9}"},
         {dir / "q\\\"uote.htm", "\"status\": \"changed\""},
         {dir / "gone.htm", "\"status\": \"skipped\", \"reason\": \"not found\""},
     };
@@ -136,9 +139,8 @@ TEST(RunControlCliTest, KeepGoingReportsEveryFileAndSummarises) {
 
     // Without --keep-going the run stops at the failure; the report still names every file.
     WriteFile(dir / "a.htm", "hello\r\n");
-    EXPECT_EQ(Batch(dir.Path(), "--report r.json find-replace FIND=hello REPLACE=bye " + files,
-                    &out),
-              1);
+    EXPECT_EQ(
+        Batch(dir.Path(), "--report r.json find-replace FIND=hello REPLACE=bye " + files, &out), 1);
     const std::string stopped = ReadFile(dir / "r.json");
     EXPECT_TRUE(Contains(stopped, "\"status\": \"failed\"")) << stopped;
     EXPECT_TRUE(Contains(stopped, "{\"path\": \"" + dir / "same.htm" + "\", \"new_path\": \"" +
@@ -165,10 +167,11 @@ TEST(RunControlCliTest, LineEndsDatesAndTheirUsageErrors) {
         WriteFile(dir / "p.htm", "hello\nkeep");
         utimensat(AT_FDCWD, (dir / "p.htm").c_str(), old, 0);
         std::string out;
-        ASSERT_EQ(Batch(dir.Path(), std::string(c.options) +
-                                        " --quiet find-replace FIND=hello REPLACE=bye p.htm",
-                        &out),
-                  0)
+        ASSERT_EQ(
+            Batch(dir.Path(),
+                  std::string(c.options) + " --quiet find-replace FIND=hello REPLACE=bye p.htm",
+                  &out),
+            0)
             << c.options << out;
         EXPECT_EQ(ReadFile(dir / "p.htm"), c.expected) << c.options;
         EXPECT_EQ(StatOf(dir / "p.htm").st_mtim.tv_sec == 1000000000, c.oldDate) << c.options;
@@ -235,9 +238,9 @@ TEST(RunControlCliTest, ASignalMidRunFinishesTheFileStopsAndUndoRestoresAll) {
         TempDir dir;
         TempDir work;
         const int count = 800;
-        std::vector<std::string> args = {"--quiet", "--undo-archive", work / "u.dat",
-                                          "--report", work / "r.json", "find-replace",
-                                          "FIND=hello", "REPLACE=bye", "--"};
+        std::vector<std::string> args = {"--quiet",    "--undo-archive", work / "u.dat",
+                                         "--report",   work / "r.json",  "find-replace",
+                                         "FIND=hello", "REPLACE=bye",    "--"};
         for (int i = 0; i < count; ++i) {
             const std::string name = "p" + std::to_string(10000 + i) + ".htm";
             WriteFile(dir / name, "line\r\nhello " + std::to_string(i) + "\r\n");

@@ -28,8 +28,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 // Myers' shortest edit script between a[0..n) and b[0..m), or empty when it is longer than
 // kMaxEditDistance.
-std::vector<Edit> ShortestEdit(const std::string_view* a, int n, const std::string_view* b,
-                               int m) {
+std::vector<Edit> ShortestEdit(const std::string_view* a, int n, const std::string_view* b, int m) {
     const int max = std::min(n + m, kMaxEditDistance);
     std::vector<std::vector<int>> trace;
     std::vector<int> v(2 * max + 2, 0);

@@ -56,8 +56,8 @@ void CheckRewritable(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) return;
     const bool root = ::geteuid() == 0;
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    if ((st.st_mode & 0222) == 0 || (!root && (::access(path.c_str(), W_OK) != 0 ||
-                                                ::access(folder.c_str(), W_OK) != 0))) {
+    if ((st.st_mode & 0222) == 0 ||
+        (!root && (::access(path.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0))) {
         Fail("Cannot create file %s: %s; the file is unchanged", {path, SystemReason(EACCES)});
     }
 }
@@ -280,7 +280,8 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
         if (options_.dryRun) {
             CheckRewritable(files_[i]);
             outcome.preview = UnifiedDiff(files_[i], raw, written);
-            if (outcome.preview.empty()) outcome.preview = files_[i] + ": only the line ends change\n";
+            if (outcome.preview.empty())
+                outcome.preview = files_[i] + ": only the line ends change\n";
             return;
         }
         WriteFileSafely(files_[i], written, &stamp);

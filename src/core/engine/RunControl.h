@@ -33,7 +33,7 @@ struct FileOutcome {
     std::string path;     // the queued path when the pass reached the file
     std::string newPath;  // the path afterwards, when the pass renamed the file
     FileStatus status = FileStatus::Skipped;
-    std::string reason;  // why a file failed or was skipped
+    std::string reason;             // why a file failed or was skipped
     std::int64_t bytesBefore = -1;  // -1: not known
     std::int64_t bytesAfter = -1;
     // Dry run only: a unified diff of the page, "old -> new" for a rename.

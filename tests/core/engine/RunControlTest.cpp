@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "TestFiles.h"
@@ -53,7 +53,8 @@ TEST(UnifiedDiffTest, ALargePageWithScatteredChangesShowsOnlyThoseLines) {
         after += (i % 10 == 0 ? "LINE " : "line ") + n + "\n</p>\n";
     }
     const std::string diff = UnifiedDiff("p", before, after);
-    EXPECT_NE(diff.find("@@ -18,7 +18,7 @@\n </p>\n line 9\n </p>\n-line 10\n+LINE 10\n </p>\n line 11\n </p>\n@@"),
+    EXPECT_NE(diff.find("@@ -18,7 +18,7 @@\n </p>\n line 9\n </p>\n-line 10\n+LINE 10\n </p>\n "
+                        "line 11\n </p>\n@@"),
               std::string::npos)
         << diff.substr(0, 400);
     EXPECT_EQ(diff.find("-line 11\n"), std::string::npos);
@@ -118,19 +119,20 @@ TEST(RunControlTest, DryRunDescribesEveryFileAndTouchesNone) {
     queue.SetRunOptions(options);
     const struct stat before = StatOf(dir / "a.htm");
 
-    queue.TextPass([](const std::string& text, const std::string&) {
-        std::string out = text;
-        if (out.rfind("one", 0) == 0) out.replace(0, 3, "ONE");
-        return out;
-    },
-                   "");
+    queue.TextPass(
+        [](const std::string& text, const std::string&) {
+            std::string out = text;
+            if (out.rfind("one", 0) == 0) out.replace(0, 3, "ONE");
+            return out;
+        },
+        "");
 
     ASSERT_EQ(queue.Outcomes().size(), 4u);
     ASSERT_EQ(recorder.finished.size(), 4u);
     const FileOutcome& a = queue.Outcomes()[0];
     EXPECT_EQ(a.status, FileStatus::Changed);
-    EXPECT_EQ(a.preview,
-              "--- " + dir / "a.htm" + "\n+++ " + dir / "a.htm" + "\n@@ -1,2 +1,2 @@\n-one\n+ONE\n two\n");
+    EXPECT_EQ(a.preview, "--- " + dir / "a.htm" + "\n+++ " + dir / "a.htm" +
+                             "\n@@ -1,2 +1,2 @@\n-one\n+ONE\n two\n");
     EXPECT_EQ(queue.Outcomes()[1].status, FileStatus::Unchanged);
     // CR LF is the rule: an LF page would be rewritten though no line's text changes.
     EXPECT_EQ(queue.Outcomes()[2].status, FileStatus::Changed);
@@ -209,11 +211,10 @@ TEST(RunControlTest, KeepGoingAndStopLeaveEveryFileAccountedFor) {
     options.keepGoing = false;
     options.stopRequested = nullptr;
     queue.SetRunOptions(options);
-    EXPECT_THROW(queue.TextPass([](const std::string&, const std::string&) -> std::string {
-        Fail("bad page");
-    },
-                                ""),
-                 TavrikError);
+    EXPECT_THROW(
+        queue.TextPass(
+            [](const std::string&, const std::string&) -> std::string { Fail("bad page"); }, ""),
+        TavrikError);
     EXPECT_EQ(queue.Outcomes()[0].status, FileStatus::Failed);
     EXPECT_EQ(queue.Outcomes()[1].reason, kNotReached);
 }

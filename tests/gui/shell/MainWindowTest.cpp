@@ -463,8 +463,8 @@ private slots:
                 shownDuringRun = !window_->CancelButton()->isHidden();
                 if (++calls > 1) return "new";
                 if (byEscape) {
-                    QCoreApplication::postEvent(window_->FileList(),
-                                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+                    QCoreApplication::postEvent(
+                        window_->FileList(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
                 } else {
                     window_->CancelButton()->click();
                 }
