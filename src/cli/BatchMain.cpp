@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "CommandLine.h"
+#include "FolderWalk.h"
 #include "Operations.h"
+#include "RunReport.h"
+#include "StopSignals.h"
 #include "TavrikVersion.h"
 #include "base/Errors.h"
 #include "engine/OperationTable.h"
@@ -42,11 +46,17 @@ std::string_view KeyTypeName(KeyType type) {
 }
 
 // Reports a run on the terminal: status lines on standard output, a progress line on
-// standard error, skipped files as notes.
+// standard error, skipped and failed files as notes, a dry run's previews on standard output.
 class BatchObserver : public IQueueObserver {
 public:
-    BatchObserver(std::ostream& out, std::ostream& err, bool quiet, bool progress)
-        : out_(out), err_(err), quiet_(quiet), progress_(progress) {}
+    BatchObserver(std::ostream& out, std::ostream& err, bool quiet, bool progress,
+                  const BatchRequest& r)
+        : out_(out),
+          err_(err),
+          quiet_(quiet || r.dryRun),
+          progress_(progress),
+          dryRun_(r.dryRun),
+          keepGoing_(r.keepGoing) {}
 
     void SetProgress(int position, int maximum) override {
         if (progress_ && maximum > 0 && position > 0) {
@@ -63,18 +73,34 @@ public:
         ClearProgress();
         err_ << "tavrik-batch: " << path << ": left unchanged (" << reason << ")\n";
     }
+    void FileFinished(int /*position*/, const FileOutcome& outcome) override {
+        ++counts_[static_cast<int>(outcome.status)];
+        // Without --keep-going the failure ends the run and is named once, at the end.
+        if (outcome.status == FileStatus::Failed && keepGoing_) {
+            ClearProgress();
+            err_ << "tavrik-batch: " << outcome.path << ": left unchanged (" << outcome.reason
+                 << ")\n";
+        }
+        if (dryRun_ && !outcome.preview.empty()) {
+            ClearProgress();
+            out_ << outcome.preview;
+            if (outcome.preview.back() != '\n') out_ << '\n';
+        }
+    }
     void Done() override { ClearProgress(); }
     void ClearProgress() {
         if (!drewProgress_) return;
         err_ << "\r\033[K" << std::flush;
         drewProgress_ = false;
     }
+    int Count(FileStatus status) const { return counts_[static_cast<int>(status)]; }
 
 private:
     std::ostream& out_;
     std::ostream& err_;
-    bool quiet_, progress_;
+    bool quiet_, progress_, dryRun_, keepGoing_;
     bool drewProgress_ = false;
+    int counts_[4] = {};
 };
 
 // Writes the snapshot of an undoable run to the file named on the command line, and the
@@ -153,6 +179,58 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
     }
     if (!r.quiet) out << "Restored the files of " << r.undoArchive << '\n';
     return kBatchCompleted;
+}
+
+// A dry run computes what a pass would write; the operations that write their files
+// themselves (images, tags, the slide show) cannot say that without writing.
+bool CanPreview(const Operation& op) {
+    return op.pass != PassKind::File && op.pass != PassKind::Generator;
+}
+
+// The files to queue: as given, or with --recursive every folder replaced by the files under it.
+bool QueuedPaths(const BatchRequest& r, std::vector<std::string>& paths, std::string& error) {
+    const std::string here = WorkingFolder();
+    for (const std::string& given : r.files) {
+        const std::string path = AbsolutePath(given, here);
+        if (!r.recursive || !IsFolder(path)) {
+            paths.push_back(path);
+            continue;
+        }
+        try {
+            const std::vector<std::string> found = FilesUnder(path, r.mask);
+            paths.insert(paths.end(), found.begin(), found.end());
+        } catch (const TavrikError& e) {
+            error = e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the --report file; a report that cannot be written is an error of its own.
+bool WriteReport(const BatchRequest& r, const Operation& op, const std::string& started,
+                 const TQueue& queue, std::ostream& err) {
+    if (r.reportFile.empty()) return true;
+    RunReport report{op.command, started, queue.Outcomes()};
+    if (report.files.size() != static_cast<size_t>(queue.Count())) {
+        // No pass ran: a generator reads the queued files and leaves them as they are; any
+        // other operation stopped before its first file.
+        report.files.clear();
+        for (const std::string& path : queue.Files()) {
+            FileOutcome f;
+            f.path = path;
+            f.status = IsGenerator(op) ? FileStatus::Unchanged : FileStatus::Skipped;
+            if (!IsGenerator(op)) f.reason = kNotReached;
+            report.files.push_back(f);
+        }
+    }
+    try {
+        WriteFileSafely(AbsolutePath(r.reportFile), ReportJson(report));
+    } catch (const TavrikError& e) {
+        err << "tavrik-batch: the report was not written: " << e.what() << '\n';
+        return false;
+    }
+    return true;
 }
 
 // True when the value starts with an address scheme ("http:", "file:"): not a local path.
@@ -303,22 +381,44 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
         return kBatchUsage;
     }
 
+    if (r.dryRun && !CanPreview(*op)) {
+        err << "tavrik-batch: '" << op->command
+            << "' cannot be previewed with --dry-run; nothing was changed.\n";
+        return kBatchUsage;
+    }
+    std::vector<std::string> paths;
+    if (!QueuedPaths(r, paths, error)) {
+        err << "tavrik-batch: " << error << '\n';
+        return kBatchUsage;
+    }
+
     TQueue queue;
-    const std::string here = WorkingFolder();
-    for (const auto& f : r.files) queue.Add(AbsolutePath(f, here));
+    for (const auto& f : paths) queue.Add(f);
     if (!r.undoArchive.empty() && ArchiveIsAQueuedFile(AbsolutePath(r.undoArchive), queue)) {
         err << "tavrik-batch: the undo archive " << r.undoArchive
             << " is one of the files to process; nothing was changed.\n";
         return kBatchUsage;
     }
     // Before anything is read: finish or clear what a killed run left beside these files.
-    for (const std::string& note : RecoverInterruptedWritesBeside(queue.Files())) {
-        err << "tavrik-batch: " << note << '\n';
+    if (!r.dryRun) {
+        for (const std::string& note : RecoverInterruptedWritesBeside(queue.Files())) {
+            err << "tavrik-batch: " << note << '\n';
+        }
     }
-    BatchObserver observer(out, err, r.quiet, progress);
+    BatchObserver observer(out, err, r.quiet, progress, r);
     queue.SetObserver(&observer);
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
+    const StopSignals stop;
+    RunOptions options;
+    options.dryRun = r.dryRun;
+    options.keepGoing = r.keepGoing;
+    options.keepDates = r.keepDates;
+    options.lineEnds = r.keepLineEnds ? LineEnds::Keep : LineEnds::CrLf;
+    options.stopRequested = &stop.Requested();
+    queue.SetRunOptions(options);
+    const std::string started = IsoTimeNow();
+    const int total = queue.Count();
     try {
         RunPreparedOperation(*op, queue, block);
         snapshot.RecordAfterRun(err);
@@ -335,8 +435,22 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
             err << "tavrik-batch: stopped at " << queue.LastFailedFile() << ": " << e.what()
                 << '\n';
         }
+        WriteReport(r, *op, started, queue, err);
         return kBatchStopped;
     }
+    observer.ClearProgress();
+    const bool reported = WriteReport(r, *op, started, queue, err);
+    if (queue.Stopped()) {
+        err << "tavrik-batch: stopped by signal after " << FilesReached(queue.Outcomes()) << " of "
+            << total << " files\n";
+        return 128 + stop.Signal();
+    }
+    const int failed = observer.Count(FileStatus::Failed);
+    if (r.keepGoing && !r.quiet) {
+        out << observer.Count(FileStatus::Changed) << " changed, "
+            << observer.Count(FileStatus::Unchanged) << " unchanged, " << failed << " failed\n";
+    }
+    if (failed > 0 || !reported) return kBatchStopped;
     out.flush();
     return kBatchCompleted;
 }

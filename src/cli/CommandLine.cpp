@@ -24,15 +24,64 @@ bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value,
     return true;
 }
 
+enum class RunOption { None, Taken, Invalid };
+
+// The options that shape a run; they may stand before or after the operation (before "--"),
+// so that "--dry-run" written last still keeps the run from touching anything.
+RunOption TakeRunOption(const std::vector<std::string>& args, size_t& i, BatchRequest& r) {
+    const std::string& a = args[i];
+    auto invalid = [&](std::string message) {
+        r.kind = BatchRequest::Kind::Usage;
+        r.error = std::move(message);
+        return RunOption::Invalid;
+    };
+    if (a == "--dry-run") {
+        r.dryRun = true;
+    } else if (a == "--keep-going") {
+        r.keepGoing = true;
+    } else if (a == "--keep-dates") {
+        r.keepDates = true;
+    } else if (a == "--recursive" || a == "-r") {
+        r.recursive = true;
+    } else if (a == "--line-ends=crlf" || a == "--line-ends=keep") {
+        r.keepLineEnds = a == "--line-ends=keep";
+    } else if (a.rfind("--line-ends", 0) == 0) {
+        return invalid("--line-ends takes crlf or keep: " + a);
+    } else if (a == "--report" || a == "--mask") {
+        if (i + 1 >= args.size()) return invalid(a + " needs a value");
+        (a == "--report" ? r.reportFile : r.mask) = args[++i];
+    } else if (a.rfind("--report=", 0) == 0) {
+        r.reportFile = a.substr(9);
+    } else if (a.rfind("--mask=", 0) == 0) {
+        r.mask = a.substr(7);
+    } else {
+        return RunOption::None;
+    }
+    return RunOption::Taken;
+}
+
 }  // namespace
 
 std::string BatchUsage() {
-    return "usage: tavrik-batch [--undo-archive FILE] [--quiet] OPERATION [KEY=VALUE ...] "
-           "[KEY@=PATH ...] [--] FILE ...\n"
+    return "usage: tavrik-batch [OPTION ...] OPERATION [KEY=VALUE ...] [KEY@=PATH ...] [--] FILE "
+           "...\n"
            "       tavrik-batch undo [--force] FILE\n"
            "       tavrik-batch --list\n"
            "       tavrik-batch help OPERATION\n"
-           "       tavrik-batch --version\n";
+           "       tavrik-batch --version\n"
+           "options:\n"
+           "  --undo-archive FILE  archive the files first; 'tavrik-batch undo FILE' restores "
+           "them\n"
+           "  --quiet, -q          no status lines\n"
+           "  --dry-run            change nothing; print what would change (diff, old -> new)\n"
+           "  --keep-going         report a failing file and go on; summary at the end\n"
+           "  --report FILE        write what happened to every file as JSON\n"
+           "  --keep-dates         rewritten files keep their modification time\n"
+           "  --line-ends=crlf|keep  rewritten pages get CR LF lines (default) or keep their own\n"
+           "  --recursive          walk folders given as FILE (hidden entries and folder links\n"
+           "                       skipped)\n"
+           "  --mask MASK          with --recursive: only files whose name matches (default *)\n"
+           "SIGINT or SIGTERM finishes the current file and stops (exit 130 / 143).\n";
 }
 
 BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
@@ -45,6 +94,9 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
     };
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
+        const RunOption taken = TakeRunOption(args, i, r);
+        if (taken == RunOption::Invalid) return r;
+        if (taken == RunOption::Taken) continue;
         if (a == "--quiet" || a == "-q") {
             r.quiet = true;
         } else if (a == "--undo-archive") {
@@ -98,12 +150,15 @@ BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
         bool fromFile = false;
         if (!filesOnly && a == "--") {
             filesOnly = true;
+        } else if (!filesOnly && TakeRunOption(args, i, r) != RunOption::None) {
+            if (r.kind == BatchRequest::Kind::Usage) return r;
         } else if (!filesOnly && SplitKeyValue(a, key, value, fromFile)) {
             (fromFile ? r.valueFiles : r.values).emplace_back(key, value);
         } else {
             r.files.push_back(a);
         }
     }
+    if (r.mask != "*" && !r.recursive) return usage("--mask applies to --recursive only");
     return r;
 }
 

@@ -1,12 +1,19 @@
 #include "engine/Queue.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "base/Errors.h"
+#include "base/KeptLineEnds.h"
 #include "base/TextLines.h"
+#include "base/UnifiedDiff.h"
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
 #include "files/Renaming.h"
+#include "platform/FdIo.h"
 #include "platform/FileMask.h"
 #include "platform/SafeFile.h"
 
@@ -25,6 +32,33 @@ void RunGuarded(Body&& body, OnError&& onError) {
     } catch (...) {
         onError();
         throw;
+    }
+}
+
+// File size, or -1 when the path names no file.
+std::int64_t SizeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+// Gives the rewritten file back the modification time it had when it was read.
+void RestoreModified(const std::string& path, const FileStamp& stamp) {
+    const timespec times[2] = {{0, UTIME_OMIT}, stamp.modified};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        Fail("Could not keep the date of %s.", {path});
+    }
+}
+
+// The refusals of a rewrite that a dry run can tell without writing: a file without write
+// permission (read-only for root too, as the writer has it) or a folder that takes no new file.
+void CheckRewritable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;
+    const bool root = ::geteuid() == 0;
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    if ((st.st_mode & 0222) == 0 ||
+        (!root && (::access(path.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0))) {
+        Fail("Cannot create file %s: %s; the file is unchanged", {path, SystemReason(EACCES)});
     }
 }
 
@@ -65,6 +99,10 @@ void TQueue::ShowStatus(const std::string& text) {
     if (observer_) observer_->SetStatus(text);
 }
 
+bool TQueue::StopRequested() const {
+    return options_.stopRequested && options_.stopRequested->load();
+}
+
 void TQueue::BeginPass(bool busy) {
     if (!observer_) return;
     observer_->SetProgress(0, Count());
@@ -102,20 +140,46 @@ void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const C
     lastFailedFile_.clear();
     int current = -1;
     const int count = Count();
+    stopped_ = false;
+    outcomes_.assign(count, FileOutcome{});
+    for (int i = 0; i < count; ++i) {
+        outcomes_[i].path = files_[i];
+        outcomes_[i].reason = kNotReached;
+    }
     auto showCounter = [&](int i) {
         ShowStatus(FileCounter(i + 1, count) + (style.spaceAfterCounter ? " " : "") +
                    style.progress);
     };
     RunGuarded(
         [&] {
-            if (!style.description.empty() && snapshots_) snapshots_->Snapshot(style.description);
+            if (!style.description.empty() && snapshots_ && !options_.dryRun) {
+                snapshots_->Snapshot(style.description);
+            }
             for (int i = 0; i < count; ++i) {
+                if (StopRequested()) {
+                    stopped_ = true;
+                    break;
+                }
                 current = i;
-                if (style.statusAt == StatusAt::BeforeCompute) showCounter(i);
-                std::optional<std::string> result = compute(i);
-                if (result) {
-                    if (style.statusAt == StatusAt::BeforeCommit) showCounter(i);
-                    commit(i, *result);
+                FileOutcome& outcome = outcomes_[i];
+                outcome = FileOutcome{};
+                outcome.path = files_[i];
+                outcome.status = FileStatus::Unchanged;
+                try {
+                    if (style.statusAt == StatusAt::BeforeCompute) showCounter(i);
+                    std::optional<std::string> result = compute(i);
+                    if (result) {
+                        if (style.statusAt == StatusAt::BeforeCommit) showCounter(i);
+                        commit(i, *result);
+                    }
+                } catch (const std::exception& e) {
+                    outcome.status = FileStatus::Failed;
+                    outcome.reason = e.what();
+                    if (observer_) observer_->FileFinished(i, outcome);
+                    if (!options_.keepGoing) throw;
+                }
+                if (observer_ && outcome.status != FileStatus::Failed) {
+                    observer_->FileFinished(i, outcome);
                 }
                 if (style.statusAt == StatusAt::AfterCommit) showCounter(i);
                 if (!observer_) continue;
@@ -132,7 +196,8 @@ void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const C
         });
     if (!observer_) return;
     observer_->SetProgress(0, count);
-    observer_->SetStatus(CompletionStatus(style.done));
+    // A pass stopped on request did not complete; the front end says how far it came.
+    if (!stopped_) observer_->SetStatus(CompletionStatus(style.done));
     if (!style.raiseDone) return;
     observer_->SetBusy(false);
     observer_->Done();
@@ -140,7 +205,30 @@ void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const C
 
 void TQueue::CommitRename(int position, const std::string& newPath) {
     const std::string path = files_[position];
-    if (newPath != path && RenameNoReplace(path, newPath)) Replace(position, newPath);
+    if (newPath == path) return;
+    FileOutcome& outcome = outcomes_[position];
+    if (options_.dryRun) {
+        // The same refusals as RenameNoReplace: a file that is gone, a name that is taken.
+        if (SizeOf(path) < 0) {
+            outcome.reason = "not found";
+            return;
+        }
+        if (SizeOf(newPath) >= 0) {
+            outcome.reason = "a file named " + newPath + " exists";
+            return;
+        }
+        outcome.status = FileStatus::Changed;
+        outcome.newPath = newPath;
+        outcome.preview = path + " -> " + newPath;
+        return;
+    }
+    if (RenameNoReplace(path, newPath)) {
+        Replace(position, newPath);
+        outcome.status = FileStatus::Changed;
+        outcome.newPath = newPath;
+    } else {
+        outcome.reason = "not renamed to " + newPath;
+    }
 }
 
 void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
@@ -148,7 +236,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     style.progress = ParamValue(block, "_PROGRESS");
     style.done = ParamValue(block, "_DONE");
     style.description = ParamValue(block, "_DESCRIPTION");
-    std::string callBlock, raw;
+    std::string callBlock, raw, converted;
     FileStamp stamp;  // what was read, so the write can tell whether the file changed meanwhile
     const ComputeStep compute = [&](int i) -> std::optional<std::string> {
         const std::string& path = files_[i];
@@ -157,21 +245,47 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
         callBlock += "_FILENAME=";
         callBlock += path;
         // A file that is gone is skipped; one that is there is read in one go.
-        if (!ReadRegularFile(path, raw, &stamp)) return std::nullopt;
+        if (!ReadRegularFile(path, raw, &stamp)) {
+            outcomes_[i].status = FileStatus::Skipped;
+            outcomes_[i].reason = "not found";
+            return std::nullopt;
+        }
+        outcomes_[i].bytesBefore = static_cast<std::int64_t>(raw.size());
         // Text with NUL bytes is not single-byte text (UTF-16, binary): leave it.
         if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
+            outcomes_[i].status = FileStatus::Skipped;
+            outcomes_[i].reason = "contains NUL bytes";
             if (observer_) observer_->FileSkipped(path, "contains NUL bytes");
             return std::nullopt;
         }
-        std::string text = IsCrLfLines(raw) ? std::move(raw) : ToCrLfLines(raw);
-        return callback(text, callBlock);
+        // `raw` stays as read: the commit compares with it and takes its line ends from it.
+        if (IsCrLfLines(raw)) return callback(raw, callBlock);
+        converted = ToCrLfLines(raw);
+        return callback(converted, callBlock);
     };
     const CommitStep commit = [&](int i, std::string& result) {
-        if (IsCrLfLines(result)) {
-            WriteFileSafely(files_[i], result, &stamp);
+        std::string written;
+        if (options_.lineEnds == LineEnds::Keep) {
+            written = WithKeptLineEnds(raw, result);
+        } else if (IsCrLfLines(result)) {
+            written = std::move(result);
         } else {
-            WriteFileSafely(files_[i], ToCrLfLines(result), &stamp);
+            written = ToCrLfLines(result);
         }
+        FileOutcome& outcome = outcomes_[i];
+        outcome.bytesAfter = static_cast<std::int64_t>(written.size());
+        // Bytes that are already there are not written again: the file keeps its time and inode.
+        if (written == raw) return;
+        outcome.status = FileStatus::Changed;
+        if (options_.dryRun) {
+            CheckRewritable(files_[i]);
+            outcome.preview = UnifiedDiff(files_[i], raw, written);
+            if (outcome.preview.empty())
+                outcome.preview = files_[i] + ": only the line ends change\n";
+            return;
+        }
+        WriteFileSafely(files_[i], written, &stamp);
+        if (options_.keepDates) RestoreModified(files_[i], stamp);
     };
     RunPass(style, compute, commit);
 }
@@ -182,9 +296,21 @@ void TQueue::FilePass(const FileCallback& callback, const std::string& block) {
     style.done = ParamValue(block, "_DONE");
     style.description = ParamValue(block, "_DESCRIPTION");
     style.statusAt = PassStyle::StatusAt::AfterCommit;
+    if (options_.dryRun) Fail("This operation cannot be previewed; nothing was changed.");
     RunPass(
-        style, [&](int i) -> std::optional<std::string> { return callback(files_[i], block); },
-        [&](int i, std::string& result) { Replace(i, result); });
+        style,
+        [&](int i) -> std::optional<std::string> {
+            outcomes_[i].bytesBefore = SizeOf(files_[i]);
+            return callback(files_[i], block);
+        },
+        [&](int i, std::string& result) {
+            // The operation writes the file itself; whether its bytes changed is not known.
+            FileOutcome& outcome = outcomes_[i];
+            outcome.status = FileStatus::Changed;
+            if (result != files_[i]) outcome.newPath = result;
+            outcome.bytesAfter = SizeOf(result);
+            Replace(i, result);
+        });
 }
 
 void TQueue::SwopComponentsPass(const std::string& block) {

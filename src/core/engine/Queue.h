@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/QueueObserver.h"
+#include "engine/RunControl.h"
 
 namespace tavrik {
 
@@ -35,6 +36,9 @@ public:
     IQueueObserver* Observer() const { return observer_; }
     // The undo store asked for a snapshot when a block has a _DESCRIPTION; none by default.
     void SetSnapshotTaker(ISnapshotTaker* taker) { snapshots_ = taker; }
+    // Dry run, keep going, dates, line ends and the stop request of the passes that follow.
+    void SetRunOptions(const RunOptions& options) { options_ = options; }
+    const RunOptions& Options() const { return options_; }
 
     // Runs `callback` over every queued file's text; files are written back with CR LF lines.
     void TextPass(const TextCallback& callback, const std::string& block);
@@ -50,6 +54,11 @@ public:
     // The file at which the last text or file pass stopped with an error; empty when the error
     // came before the first file (the snapshot) or the last pass did not fail.
     const std::string& LastFailedFile() const { return lastFailedFile_; }
+    // What the last pass did to each queued file, in queue order; a file it did not reach
+    // (stopped early) stays "skipped" with the reason "not reached".
+    const std::vector<FileOutcome>& Outcomes() const { return outcomes_; }
+    // True when the last pass ended early on the stop request.
+    bool Stopped() const { return stopped_; }
 
     // The text of the queued file at `position` as CR LF lines; false when it does not exist.
     bool ReadQueuedFile(int position, std::string& text) const;
@@ -85,12 +94,16 @@ private:
     void BeginPass(bool busy);
     void ResetAfterError(bool busy);
     void ShowStatus(const std::string& text);
+    bool StopRequested() const;
 
     std::vector<std::string> files_;
     std::unordered_set<std::string> index_;
     IQueueObserver* observer_ = nullptr;
     ISnapshotTaker* snapshots_ = nullptr;
     std::string lastFailedFile_;
+    RunOptions options_;
+    std::vector<FileOutcome> outcomes_;
+    bool stopped_ = false;
 };
 
 }  // namespace tavrik

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/RunControl.h"
+
 namespace tavrik {
 
 // What a pass reports while it runs. The desktop program binds it to its progress bar, status
@@ -19,6 +21,9 @@ public:
     virtual void ProcessEvents() {}
     // A file the pass left alone on purpose (a file with NUL bytes in the text pass).
     virtual void FileSkipped(const std::string& /*path*/, const std::string& /*reason*/) {}
+    // One file done (or, in a dry run, described): what the pass did to it and why. Raised in
+    // queue order, after the file's result is committed.
+    virtual void FileFinished(int /*position*/, const FileOutcome& /*outcome*/) {}
     // Raised at the end of the text, file, extension and case passes (the "OnDone" notification).
     virtual void Done() {}
 };

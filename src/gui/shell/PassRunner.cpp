@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -14,16 +15,26 @@ PassRunner::~PassRunner() {
     SetBusy(false);
 }
 
+void PassRunner::SetCancelButton(QAbstractButton* button) {
+    cancel_ = button;
+    if (!button) return;
+    button->hide();
+    connect(button, &QAbstractButton::clicked, this, [this] { RequestStop(); });
+}
+
 bool PassRunner::Run(const std::function<void()>& work) {
     if (running_) return false;
     running_ = true;
     done_ = false;
+    stop_ = false;
     skipped_.clear();
+    if (cancel_) cancel_->show();
     qApp->installEventFilter(this);
     struct Restore {
         PassRunner* self;
         ~Restore() {
             qApp->removeEventFilter(self);
+            if (self->cancel_) self->cancel_->hide();
             self->SetBusy(false);
             self->running_ = false;
         }
@@ -87,7 +98,15 @@ bool PassRunner::eventFilter(QObject* watched, QEvent* event) {
         default:
             return QObject::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        RequestStop();
+        event->accept();
+        return true;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
+    // The Cancel button takes its clicks while everything else is held off.
+    if (widget && cancel_ && widget == cancel_.data()) return false;
     if (!widget) {
         // Window-level input reaches its widget next and is judged there; shortcuts of
         // actions are dropped here.

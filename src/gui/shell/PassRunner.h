@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 #include "engine/QueueObserver.h"
@@ -23,6 +25,13 @@ public:
     bool Run(const std::function<void()>& work);
     bool Running() const { return running_; }
 
+    // The Cancel button beside the progress bar: shown while a run is in progress, and with
+    // Escape the one input taken then; either asks the pass to stop after the current file.
+    void SetCancelButton(QAbstractButton* button);
+    void RequestStop() { stop_ = true; }
+    // What the queue polls before each file (RunOptions::stopRequested); cleared by Run.
+    const std::atomic<bool>& StopFlag() const { return stop_; }
+
     void SetProgress(int position, int maximum) override;
     void SetStatus(const std::string& text) override;
     void SetBusy(bool busy) override;
@@ -40,6 +49,8 @@ protected:
 private:
     QPointer<QProgressBar> progress_;
     QPointer<QLabel> status_;
+    QPointer<QAbstractButton> cancel_;
+    std::atomic<bool> stop_{false};
     bool running_ = false;
     bool busy_ = false;
     bool done_ = false;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -103,7 +104,11 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
 
     // The queue reports to the progress bar and the status panel.
     runner_ = new PassRunner(progress_, statusPanel_, this);
+    runner_->SetCancelButton(cancel_);
     queue_.SetObserver(runner_);
+    RunOptions runOptions;
+    runOptions.stopRequested = &runner_->StopFlag();
+    queue_.SetRunOptions(runOptions);
     // The four filter lists, from the files beside the program.
     for (int i = 0; i < kModeCount; ++i) {
         filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
@@ -262,7 +267,12 @@ void TFormMain::BuildWindow() {
     countPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     statusPanel_ = new QLabel(this);
     statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setToolTip(QStringLiteral("Stop after the file being processed (Esc)"));
+    cancel_->setMaximumHeight(20);
+    cancel_->hide();
     statusBar()->addWidget(progress_, 1);
+    statusBar()->addWidget(cancel_);
     statusBar()->addWidget(countPanel_);
     statusBar()->addWidget(statusPanel_, 2);
     UpdateCountPanel();
@@ -682,6 +692,11 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
     if (!ran) return;
     lastRunFailed_ = !error.empty();
     if (!recovered.isEmpty()) prompt_->ShowInfo(this, recovered.join('\n'));
+    if (queue_.Stopped()) {
+        statusPanel_->setText(QStringLiteral("Cancelled after %1 of %2 files.")
+                                  .arg(FilesReached(queue_.Outcomes()))
+                                  .arg(queue_.Outcomes().size()));
+    }
     // The general error report: shown once input is accepted again.
     if (!error.empty()) prompt_->ShowError(this, QString::fromStdString(error));
     // Files the pass left alone on purpose are named, so a quiet skip is not taken for success.

@@ -15,6 +15,7 @@
 #include "shell/ModeTable.h"
 #include "shell/UndoActionView.h"
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -108,6 +109,8 @@ public:
     QString SelectorCaptionText() const;
     QString CountText() const;
     QString StatusText() const;
+    // Beside the progress bar while a run is in progress.
+    QAbstractButton* CancelButton() const { return cancel_; }
     // The toolbar actions of a mode, separators left out.
     QList<QAction*> ModeActions(FileMode mode) const;
     // The action of an operation command ("change-file-extensions"), or nullptr.
@@ -184,6 +187,7 @@ private:
     QLabel* editorCaption_ = nullptr;
     QStackedWidget* editorPages_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QAbstractButton* cancel_ = nullptr;
     QLabel* countPanel_ = nullptr;
     QLabel* statusPanel_ = nullptr;
     QSplitter* leftSplit_ = nullptr;

@@ -489,6 +489,47 @@ private slots:
         QVERIFY(IsTicked("b.txt"));
     }
 
+    void cancelStopsAfterTheCurrentFileAndUndoRestoresIt() {
+        // The Cancel button, and Escape, the one key taken while input is held off.
+        for (const bool byEscape : {false, true}) {
+            for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), "old");
+            QVERIFY(window_->RequestMode(Generic));
+            Open("x");
+            window_->CheckAll();
+            QVERIFY(window_->CancelButton()->isHidden());
+            bool shownDuringRun = false;
+            int calls = 0;
+            tavrik::Operation op;
+            op.pass = tavrik::PassKind::Text;
+            op.description = "Renew";
+            op.textCallback = [&](const std::string&, const std::string&) -> std::string {
+                shownDuringRun = !window_->CancelButton()->isHidden();
+                if (++calls > 1) return "new";
+                if (byEscape) {
+                    QCoreApplication::postEvent(
+                        window_->FileList(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+                } else {
+                    window_->CancelButton()->click();
+                }
+                return "new";
+            };
+            window_->RunPass(op, tavrik::BuildBlock(op, ""));
+            QVERIFY(shownDuringRun);
+            QVERIFY(window_->CancelButton()->isHidden());
+            QCOMPARE(calls, 1);
+            QCOMPARE(window_->StatusText(), QStringLiteral("Cancelled after 1 of 3 files."));
+            int renewed = 0;
+            for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
+                renewed += ReadFile(FilePath("x", n)) == "new\r\n" ? 1 : 0;
+            }
+            QCOMPARE(renewed, 1);
+            window_->UndoLastRun();
+            for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
+                QCOMPARE(ReadFile(FilePath("x", n)), std::string("old"));
+            }
+        }
+    }
+
     void skippedFilesAreNamed() {
         WriteFile(FilePath("x", "text.txt"), "plain");
         WriteFile(FilePath("x", "wide.txt"), std::string("w\0i\0d\0e\0", 8));
