@@ -25,12 +25,14 @@
 #include "common/CaptionBar.h"
 #include "common/OperationLauncher.h"
 #include "common/TEditorPage.h"
+#include "common/ThemeColours.h"
 #include "editors/HelpPage.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
 #include "files/GenericFile.h"
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
+#include "palette/MainWindowKeyboard.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
 #include "shell/OperationActions.h"
@@ -117,6 +119,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     BuildModes();
     CreateDialogs();
     ReadSettings();
+    InstallKeyboardAccess(this);
 }
 
 TFormMain::~TFormMain() {
@@ -146,8 +149,7 @@ void TFormMain::BuildWindow() {
     topLayout->setContentsMargins(0, 0, 0, 0);
     auto* hint = new QLabel(QStringLiteral(" Choose a tab to select the file type"), topBar);
     hint->setAutoFillBackground(true);
-    hint->setStyleSheet(
-        QStringLiteral("QLabel { background: white; color: black; border: 1px solid #a0a0a0; }"));
+    FollowPalette(hint, PanelStyleSheet);
     topLayout->addWidget(hint, 1);
     for (QAction* a : {actionOptions_, actionContents_, actionAbout_}) {
         auto* b = new QToolButton(topBar);
