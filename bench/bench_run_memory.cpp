@@ -5,6 +5,7 @@
 //   build/bench/bench_run_memory --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,13 @@ double StatusMegabytes(const std::string& field) {
     return 0;
 }
 
+// Page faults of the process so far: fresh memory costs one each page.
+double MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 // Starts a new peak: VmHWM is set back to the current resident size.
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -66,7 +74,7 @@ void RunOverPhotos(benchmark::State& state, const char* command, const std::stri
     }
     const tavrik::Operation& op = *tavrik::Operations().Find(command);
     const std::string block = tavrik::BuildBlock(op, lines);
-    double peak = 0, after = 0, before = 0;
+    double peak = 0, after = 0, before = 0, faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (const std::string& path : paths) std::ofstream(path, std::ios::binary) << photo;
@@ -74,9 +82,11 @@ void RunOverPhotos(benchmark::State& state, const char* command, const std::stri
         for (const std::string& path : paths) queue.Add(path);
         before = StatusMegabytes("VmRSS");
         ResetPeak();
+        const double faultsBefore = MinorFaults();
         state.ResumeTiming();
         tavrik::RunOperation(op, queue, block);
         state.PauseTiming();
+        faults += MinorFaults() - faultsBefore;
         peak = StatusMegabytes("VmHWM");
         after = StatusMegabytes("VmRSS");
         state.ResumeTiming();
@@ -84,6 +94,7 @@ void RunOverPhotos(benchmark::State& state, const char* command, const std::stri
     state.counters["rss_before_MB"] = before;
     state.counters["peak_MB"] = peak;
     state.counters["after_run_MB"] = after;
+    state.counters["faults_per_run"] = faults / static_cast<double>(state.iterations());
 }
 
 void BM_InvertRun(benchmark::State& state) {
