@@ -3,6 +3,7 @@
 #include <QObject>
 #include <exception>
 
+#include "Operations.h"
 #include "engine/OperationTable.h"
 
 namespace tavrik {

@@ -75,15 +75,16 @@ StartupRequest ReadStartupArguments(const QStringList& args, const QString& work
 ModeMasks DefaultModeMasks() {
     ModeMasks masks;
     for (int i = 0; i < kModeCount; ++i) {
-        const auto lines = ReadFilterFile(DataFolder() + "/" + ModeAt(i).filterFile);
+        const auto lines = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
         if (!lines.empty()) masks[i] = QString::fromStdString(lines.front().masks);
     }
     return masks;
 }
 
 void ApplyStartupRequest(TFormMain& window, const StartupRequest& request) {
-    if (request.modeIndex >= 0 && request.modeIndex != window.ModeIndex()) {
-        window.RequestMode(request.modeIndex);
+    if (request.modeIndex >= 0) {
+        const FileMode mode = ModeAtTab(request.modeIndex).mode;
+        if (mode != window.CurrentMode()) window.RequestMode(mode);
     }
     if (!request.folder.isEmpty()) window.SelectFolder(request.folder);
     for (const QString& file : request.files) window.CheckFile(file.toStdString());

@@ -99,7 +99,7 @@ TEST_F(SettingsFixture, UnwritableListFileRaisesCannotCreate) {
         FAIL();
     } catch (const TavrikError& e) {
         // The message names the user's copy and gives the system's reason.
-        const std::string expected = "Cannot create file " + (config / "blocked/tavrik/HTML.txt").string() + ": ";
+        const std::string expected = "Cannot create file " + (config / "blocked/tavrik/HTML.txt") + ": ";
         EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected) << e.what();
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Operations.h"
 #include "../shell/FakePrompt.h"
 #include "common/OperationLauncher.h"
 #include "common/TOperationDialog.h"
