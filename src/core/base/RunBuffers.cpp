@@ -1,6 +1,7 @@
 #include "base/RunBuffers.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <mutex>
@@ -24,25 +25,48 @@ Pool& ThePool() {
     return pool;
 }
 
+// The codecs' own work areas and the files' bytes (a few megabytes a picture) come from the
+// allocator. While a run lasts the heap keeps what they free, so the next picture reuses it
+// instead of faulting in fresh pages; when the run ends the allocator's usual thresholds come
+// back and the heap's free memory goes back to the system.
+void KeepHeapForTheRun(bool keep) {
+    constexpr int kKilobyte = 1024;
+    if (keep) {
+        mallopt(M_MMAP_THRESHOLD, 32 * kKilobyte * kKilobyte);  // the largest glibc accepts
+        mallopt(M_TRIM_THRESHOLD, 1024 * kKilobyte * kKilobyte);
+    } else {
+        mallopt(M_MMAP_THRESHOLD, 128 * kKilobyte);  // glibc's defaults
+        mallopt(M_TRIM_THRESHOLD, 128 * kKilobyte);
+        malloc_trim(0);
+    }
+}
+
+// A fresh plane is faulted in page by page on first use; marked for huge pages it takes one
+// fault per 2 MB instead, which matters on virtual machines. Only the plane is marked.
+void AskForHugePages(const std::vector<uint8_t>& buffer) {
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    if (buffer.capacity() < 4 * kHuge) return;
+    const auto start = reinterpret_cast<uintptr_t>(buffer.data());
+    const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = (start + buffer.capacity()) & ~(kHuge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 RunBuffers::RunBuffers() {
     Pool& pool = ThePool();
     std::lock_guard lock(pool.mutex);
-    ++pool.runs;
+    if (pool.runs++ == 0) KeepHeapForTheRun(true);
 }
 
 RunBuffers::~RunBuffers() {
     Pool& pool = ThePool();
-    std::vector<std::vector<uint8_t>> released;
-    {
-        std::lock_guard lock(pool.mutex);
-        if (--pool.runs > 0) return;
-        released.swap(pool.parked);
-    }
-    released.clear();
-    // Blocks below the allocator's mapping threshold went back to the heap, not the system.
-    malloc_trim(0);
+    std::lock_guard lock(pool.mutex);
+    if (--pool.runs > 0) return;
+    pool.parked.clear();
+    pool.parked.shrink_to_fit();
+    KeepHeapForTheRun(false);
 }
 
 bool RunBuffers::Active() {
@@ -86,6 +110,7 @@ void TakeRunBuffer(std::vector<uint8_t>& buffer, size_t size) {
     }
     std::vector<uint8_t>().swap(buffer);
     buffer.reserve(size);
+    AskForHugePages(buffer);
 }
 
 void ReturnRunBuffer(std::vector<uint8_t>& buffer) {

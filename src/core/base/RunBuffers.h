@@ -8,9 +8,11 @@ namespace tavrik {
 
 // Large byte buffers (picture planes) shared out during a run. While a RunBuffers object lives,
 // a buffer given back is parked instead of freed, and the next picture of the run takes it
-// again, so a batch of same-sized photos does not fault in fresh pages for every file. When the
-// last RunBuffers ends, the parked buffers are freed and the heap's free top is returned to the
-// system: what a run used is not kept for the rest of the process's life.
+// again, so a batch of same-sized photos does not fault in fresh pages for every file; the heap
+// likewise keeps what the codecs free until the run ends. When the last RunBuffers ends, the
+// parked buffers are freed, the allocator's usual thresholds come back and the heap's free
+// memory is returned to the system: what a run used is not kept for the rest of the process's
+// life.
 //
 // Runs may nest (an operation that runs another); the pool lives until the outermost ends.
 // Thread-safe.
