@@ -123,10 +123,9 @@ void ReturnRunBuffer(std::vector<uint8_t>& buffer) {
     pool.parked.push_back(std::move(storage));
     if (pool.parked.size() > kMaxParked) {
         // The smallest goes: the large ones are the costly ones to fault in again.
-        auto smallest = std::min_element(pool.parked.begin(), pool.parked.end(),
-                                         [](const auto& a, const auto& b) {
-                                             return a.capacity() < b.capacity();
-                                         });
+        auto smallest = std::min_element(
+            pool.parked.begin(), pool.parked.end(),
+            [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
         pool.parked.erase(smallest);
     }
 }

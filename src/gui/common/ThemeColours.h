@@ -34,7 +34,7 @@ void FollowPalette(QWidget* widget, QString (*sheet)(const QPalette&));
 
 // The style sheets of the caption bars and panel labels.
 QString CaptionStyleSheet(const QPalette& palette);
-QString PanelStyleSheet(const QPalette& palette);  // with a border (the top bar's hint)
+QString PanelStyleSheet(const QPalette& palette);   // with a border (the top bar's hint)
 QString BannerStyleSheet(const QPalette& palette);  // without
 
 }  // namespace tavrik

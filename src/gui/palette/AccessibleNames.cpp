@@ -38,7 +38,8 @@ void NameToolButtons(QWidget* root) {
         if (!action) continue;
         button->setAccessibleName(PlainTitle(action->text()));
         // The hint; a tooltip that only repeats the title adds nothing.
-        const QString hint = action->statusTip().isEmpty() ? action->toolTip() : action->statusTip();
+        const QString hint =
+            action->statusTip().isEmpty() ? action->toolTip() : action->statusTip();
         if (PlainTitle(hint) != button->accessibleName()) button->setAccessibleDescription(hint);
     }
 }

@@ -4,8 +4,8 @@ namespace tavrik {
 
 int FuzzyScore(const QString& pattern, const QString& text) {
     int score = 0;
-    int at = 0;          // next position of `text` to look at
-    int previous = -2;   // where the previous letter of the pattern was found
+    int at = 0;         // next position of `text` to look at
+    int previous = -2;  // where the previous letter of the pattern was found
     for (const QChar p : pattern) {
         if (p.isSpace()) continue;
         const QChar wanted = p.toCaseFolded();

@@ -106,8 +106,7 @@ bool MainWindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
-    const bool backwards =
-        key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    const bool backwards = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
     const bool withControl = key->modifiers() & Qt::ControlModifier;
 
     const QList<QWidget*> chain = TabChain();
@@ -138,21 +137,21 @@ QList<PaletteEntry> MainWindowKeyboard::Entries() const {
     for (QAction* a : window_->ModeActions(mode)) entries.append({a->text(), modeName, a});
 
     const QString program = QStringLiteral("Program");
-    for (QAction* a : {window_->ActionCheckAll(), window_->ActionUncheckAll(),
-                       window_->ActionUncheckEverywhere(), window_->ActionUndo(),
-                       window_->ActionRefresh(), window_->ActionDelete(), window_->ActionRename(),
-                       window_->ActionOptions(), window_->ActionContents(),
-                       window_->ActionAbout()}) {
+    for (QAction* a :
+         {window_->ActionCheckAll(), window_->ActionUncheckAll(),
+          window_->ActionUncheckEverywhere(), window_->ActionUndo(), window_->ActionRefresh(),
+          window_->ActionDelete(), window_->ActionRename(), window_->ActionOptions(),
+          window_->ActionContents(), window_->ActionAbout()}) {
         entries.append({a->text(), program, a});
     }
     for (QAction* a : modeActions_) {
         if (a != ActionMode(mode)) entries.append({a->text(), program, a});
     }
     if (mode == FileMode::Websites) {
-        entries.append({window_->ActionViewInBrowser1()->text(), program,
-                        window_->ActionViewInBrowser1()});
-        entries.append({window_->ActionViewInBrowser2()->text(), program,
-                        window_->ActionViewInBrowser2()});
+        entries.append(
+            {window_->ActionViewInBrowser1()->text(), program, window_->ActionViewInBrowser1()});
+        entries.append(
+            {window_->ActionViewInBrowser2()->text(), program, window_->ActionViewInBrowser2()});
     }
     const QString editor = QString::fromLatin1(ModeInfoOf(mode).editorTitle);
     if (TEditorPage* page = window_->EditorPage(mode)) {

@@ -60,7 +60,8 @@ TEST(RunBuffers, ABiggerPictureGetsItsOwnPlaneAndTheParkedOneStays) {
 TEST(RunBuffers, TheParkIsBounded) {
     RunBuffers run;
     std::vector<std::vector<uint8_t>> planes(10);
-    for (size_t i = 0; i < planes.size(); ++i) TakeRunBuffer(planes[i], kRunBufferMinimum * (i + 1));
+    for (size_t i = 0; i < planes.size(); ++i)
+        TakeRunBuffer(planes[i], kRunBufferMinimum * (i + 1));
     for (auto& p : planes) ReturnRunBuffer(p);
     // The largest are kept: they cost the most to fault in again.
     size_t largest = 0;

@@ -139,11 +139,16 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("initials") << "chkall" << "Check All" << true;
-        QTest::newRow("case and spaces") << "UNCHECK all" << "Uncheck All" << true;
-        QTest::newRow("empty pattern") << "" << "Refresh" << true;
-        QTest::newRow("out of order") << "lla" << "Call" << false;
-        QTest::newRow("letter missing") << "undox" << "Undo" << false;
+        QTest::newRow("initials") << "chkall"
+                                  << "Check All" << true;
+        QTest::newRow("case and spaces") << "UNCHECK all"
+                                         << "Uncheck All" << true;
+        QTest::newRow("empty pattern") << ""
+                                       << "Refresh" << true;
+        QTest::newRow("out of order") << "lla"
+                                      << "Call" << false;
+        QTest::newRow("letter missing") << "undox"
+                                        << "Undo" << false;
     }
     void fuzzyScoreMatchesLettersInOrder() {
         QFETCH(QString, pattern);
@@ -174,8 +179,7 @@ private slots:
         QStringList commands;
         for (const tavrik::PaletteEntry& e : Keyboard()->Entries()) commands << CommandOf(e.action);
         for (const tavrik::Operation* row : tavrik::Operations().RowsOfMode(mode)) {
-            QVERIFY2(commands.contains(QString::fromStdString(row->command)),
-                     row->command.c_str());
+            QVERIFY2(commands.contains(QString::fromStdString(row->command)), row->command.c_str());
         }
         const QStringList titles = palette->ListedTitles();
         for (const char* program : {"Check All", "Uncheck All", "Undo", "Refresh", "Help"}) {
