@@ -1,6 +1,7 @@
 #include "engine/OperationTable.h"
 
 #include "base/Errors.h"
+#include "base/RunBuffers.h"
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
 
@@ -132,6 +133,8 @@ std::string PreparedBlock(const Operation& op, const std::string& block) {
 }
 
 void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string& block) {
+    // Picture buffers are reused from file to file and freed when the pass is over.
+    RunBuffers buffers;
     if (op.beginRun) op.beginRun(block, queue.Files());
     switch (op.pass) {
         case PassKind::Text:

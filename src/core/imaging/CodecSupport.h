@@ -24,9 +24,6 @@ inline constexpr const char* kTruncatedPicture =
 // Throws the TavrikError "Cannot write image %s: %s" (file name, reason).
 [[noreturn]] void WriteFailed(const std::string& name, std::string_view reason);
 
-// Keeps big blocks in the heap after release so that the next picture of a batch reuses
-// them instead of faulting in fresh pages (done once per process).
-void TuneAllocatorOnce();
 
 // Checks a header's size against the limits every loader shares; throws Corrupt when outside.
 void CheckDimensions(int64_t width, int64_t height, const std::string& name);

@@ -220,7 +220,6 @@ ImageFormat SniffImageFormat(const std::string& path) {
 }
 
 Image DecodeImage(const std::string& bytes, const std::string& name, const LoadOptions& options) {
-    TuneAllocatorOnce();
     if (bytes.empty()) Corrupt(name, "the file is empty");
     Image image;
     switch (SniffBytes(bytes)) {

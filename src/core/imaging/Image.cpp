@@ -1,16 +1,13 @@
 #include "imaging/Image.h"
 
+#include "base/RunBuffers.h"
 #include "imaging/CodecSupport.h"
-
-#include <malloc.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 
 namespace tavrik {
 
@@ -61,44 +58,12 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-// Picture buffers (and the codecs' own work areas) are tens of megabytes, and a fresh page
-// costs a fault each, which is slow on virtual machines. So big blocks come from the heap and
-// stay there after release, letting the next picture of a batch reuse them, and the heap
-// starts with a stretch marked for huge pages, so that first use takes one fault per 2 MB.
-void codec::TuneAllocatorOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        constexpr size_t kMegabyte = size_t{1} << 20;
-        mallopt(M_MMAP_THRESHOLD, static_cast<int>(512 * kMegabyte));
-        mallopt(M_TRIM_THRESHOLD, static_cast<int>(1024 * kMegabyte));
-        // Reserve address space only: the block is never touched, so nothing becomes
-        // resident until pictures use it.
-        constexpr size_t kReserve = 384 * kMegabyte;
-        if (void* block = std::malloc(kReserve)) {
-            const auto start = reinterpret_cast<uintptr_t>(block);
-            const uintptr_t first = (start + 2 * kMegabyte - 1) & ~(2 * kMegabyte - 1);
-            const uintptr_t last = (start + kReserve) & ~(2 * kMegabyte - 1);
-            if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-            std::free(block);
-        }
-    });
-}
-
 namespace {
 
+// Picture planes come from the run's buffers: the next picture of a batch reuses them, and
+// they are freed when the run ends.
 void AllocateFilled(std::vector<uint8_t>& buffer, size_t size, uint8_t value) {
-    constexpr size_t kHuge = size_t{2} << 20;
-    if (size >= 4 * kHuge && buffer.capacity() < size) {
-        codec::TuneAllocatorOnce();
-        std::vector<uint8_t>().swap(buffer);
-        buffer.reserve(size);
-        const auto start = reinterpret_cast<uintptr_t>(buffer.data());
-        const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t last = (start + size) & ~(kHuge - 1);
-        if (last > first) {
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-        }
-    }
+    if (buffer.capacity() < size) TakeRunBuffer(buffer, size);
     buffer.assign(size, value);
 }
 
@@ -129,6 +94,11 @@ ImageFormat FormatFromExtension(std::string_view extension) {
         if (EqualNoCase(extension, extra.extension)) return extra.format;
     }
     return ImageFormat::Unknown;
+}
+
+Image::~Image() {
+    ReturnRunBuffer(pixels_);
+    ReturnRunBuffer(alpha_);
 }
 
 Image::Image(int width, int height, PixelKind kind, bool withAlpha)

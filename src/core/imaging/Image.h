@@ -139,6 +139,12 @@ public:
     Image() = default;
     // A picture of the given size and kind, pixels zeroed (alpha, when asked for, opaque).
     Image(int width, int height, PixelKind kind, bool withAlpha = false);
+    // Gives its planes back to the run's buffers (RunBuffers), for the next picture.
+    ~Image();
+    Image(const Image&) = default;
+    Image(Image&&) noexcept = default;
+    Image& operator=(const Image&) = default;
+    Image& operator=(Image&&) noexcept = default;
 
     int Width() const { return width_; }
     int Height() const { return height_; }

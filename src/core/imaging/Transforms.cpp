@@ -247,7 +247,6 @@ Image Transformed(const Image& image, Transform transform) {
 }
 
 void TransformImageFile(const std::string& path, Transform transform) {
-    codec::TuneAllocatorOnce();
     ImageFormat target = FormatFromExtension(ExtensionOf(path));
     const std::string bytes = ReadFileBytes(path);
     const bool jpeg = bytes.size() > 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&

@@ -2,13 +2,14 @@
 
 #include <QLabel>
 
+#include "common/ThemeColours.h"
+
 namespace tavrik {
 
 QLabel* MakeCaptionBar(const QString& text, QWidget* parent) {
     auto* bar = new QLabel(text, parent);
     bar->setAutoFillBackground(true);
-    bar->setStyleSheet(QStringLiteral(
-        "QLabel { background-color: #1d3557; color: white; font-weight: bold; padding: 3px; }"));
+    FollowPalette(bar, CaptionStyleSheet);
     return bar;
 }
 

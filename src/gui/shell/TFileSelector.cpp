@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "common/CaptionBar.h"
+#include "common/ThemeColours.h"
 #include "shell/GuiContext.h"
 #include "shell/TMVCheckFileList.h"
 
@@ -43,8 +44,7 @@ TFileSelector::TFileSelector(IPrompt* prompt, QWidget* parent) : QWidget(parent)
     layout->addWidget(caption_);
     auto* banner = new QLabel(QStringLiteral(" Check the files you would like to work on"), this);
     banner->setAutoFillBackground(true);
-    banner->setStyleSheet(
-        QStringLiteral("QLabel { background: white; color: black; padding: 2px; }"));
+    FollowPalette(banner, BannerStyleSheet);
     layout->addWidget(banner);
 
     tools_ = new QToolBar(this);

@@ -29,6 +29,7 @@
 #include "common/CaptionBar.h"
 #include "common/OperationLauncher.h"
 #include "common/TEditorPage.h"
+#include "common/ThemeColours.h"
 #include "editors/HelpPage.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
@@ -36,6 +37,7 @@
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
 #include "image/TImageEditorPage.h"
+#include "palette/MainWindowKeyboard.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
 #include "shell/OperationActions.h"
@@ -133,6 +135,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     BuildModes();
     CreateDialogs();
     ReadSettings();
+    InstallKeyboardAccess(this);
 }
 
 TFormMain::~TFormMain() {
@@ -162,8 +165,7 @@ void TFormMain::BuildWindow() {
     topLayout->setContentsMargins(0, 0, 0, 0);
     auto* hint = new QLabel(QStringLiteral(" Choose a tab to select the file type"), topBar);
     hint->setAutoFillBackground(true);
-    hint->setStyleSheet(
-        QStringLiteral("QLabel { background: white; color: black; border: 1px solid #a0a0a0; }"));
+    FollowPalette(hint, PanelStyleSheet);
     topLayout->addWidget(hint, 1);
     for (QAction* a : {actionOptions_, actionContents_, actionAbout_}) {
         auto* b = new QToolButton(topBar);
