@@ -123,7 +123,7 @@ private slots:
         WriteFile(*program_ / "genericfilters.txt", "All Files=*\r\n");
         prompt_ = FakePrompt();
         window_ = std::make_unique<TFormMain>(&prompt_);
-        window_->SetUrlOpener([](const QUrl&) {});  // Help opens no browser here
+        window_->SetUrlOpener([](const QUrl&) { return true; });  // Help opens no browser here
     }
     void cleanup() {
         window_.reset();
