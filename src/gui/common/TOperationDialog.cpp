@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <exception>
@@ -39,8 +40,16 @@ QBoxLayout* TOperationDialog::ButtonRow() {
 void TOperationDialog::showEvent(QShowEvent* event) {
     // Only a show asked for by the program resets; the window system re-showing it does not.
     if (!event->spontaneous()) {
+        // The focus of the last showing (often OK) must not survive: Reset may name the input
+        // that takes it (the slide show's title), otherwise the first input does.
+        if (QWidget* last = focusWidget()) last->clearFocus();
         Reset();
-        FocusFirstInput(this);
+        QWidget* chosen = focusWidget();
+        if (chosen && !qobject_cast<QPushButton*>(chosen)) {
+            if (auto* edit = qobject_cast<QLineEdit*>(chosen)) edit->selectAll();
+        } else {
+            FocusFirstInput(this);
+        }
     }
     QDialog::showEvent(event);
 }

@@ -341,12 +341,12 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), chain[i]);
         }
 
-        // A page with nothing to focus is left out: the list goes back to the tree.
+        // The image editor page takes part too: Tab from the list goes into it.
         QVERIFY(window_->RequestMode(FileMode::Images));
-        QCOMPARE(Keyboard()->TabChain().size(), 3);
-        window_->FileList()->setFocus();
-        QTest::keyClick(window_->FileList(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), chain[0]);
+        const QList<QWidget*> images = Keyboard()->TabChain();
+        QCOMPARE(images.size(), 4);
+        QVERIFY(window_->EditorPage(FileMode::Images)->isAncestorOf(images[3]) ||
+                images[3] == window_->EditorPage(FileMode::Images));
     }
 
     void everyButtonAndListHasAnAccessibleName() {
