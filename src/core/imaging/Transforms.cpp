@@ -162,6 +162,108 @@ std::string LosslessJpegTransform(const std::string& bytes, Transform transform)
     return result;
 }
 
+// What the DCT-domain negative needs to know of a JPEG: per component, in frame order, the DC
+// quantiser and whether the component carries samples that invert around 255 (grey, luma,
+// RGB) or colour differences centred on 128 (Cb, Cr), whose negative is simply -F.
+struct JpegInvertPlan {
+    std::vector<int> dcShift;  // quantised amount added to every negated DC, per component
+};
+
+// Reads the quantisation tables and the frame header up to the first scan. False for what
+// the coefficient path does not handle (12-bit, CMYK, missing tables): the caller decodes.
+bool PlanJpegInvert(std::string_view bytes, JpegInvertPlan& plan) {
+    int dcQuantiser[4] = {0, 0, 0, 0};
+    std::vector<std::pair<int, int>> components;  // (id, quantisation table)
+    bool adobeRgb = false;
+    size_t pos = 2;
+    while (pos + 4 <= bytes.size()) {
+        if (static_cast<uint8_t>(bytes[pos]) != 0xFF) return false;
+        const uint8_t marker = static_cast<uint8_t>(bytes[pos + 1]);
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        const size_t length =
+            (static_cast<uint8_t>(bytes[pos + 2]) << 8) | static_cast<uint8_t>(bytes[pos + 3]);
+        if (length < 2 || pos + 2 + length > bytes.size()) return false;
+        const auto* seg = reinterpret_cast<const uint8_t*>(bytes.data()) + pos + 4;
+        const size_t segLength = length - 2;
+        if (marker == 0xDA) break;
+        if (marker == 0xDB) {
+            // One or more tables: precision/id byte, then 64 entries of 8 or 16 bits.
+            for (size_t at = 0; at < segLength;) {
+                const int precision = seg[at] >> 4, id = seg[at] & 0x0F;
+                const size_t size = 1 + 64 * (precision ? 2 : 1);
+                if (id > 3 || at + size > segLength) return false;
+                dcQuantiser[id] = precision ? (seg[at + 1] << 8) | seg[at + 2] : seg[at + 1];
+                at += size;
+            }
+        } else if (marker == 0xEE && segLength >= 12 && std::memcmp(seg, "Adobe", 5) == 0) {
+            adobeRgb = seg[11] == 0;  // colour transform 0: the components are R, G, B
+        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                   marker != 0xCC) {
+            if (segLength < 6 || seg[0] != 8) return false;
+            const int count = seg[5];
+            if (segLength < 6 + 3 * static_cast<size_t>(count)) return false;
+            for (int c = 0; c < count; ++c) {
+                components.emplace_back(seg[6 + 3 * c], seg[6 + 3 * c + 2] & 0x0F);
+            }
+        }
+        pos += 2 + length;
+    }
+    if (components.size() != 1 && components.size() != 3) return false;
+    const bool rgb = components.size() == 3 &&
+                     (adobeRgb || (components[0].first == 'R' && components[1].first == 'G' &&
+                                   components[2].first == 'B'));
+    plan.dcShift.clear();
+    for (size_t c = 0; c < components.size(); ++c) {
+        const int q = components[c].second < 4 ? dcQuantiser[components[c].second] : 0;
+        if (q <= 0) return false;
+        // Samples s become 255 - s: after the level shift that is -x - 1, an unquantised DC
+        // of -F - 8. Colour differences become 256 - s, which is -F exactly.
+        const bool samples = c == 0 || rgb;
+        plan.dcShift.push_back(samples ? (8 + q / 2) / q : 0);
+    }
+    return true;
+}
+
+// Negates the quantised coefficients of a band of blocks (64 a block, DC first).
+int NegateCoefficients(short* coeffs, tjregion arrayRegion, tjregion, int component, int,
+                       tjtransform* transform) {
+    const auto* plan = static_cast<const JpegInvertPlan*>(transform->data);
+    const int shift = plan->dcShift[static_cast<size_t>(component)];
+    const size_t count = static_cast<size_t>(arrayRegion.w) * arrayRegion.h;
+    for (size_t i = 0; i < count; i += 64) {
+        coeffs[i] = static_cast<short>(-coeffs[i] - shift);
+        for (size_t k = 1; k < 64; ++k) coeffs[i + k] = static_cast<short>(-coeffs[i + k]);
+    }
+    return 0;
+}
+
+// The negative of a JPEG made on its DCT coefficients, markers copied: no generation lost.
+// Empty when the file is not one the coefficient path handles.
+std::string InvertJpegCoefficients(const std::string& bytes) {
+    JpegInvertPlan plan;
+    if (!PlanJpegInvert(bytes, plan)) return {};
+    tjhandle handle = tjInitTransform();
+    if (!handle) return {};
+    tjtransform xform;
+    std::memset(&xform, 0, sizeof xform);
+    xform.op = TJXOP_NONE;
+    xform.options = IsProgressiveJpeg(bytes) ? TJXOPT_PROGRESSIVE : 0;
+    xform.data = &plan;
+    xform.customFilter = NegateCoefficients;
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    const int rc = tjTransform(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                               bytes.size(), 1, &out, &outSize, &xform, TJFLAG_STOPONWARNING);
+    std::string result;
+    if (rc == 0 && out) result.assign(reinterpret_cast<const char*>(out), outSize);
+    if (out) tjFree(out);
+    tjDestroy(handle);
+    return result;
+}
+
 void CommitBytes(const std::string& path, const std::string& bytes) {
     SafeFileWriter writer(path);
     if (!writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) writer.ThrowFailure();
@@ -252,7 +354,9 @@ void TransformImageFile(const std::string& path, Transform transform) {
     const bool jpeg = bytes.size() > 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
                       static_cast<uint8_t>(bytes[1]) == 0xD8;
     if (jpeg && (target == ImageFormat::Jpg || target == ImageFormat::Unknown)) {
-        std::string lossless = LosslessJpegTransform(bytes, transform);
+        std::string lossless = transform == Transform::Invert
+                                   ? InvertJpegCoefficients(bytes)
+                                   : LosslessJpegTransform(bytes, transform);
         if (!lossless.empty()) {
             CommitBytes(path, lossless);
             return;
