@@ -97,7 +97,7 @@ public:
             std::snprintf(suffix, sizeof suffix, ".tvk%08x.tmp", random());
             temp_ = (name_.size() > 200 ? std::string() : "." + name_) + suffix;
             file_ = ::openat(folder_, temp_.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (file_ < 0 && errno != EEXIST) break;
         }
         if (file_ < 0) OverwriteFailed(e.path, errno);
@@ -120,6 +120,13 @@ public:
         times[0].tv_nsec = UTIME_OMIT;
         times[1].tv_sec = static_cast<time_t>(e.modifiedSeconds);
         times[1].tv_nsec = static_cast<long>(e.modifiedNanoseconds);
+        if (replacing && old.st_nlink > 1) {
+            // A file with other names keeps them: the complete content is copied into it in
+            // place. A failure midway loses nothing, as the archive stays until the undo ends.
+            CopyIntoLinkedFile(e, times);
+            Abandon();
+            return;
+        }
         if (::futimens(file_, times) != 0) Fail();
         const int fd = file_;
         file_ = -1;
@@ -130,6 +137,30 @@ public:
     }
 
 private:
+    void CopyIntoLinkedFile(const BackupEntry& e, const timespec times[2]) {
+        const int target = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (target < 0) Fail();
+        std::string buffer(1 << 20, '\0');
+        off_t offset = 0;
+        bool ok = true;
+        while (ok) {
+            const ssize_t n = ::pread(file_, buffer.data(), buffer.size(), offset);
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            ok = WriteAll(target, buffer.data(), static_cast<std::size_t>(n));
+            offset += n;
+        }
+        ok = ok && ::ftruncate(target, offset) == 0 &&
+             ::fchmod(target, static_cast<mode_t>(e.mode & 0777)) == 0 &&
+             ::futimens(target, times) == 0 && ::fdatasync(target) == 0;
+        const int error = errno;
+        ::close(target);
+        if (!ok) {
+            errno = error;
+            Fail();
+        }
+    }
+
     [[noreturn]] void Fail() {
         const int error = errno;
         Abandon();

@@ -351,5 +351,20 @@ TEST(BackupArchiveTest, ReadOnlyFileStopsTheUndoBeforeAnyWrite) {
     EXPECT_EQ(ReadFile(dir / "b.txt"), "changed b");
 }
 
+TEST(BackupArchiveTest, HardLinkedFileKeepsItsOtherNamesOnUndo) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "first");
+    ASSERT_EQ(::link((dir / "a.txt").c_str(), (dir / "b.txt").c_str()), 0);
+    WriteBackupArchive(dir / "1.dat", {dir / "a.txt"}, 1);
+    WriteFile(dir / "a.txt", "changed after the snapshot");  // in place: both names see it
+    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    struct stat a, b;
+    ASSERT_EQ(::stat((dir / "a.txt").c_str(), &a), 0);
+    ASSERT_EQ(::stat((dir / "b.txt").c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+    EXPECT_EQ(ReadFile(dir / "b.txt"), "first");
+}
+
 }  // namespace
 }  // namespace tavrik
