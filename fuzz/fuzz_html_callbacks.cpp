@@ -2,6 +2,7 @@
 // piece holds KEY=VALUE lines for its block, the rest is the page.
 #include <vector>
 
+#include "Operations.h"
 #include "FuzzSupport.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "Operations.h"
 #include "../tests/core/audio/OggFixtures.h"
 #include "engine/OperationTable.h"
 #include "html/ReplaceListFile.h"
