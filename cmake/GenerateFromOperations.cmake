@@ -69,7 +69,7 @@ _tavrik_batch() {
             expect=\"\"
         elif [[ -z \$operation ]]; then
             case \$w in
-                --undo-archive) expect=file ;;
+                --undo-archive|--report|--mask) expect=value ;;
                 -*) ;;
                 *) operation=\$w ;;
             esac
@@ -79,11 +79,11 @@ _tavrik_batch() {
     done
     local previous=\${words[\${#words[@]}-1]}
 
-    if [[ \$previous == --undo-archive && -z \$operation ]]; then
+    if [[ \$previous == --undo-archive || \$previous == --report ]] && [[ -z \$operation ]]; then
         mapfile -t candidates < <(compgen -f -- \"\$token\")
     elif [[ -z \$operation ]]; then
         if [[ \$token == -* ]]; then
-            mapfile -t candidates < <(compgen -W \"--undo-archive --quiet --list --version --help\" -- \"\$token\")
+            mapfile -t candidates < <(compgen -W \"--undo-archive --quiet --list --version --help --dry-run --keep-going --report --keep-dates --line-ends=crlf --line-ends=keep --recursive --mask\" -- \"\$token\")
         else
             mapfile -t candidates < <(compgen -W \"${all_names} help undo\" -- \"\$token\")
         fi

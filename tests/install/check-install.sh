@@ -136,6 +136,7 @@ complete_line "tavrik-batch find-replace CASE"
 complete_line "tavrik-batch find-replace FIND@=pat"
 complete_line "tavrik-batch --quiet --undo-archive run.dat change-file-e"
 complete_line "tavrik-batch remove-tag -- TA"
+complete_line "tavrik-batch --dry-r"
 SCRIPT
 touch "$work/site/pattern.txt" "$work/site/TAGS.txt"
 bash "$work/complete.sh" "$usr/share/bash-completion/completions/tavrik-batch" "$work/site" \
@@ -148,6 +149,7 @@ CASESENSITIVE=
 pattern.txt
 change-file-extensions
 TAGS.txt
+--dry-run
 EXPECTED
 check "bash completion" diff "$work/expected.txt" "$work/completions.txt"
 
