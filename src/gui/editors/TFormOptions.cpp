@@ -1,5 +1,7 @@
 #include "editors/TFormOptions.h"
 
+#include <QComboBox>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -18,6 +20,7 @@
 #include "base/Errors.h"
 #include "common/DialogButtonRow.h"
 #include "common/DialogFocus.h"
+#include "shell/RunSettings.h"
 #include "engine/Undo.h"
 #include "shell/Settings.h"
 
@@ -118,7 +121,18 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
     };
     browserRow(1, QStringLiteral("Browser &1:"), editBrowser1_, buttonBrowse1_);
     browserRow(2, QStringLiteral("Browser &2:"), editBrowser2_, buttonBrowse2_);
-    form->setRowStretch(3, 1);
+    // How runs treat the files they rewrite (both off by default, as the program always did).
+    checkKeepDates_ = new QCheckBox(QStringLiteral("Keep file &dates"), general);
+    checkKeepDates_->setToolTip(
+        QStringLiteral("Rewritten files keep their modification time"));
+    form->addWidget(checkKeepDates_, 3, 0, 1, 3);
+    auto* lineEndsLabel = new QLabel(QStringLiteral("&Line ends of rewritten pages:"), general);
+    comboLineEnds_ = new QComboBox(general);
+    comboLineEnds_->addItems({QStringLiteral("CR LF"), QStringLiteral("Keep each line's own")});
+    lineEndsLabel->setBuddy(comboLineEnds_);
+    form->addWidget(lineEndsLabel, 4, 0);
+    form->addWidget(comboLineEnds_, 4, 1);
+    form->setRowStretch(5, 1);
     form->setColumnStretch(1, 1);
     pageControl_->addTab(general, QStringLiteral("General"));
 
@@ -209,6 +223,8 @@ void TFormOptions::showEvent(QShowEvent* event) {
     }
     editBrowser1_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER1")));
     editBrowser2_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER2")));
+    checkKeepDates_->setChecked(ReadSettingFlag("OPTIONS", kKeepDatesKey));
+    comboLineEnds_->setCurrentIndex(ReadSetting("OPTIONS", kLineEndsKey) == "KEEP" ? 1 : 0);
     FocusFirstInput(this);
     QDialog::showEvent(event);
 }
@@ -236,6 +252,8 @@ void TFormOptions::Ok() {
         for (const auto& f : kListFiles) SaveListFile(f.name, Items((this->*f.list)()));
         WriteSetting("OPTIONS", "BROWSER1", editBrowser1_->text().toStdString());
         WriteSetting("OPTIONS", "BROWSER2", editBrowser2_->text().toStdString());
+        WriteSettingFlag("OPTIONS", kKeepDatesKey, checkKeepDates_->isChecked());
+        WriteSetting("OPTIONS", kLineEndsKey, comboLineEnds_->currentIndex() == 1 ? "KEEP" : "CRLF");
     } catch (const std::exception& e) {
         context_.prompt->ShowError(this, QString::fromStdString(e.what()));
         return;

@@ -11,6 +11,9 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
+class QCheckBox;
+class QComboBox;
+
 namespace tavrik {
 
 // "Options": undo levels, two browsers and the four word lists (HTML tags, META tags, special
@@ -28,6 +31,8 @@ public:
     QLineEdit* EditBrowser2() const { return editBrowser2_; }
     QPushButton* ButtonBrowse1() const { return buttonBrowse1_; }
     QPushButton* ButtonBrowse2() const { return buttonBrowse2_; }
+    QCheckBox* CheckKeepDates() const { return checkKeepDates_; }
+    QComboBox* ComboLineEnds() const { return comboLineEnds_; }
     QLineEdit* EditHtmlTag() const { return editHtmlTag_; }
     QListWidget* ListHtmlTags() const { return listHtmlTags_; }
     QPushButton* ButtonAddHtmlTag() const { return buttonAddHtmlTag_; }
@@ -72,6 +77,8 @@ private:
     QLineEdit* editBrowser2_ = nullptr;
     QPushButton* buttonBrowse1_ = nullptr;
     QPushButton* buttonBrowse2_ = nullptr;
+    QCheckBox* checkKeepDates_ = nullptr;
+    QComboBox* comboLineEnds_ = nullptr;
     QLineEdit* editHtmlTag_ = nullptr;
     QListWidget* listHtmlTags_ = nullptr;
     QPushButton* buttonAddHtmlTag_ = nullptr;

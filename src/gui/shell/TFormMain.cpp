@@ -47,6 +47,7 @@
 #include "platform/SafeFileWriter.h"
 #include "platform/Temporaries.h"
 #include "shell/OperationDialogs.h"
+#include "shell/RunSettings.h"
 #include "shell/PassRunner.h"
 #include "shell/Settings.h"
 #include "shell/TEmptyEditorPage.h"
@@ -108,9 +109,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     runner_ = new PassRunner(progress_, statusPanel_, this);
     runner_->SetCancelButton(cancel_);
     queue_.SetObserver(runner_);
-    RunOptions runOptions;
-    runOptions.stopRequested = &runner_->StopFlag();
-    queue_.SetRunOptions(runOptions);
+    queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
     // The four filter lists, from the files beside the program.
     for (int i = 0; i < kModeCount; ++i) {
         filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
@@ -676,6 +675,8 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
     if (!SettleEditsBeforeRun()) return;
     std::string error;
     QStringList recovered;
+    // Options may have changed the two settings since the last run.
+    queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
     const bool ran = runner_->Run([&] {
         // Before anything is read: finish or clear what a killed run left beside these files.
         for (const std::string& note : RecoverInterruptedWritesBeside(queue_.Files())) {

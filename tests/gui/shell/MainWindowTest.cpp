@@ -16,6 +16,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "FakePrompt.h"
@@ -366,6 +369,44 @@ private slots:
         QCOMPARE(ListedNames(), (QStringList{"Band - Song - Live.mp3", "Song - Band.mp3"}));
         QVERIFY(IsTicked("Song - Band.mp3"));
         QVERIFY(IsTicked("Band - Song - Live.mp3"));
+    }
+
+    void optionsKeepDatesAndLineEndsOfRewrittenPages() {
+        // A table: the two settings as chosen in Options -> what a rewritten LF page looks like.
+        struct Case {
+            bool keepDates;
+            int lineEnds;  // 0 CR LF, 1 keep
+            const char* expected;
+        };
+        const Case cases[] = {{false, 0, "a\r\nb!\r\n"}, {true, 1, "a\nb!\n"}};
+        QVERIFY(window_->RequestMode(Generic));
+        for (const Case& c : cases) {
+            const std::string path = FilePath("x", "page.txt");
+            WriteFile(path, "a\nb\n");
+            const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+            auto* options = window_->OptionsDialog();
+            options->show();
+            options->CheckKeepDates()->setChecked(c.keepDates);
+            options->ComboLineEnds()->setCurrentIndex(c.lineEnds);
+            options->Ok();
+            Open("x");
+            Tick("page.txt");
+            tavrik::Operation op;
+            op.command = "mark";
+            op.pass = tavrik::PassKind::Text;
+            op.textCallback = [](const std::string& text, const std::string&) {
+                std::string out = text;
+                out.insert(out.size() - 2, "!");  // before the last CR LF
+                return out;
+            };
+            window_->RunPass(op, tavrik::BuildBlock(op, ""));
+            QCOMPARE(ReadFile(path), std::string(c.expected));
+            struct stat st;
+            QCOMPARE(::stat(path.c_str(), &st), 0);
+            QCOMPARE(st.st_mtim.tv_sec == 1000000000, c.keepDates);
+            window_->UncheckEverywhere();
+        }
     }
 
     void undoBringsTheFilesBackAndRefreshes() {
