@@ -48,7 +48,9 @@ FileState FileStateAt(int folder, const std::string& name, const std::string& pa
     }
     Fd in(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return s;
-    std::string buffer(kChunk, '\0');
+    // One buffer for every file: a fresh 1 MB for each of thousands of small pages cost far
+    // more (zeroing and page faults) than reading them.
+    static thread_local std::string buffer(kChunk, '\0');
     uint32_t crc = 0;
     uint64_t size = 0;
     for (;;) {
