@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "imaging/Codecs.h"
+#include "imaging/JpegEighth.h"
+#include "platform/SafeFile.h"
 
 namespace tavrik {
 
@@ -16,14 +19,33 @@ PixelSize FitInBox(PixelSize size, PixelSize box) {
 }
 
 Image LoadThumbnail(const std::string& path, int maxWidth, int maxHeight) {
-    LoadOptions options;
-    // Both sides at least the box's: whatever the proportions, the fitted size is then covered.
-    options.minWidth = std::max(1, maxWidth);
-    options.minHeight = std::max(1, maxHeight);
-    options.keepMarkers = false;
-    Image image = LoadImage(path, options);
-    const PixelSize fitted =
-        FitInBox({image.Width(), image.Height()}, {std::max(1, maxWidth), std::max(1, maxHeight)});
+    const PixelSize box{std::max(1, maxWidth), std::max(1, maxHeight)};
+    const std::string bytes = ReadFileBytes(path);
+    // A photo at least twice the thumbnail's size at one eighth: its blocks' DC terms alone are
+    // picture enough, subsampled colour included.
+    std::optional<Image> eighth;
+    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8) {
+        eighth = DecodeJpegEighth(bytes);
+        if (eighth) {
+            const PixelSize fitted = FitInBox({eighth->Width(), eighth->Height()}, box);
+            if (eighth->Width() < 2 * fitted.width || eighth->Height() < 2 * fitted.height) {
+                eighth.reset();
+            }
+        }
+    }
+    Image image;
+    if (eighth) {
+        image = std::move(*eighth);
+    } else {
+        LoadOptions options;
+        // Both sides at least the box's: whatever the proportions, the fitted size is covered.
+        options.minWidth = box.width;
+        options.minHeight = box.height;
+        options.keepMarkers = false;
+        image = DecodeImage(bytes, path, options);
+    }
+    const PixelSize fitted = FitInBox({image.Width(), image.Height()}, box);
     if (fitted != PixelSize{image.Width(), image.Height()}) {
         Resample(image, fitted.width, fitted.height, ResampleFilterId::Triangle);
     }

@@ -10,8 +10,11 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "image/TImageView.h"
@@ -49,23 +52,45 @@ struct Photos {
     tavrik::test::TempDir dir;
     std::string first;
     QStringList queued;
+    double meanBytes = 0;  // mean file size of the queued photos
 };
 
-// kDistinctPhotos different JPEGs, and kQueuedPhotos hard links to them in turn.
+// The photos to queue: the JPEGs of the folder TAVRIK_BENCH_PHOTOS names (the images folder of
+// the benchmark corpus, photos from a camera) when set, else kDistinctPhotos made here.
+std::vector<std::string> DistinctPhotos(const tavrik::test::TempDir& dir) {
+    std::vector<std::string> found;
+    if (const char* folder = std::getenv("TAVRIK_BENCH_PHOTOS"); folder && *folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".jpg") {
+                found.push_back(entry.path().string());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        if (found.empty()) std::fprintf(stderr, "TAVRIK_BENCH_PHOTOS: no .jpg in %s\n", folder);
+    }
+    if (!found.empty()) return found;
+    for (int i = 0; i < kDistinctPhotos; ++i) {
+        found.push_back(dir / ("photo" + std::to_string(i) + ".jpg"));
+        tavrik::SaveImage(PhotoLike(static_cast<uint32_t>(i + 1)), found.back());
+    }
+    return found;
+}
+
+// kQueuedPhotos links to the distinct photos in turn, each queued under a name of its own.
 Photos& TestPhotos() {
     static Photos photos;
     if (photos.queued.isEmpty()) {
-        for (int i = 0; i < kDistinctPhotos; ++i) {
-            tavrik::SaveImage(PhotoLike(static_cast<uint32_t>(i + 1)),
-                              photos.dir / ("photo" + std::to_string(i) + ".jpg"));
-        }
-        photos.first = photos.dir / "photo0.jpg";
+        const std::vector<std::string> distinct = DistinctPhotos(photos.dir);
+        photos.first = distinct.front();
+        std::uintmax_t bytes = 0;
         for (int i = 0; i < kQueuedPhotos; ++i) {
+            const std::string& photo = distinct[i % distinct.size()];
             const std::string link = photos.dir / ("queued" + std::to_string(i) + ".jpg");
-            std::filesystem::create_hard_link(
-                photos.dir / ("photo" + std::to_string(i % kDistinctPhotos) + ".jpg"), link);
+            std::filesystem::create_symlink(photo, link);
+            bytes += std::filesystem::file_size(photo);
             photos.queued.append(QString::fromStdString(link));
         }
+        photos.meanBytes = static_cast<double>(bytes) / kQueuedPhotos;
     }
     return photos;
 }
@@ -136,6 +161,7 @@ void BM_Thumbnails200(benchmark::State& state) {
     }
     state.counters["set_files_ms"] = setFilesMs;
     state.counters["photos"] = kQueuedPhotos;
+    state.counters["mean_bytes"] = TestPhotos().meanBytes;
 }
 BENCHMARK(BM_Thumbnails200)
     ->Unit(benchmark::kMillisecond)
