@@ -93,6 +93,9 @@ bool OperationDialogs::Show(std::string_view command) const {
     TOperationDialog* dialog = Find(command);
     if (!dialog) return false;
     dialog->exec();
+    // The keys go back to the main window at once, so Ctrl+Z right after a run undoes it. A
+    // window manager would do this on its own; without one (or a slow one) nothing has focus.
+    if (QWidget* owner = dialog->parentWidget()) owner->window()->activateWindow();
     return true;
 }
 
