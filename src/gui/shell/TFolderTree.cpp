@@ -19,7 +19,8 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
 
     menu_ = new QMenu(this);
-    tickBeneath_ = menu_->addAction(QStringLiteral("Tick all files in this folder and its subfolders"));
+    tickBeneath_ =
+        menu_->addAction(QStringLiteral("Tick all files in this folder and its subfolders"));
     untickBeneath_ =
         menu_->addAction(QStringLiteral("Untick all files in this folder and its subfolders"));
     connect(tickBeneath_, &QAction::triggered, this, [this] { RequestForMenuFolder(true); });

@@ -575,7 +575,8 @@ void TFormMain::TickFolder(const QString& folder, bool tick) {
                          .arg(result.changed)
                          .arg(folder);
     if (!result.unreadable.empty()) {
-        status += QStringLiteral("; ") + QString::fromStdString(UnreadableSummary(result.unreadable));
+        status +=
+            QStringLiteral("; ") + QString::fromStdString(UnreadableSummary(result.unreadable));
     }
     statusPanel_->setText(status);
 }

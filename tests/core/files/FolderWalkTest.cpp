@@ -33,8 +33,8 @@ TEST(FolderWalkTest, TakesMatchingFilesInPathOrderLeavingHiddenAndLinkedFoldersO
     MakeTree(dir);
     const FolderWalkResult found = FilesMatchingUnder(dir / "top", {"*.htm", "*.html"});
     const std::vector<std::string> expected = {
-        dir / "top/a-b.htm",      dir / "top/a.HTM",          dir / "top/b.htm",
-        dir / "top/sub.htm/e.htm", dir / "top/sub/c.htm",     dir / "top/sub/deeper/d.html",
+        dir / "top/a-b.htm",       dir / "top/a.HTM",     dir / "top/b.htm",
+        dir / "top/sub.htm/e.htm", dir / "top/sub/c.htm", dir / "top/sub/deeper/d.html",
         dir / "top/sub/link.htm"};
     EXPECT_EQ(found.files, expected);
     EXPECT_TRUE(found.unreadable.empty());
@@ -113,18 +113,17 @@ TEST(FolderTicksTest, TickingAndUntickingAFolderKeepsTheOtherTicksInOrder) {
     EXPECT_EQ(ticked.found, 6);
     EXPECT_EQ(ticked.changed, 3);
     queue.Add("/elsewhere/last.htm");
-    EXPECT_EQ(queue.Files(),
-              (std::vector<std::string>{"/elsewhere/first.htm", dir / "top/b.htm",
-                                        dir / "top/sub/c.htm", dir / "top/sub/link.htm",
-                                        dir / "top/a-b.htm", dir / "top/a.HTM",
-                                        dir / "top/sub.htm/e.htm", "/elsewhere/last.htm"}));
+    EXPECT_EQ(queue.Files(), (std::vector<std::string>{
+                                 "/elsewhere/first.htm", dir / "top/b.htm", dir / "top/sub/c.htm",
+                                 dir / "top/sub/link.htm", dir / "top/a-b.htm", dir / "top/a.HTM",
+                                 dir / "top/sub.htm/e.htm", "/elsewhere/last.htm"}));
 
     const FolderTickResult unticked = TickFilesUnder(queue, dir / "top/sub", {"*"}, false);
     EXPECT_EQ(unticked.changed, 2);
-    EXPECT_EQ(queue.Files(), (std::vector<std::string>{"/elsewhere/first.htm", dir / "top/b.htm",
-                                                       dir / "top/a-b.htm", dir / "top/a.HTM",
-                                                       dir / "top/sub.htm/e.htm",
-                                                       "/elsewhere/last.htm"}));
+    EXPECT_EQ(queue.Files(),
+              (std::vector<std::string>{"/elsewhere/first.htm", dir / "top/b.htm",
+                                        dir / "top/a-b.htm", dir / "top/a.HTM",
+                                        dir / "top/sub.htm/e.htm", "/elsewhere/last.htm"}));
     EXPECT_FALSE(queue.Contains(dir / "top/sub/c.htm"));
     EXPECT_TRUE(queue.Contains(dir / "top/a.HTM"));
     EXPECT_EQ(RemoveFromQueue(queue, {"/not/queued"}), 0);

@@ -110,9 +110,8 @@ private slots:
         QVERIFY(IsListedTicked(QStringLiteral("a.png")));
         window_->SelectFolder(QString::fromStdString(Path("top/sub")));
         QVERIFY(IsListedTicked(QStringLiteral("c.png")));
-        QCOMPARE(window_->StatusText(),
-                 QStringLiteral("4 files ticked in %1 and its subfolders")
-                     .arg(QString::fromStdString(Path("top"))));
+        QCOMPARE(window_->StatusText(), QStringLiteral("4 files ticked in %1 and its subfolders")
+                                            .arg(QString::fromStdString(Path("top"))));
 
         // Ticking again adds nothing twice; unticking a subfolder leaves the rest in order.
         RightClick("top");
@@ -120,9 +119,9 @@ private slots:
         QCOMPARE(window_->Queue().Count(), 5);
         RightClick("top/sub");
         ChooseFromMenu(1);  // Untick all files in this folder and its subfolders
-        QCOMPARE(window_->Queue().Files(),
-                 (std::vector<std::string>{Path("other/o.png"), Path("top/a.png"),
-                                           Path("top/b.jpg")}));
+        QCOMPARE(
+            window_->Queue().Files(),
+            (std::vector<std::string>{Path("other/o.png"), Path("top/a.png"), Path("top/b.jpg")}));
         QCOMPARE(window_->CountText(), QStringLiteral("3 checked files"));
         QVERIFY(!IsListedTicked(QStringLiteral("c.png")));
     }
