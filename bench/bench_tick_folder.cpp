@@ -4,7 +4,7 @@
 
 #include "BenchSupport.h"
 #include "FolderTree.h"
-#include "files/FolderTicks.h"
+#include "shell/FolderTicks.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "base/Errors.h"
 #include "platform/FileMask.h"
-#include "shell/FileListing.h"
 
 namespace tavrik {
 
@@ -43,6 +42,12 @@ EntryKind KindOf(int dirFd, const dirent& entry) {
     }
 }
 
+std::string PathIn(const std::string& folder, const char* name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path += name;
+}
+
 }  // namespace
 
 FolderWalkResult WalkFolder(const std::string& folder, const FileWanted& wanted) {
@@ -64,7 +69,7 @@ FolderWalkResult WalkFolder(const std::string& folder, const FileWanted& wanted)
             if (entry->d_name[0] == '.') continue;
             const EntryKind kind = KindOf(dirFd, *entry);
             if (kind == EntryKind::Other) continue;
-            std::string path = JoinPath(current, entry->d_name);
+            std::string path = PathIn(current, entry->d_name);
             if (kind == EntryKind::Folder) {
                 pending.push_back(std::move(path));
             } else if (wanted(path, entry->d_name)) {

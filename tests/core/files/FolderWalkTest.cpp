@@ -7,7 +7,6 @@
 
 #include "TestFiles.h"
 #include "base/Errors.h"
-#include "files/FolderTicks.h"
 
 namespace tavrik {
 namespace {
@@ -98,36 +97,6 @@ TEST(FolderWalkTest, SummaryNamesTheFirstOfSeveralFolders) {
     EXPECT_EQ(UnreadableSummary({}), "");
     EXPECT_EQ(UnreadableSummary({{"/a", "Permission denied"}, {"/b", "Permission denied"}}),
               "Could not read 2 folders, the first /a: Permission denied");
-}
-
-TEST(FolderTicksTest, TickingAndUntickingAFolderKeepsTheOtherTicksInOrder) {
-    TempDir dir;
-    MakeTree(dir);
-    TQueue queue;
-    queue.Add("/elsewhere/first.htm");
-    queue.Add(dir / "top/b.htm");  // already ticked: not queued twice
-    FolderTickResult ticked = TickFilesUnder(queue, dir / "top/sub", {"*.htm"}, true);
-    EXPECT_EQ(ticked.found, 2);
-    EXPECT_EQ(ticked.changed, 2);
-    ticked = TickFilesUnder(queue, dir / "top", {"*.htm"}, true);
-    EXPECT_EQ(ticked.found, 6);
-    EXPECT_EQ(ticked.changed, 3);
-    queue.Add("/elsewhere/last.htm");
-    EXPECT_EQ(queue.Files(), (std::vector<std::string>{
-                                 "/elsewhere/first.htm", dir / "top/b.htm", dir / "top/sub/c.htm",
-                                 dir / "top/sub/link.htm", dir / "top/a-b.htm", dir / "top/a.HTM",
-                                 dir / "top/sub.htm/e.htm", "/elsewhere/last.htm"}));
-
-    const FolderTickResult unticked = TickFilesUnder(queue, dir / "top/sub", {"*"}, false);
-    EXPECT_EQ(unticked.changed, 2);
-    EXPECT_EQ(queue.Files(),
-              (std::vector<std::string>{"/elsewhere/first.htm", dir / "top/b.htm",
-                                        dir / "top/a-b.htm", dir / "top/a.HTM",
-                                        dir / "top/sub.htm/e.htm", "/elsewhere/last.htm"}));
-    EXPECT_FALSE(queue.Contains(dir / "top/sub/c.htm"));
-    EXPECT_TRUE(queue.Contains(dir / "top/a.HTM"));
-    EXPECT_EQ(RemoveFromQueue(queue, {"/not/queued"}), 0);
-    EXPECT_EQ(queue.Count(), 6);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "files/FolderTicks.h"
+#include "shell/FolderTicks.h"
 
 #include <unordered_set>
 
