@@ -63,8 +63,14 @@ FolderWalkResult WalkFolder(const std::string& folder, const FileWanted& wanted)
             continue;
         }
         const int dirFd = ::dirfd(dir.get());
-        errno = 0;
-        while (const dirent* entry = ::readdir(dir.get())) {
+        for (;;) {
+            // Only readdir's own errno tells a read error from the end of the folder.
+            errno = 0;
+            const dirent* entry = ::readdir(dir.get());
+            if (!entry) {
+                if (errno != 0) result.unreadable.push_back({current, std::strerror(errno)});
+                break;
+            }
             // Hidden entries, "." and ".." among them, are never taken nor entered.
             if (entry->d_name[0] == '.') continue;
             const EntryKind kind = KindOf(dirFd, *entry);
@@ -75,9 +81,7 @@ FolderWalkResult WalkFolder(const std::string& folder, const FileWanted& wanted)
             } else if (wanted(path, entry->d_name)) {
                 result.files.push_back(std::move(path));
             }
-            errno = 0;
         }
-        if (errno != 0) result.unreadable.push_back({current, std::strerror(errno)});
     }
     std::sort(result.files.begin(), result.files.end());
     return result;

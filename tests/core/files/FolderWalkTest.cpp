@@ -25,6 +25,9 @@ void MakeTree(const TempDir& dir) {
     ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (dir / "top/linked").c_str()), 0);
     ASSERT_EQ(::symlink((dir / "target.htm").c_str(), (dir / "top/sub/link.htm").c_str()), 0);
     ASSERT_EQ(::symlink((dir / "nowhere.htm").c_str(), (dir / "top/broken.htm").c_str()), 0);
+    // A folder that holds nothing but a broken link reads without error all the same.
+    ASSERT_EQ(::mkdir((dir / "top/dangling").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "top/dangling/gone.htm").c_str()), 0);
 }
 
 TEST(FolderWalkTest, TakesMatchingFilesInPathOrderLeavingHiddenAndLinkedFoldersOut) {
