@@ -557,7 +557,9 @@ void TFormMain::UncheckAll() {
 
 void TFormMain::TickFolder(const QString& folder, bool tick) {
     FolderTickResult result;
-    QApplication::setOverrideCursor(Qt::WaitCursor);  // a big tree takes a moment to walk
+    // A big tree takes a moment to walk: the busy cursor goes to the display before the walk.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::sync();
     try {
         result = TickFilesUnder(queue_, folder.toStdString(), fileList_->Masks(), tick);
     } catch (const std::exception& e) {
