@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "CommandLine.h"
-#include "FolderWalk.h"
 #include "Operations.h"
 #include "RunReport.h"
 #include "StopSignals.h"
@@ -15,6 +14,7 @@
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
+#include "files/FolderWalk.h"
 #include "platform/BackupArchive.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"

@@ -2,12 +2,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -20,14 +18,8 @@ namespace tavrik {
 
 TFileSelector::TFileSelector(IPrompt* prompt, QWidget* parent) : QWidget(parent), prompt_(prompt) {
     // The tree lives in the main window's left pane, which takes it over; its model goes with it.
-    folderTree_ = new QTreeView;
-    folderModel_ = new QFileSystemModel(folderTree_);
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folderModel_->setRootPath(QStringLiteral("/"));
-    folderTree_->setModel(folderModel_);
-    for (int c = 1; c < folderModel_->columnCount(); ++c) folderTree_->hideColumn(c);
-    folderTree_->setHeaderHidden(true);
-    folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree_ = new TFolderTree;
+    folderModel_ = folderTree_->FolderModel();
     connect(folderModel_, &QFileSystemModel::directoryLoaded, this,
             &TFileSelector::ScrollToPendingFolder);
     connect(folderModel_, &QAbstractItemModel::layoutChanged, this,

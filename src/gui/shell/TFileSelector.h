@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "shell/FileListing.h"
+#include "shell/TFolderTree.h"
 
 class QAction;
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QToolBar;
-class QTreeView;
 
 namespace tavrik {
 
@@ -29,7 +29,7 @@ public:
     // `prompt` reports a malformed filter mask; not owned.
     TFileSelector(IPrompt* prompt, QWidget* parent);
 
-    QTreeView* FolderTree() const { return folderTree_; }
+    TFolderTree* FolderTree() const { return folderTree_; }
     TMVCheckFileList* FileList() const { return fileList_; }
     QComboBox* FilterBox() const { return filterBox_; }
     QString CaptionText() const;
@@ -64,7 +64,7 @@ private:
     QString pendingScroll_;  // the folder to scroll into view once the tree has read it
     QElapsedTimer pendingSince_;
     QFileSystemModel* folderModel_;
-    QTreeView* folderTree_;
+    TFolderTree* folderTree_;
     QLabel* caption_;
     QToolBar* tools_;
     QAction* filterLabel_;

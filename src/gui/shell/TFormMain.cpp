@@ -40,6 +40,7 @@
 #include "palette/MainWindowKeyboard.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
+#include "shell/FolderTicks.h"
 #include "shell/OperationActions.h"
 #include "image/TFormImageClip.h"
 #include "imaging/Colour.h"
@@ -227,6 +228,8 @@ void TFormMain::BuildWindow() {
     connect(fileList_->Model(), &FileListModel::tickRequested, this, &TFormMain::OnTickRequested);
     connect(selector_, &TFileSelector::selectionChanged, this, [this] { OpenSelectedFile(); });
     connect(fileList_, &QWidget::customContextMenuRequested, this, &TFormMain::ShowFileListMenu);
+    connect(selector_->FolderTree(), &TFolderTree::tickBeneathRequested, this,
+            &TFormMain::TickFolder);
 
     actionDelete_ = new QAction(QStringLiteral("&Delete"), this);
     actionRename_ = new QAction(QStringLiteral("&Rename"), this);
@@ -519,8 +522,10 @@ void TFormMain::UncheckFile(const std::string& path) {
 }
 
 void TFormMain::UncheckEverywhere() {
-    const std::vector<std::string> files = queue_.Files();
-    for (auto it = files.rbegin(); it != files.rend(); ++it) UncheckFile(*it);
+    // Every path goes at once: one by one, each would search the queue for itself.
+    queue_.Clear();
+    EnableOperations(false);
+    UpdateCountPanel();
     fileList_->Model()->AllTicksChanged();
 }
 
@@ -540,11 +545,42 @@ void TFormMain::UncheckAll() {
     FileListModel* model = fileList_->Model();
     const int selected = fileList_->SelectedRow();
     selector_->SelectRowQuietly(-1);
-    for (int row = 0; row < model->rowCount(); ++row) queue_.Remove(model->FullPath(row));
+    std::vector<std::string> paths;
+    paths.reserve(model->rowCount());
+    for (int row = 0; row < model->rowCount(); ++row) paths.push_back(model->FullPath(row));
+    RemoveFromQueue(queue_, paths);
     model->AllTicksChanged();
     selector_->SelectRowQuietly(selected);
     UpdateCountPanel();
     EnableOperations(queue_.Count() > 0);
+}
+
+void TFormMain::TickFolder(const QString& folder, bool tick) {
+    FolderTickResult result;
+    // A big tree takes a moment to walk: the busy cursor goes to the display before the walk.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::sync();
+    try {
+        result = TickFilesUnder(queue_, folder.toStdString(), fileList_->Masks(), tick);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        statusPanel_->setText(QString::fromStdString(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    // One repaint of the list's ticks and one count, whatever the number of files.
+    fileList_->Model()->AllTicksChanged();
+    UpdateCountPanel();
+    EnableOperations(queue_.Count() > 0);
+    QString status = (tick ? QStringLiteral("%1 files ticked in %2 and its subfolders")
+                           : QStringLiteral("%1 files unticked in %2 and its subfolders"))
+                         .arg(result.changed)
+                         .arg(folder);
+    if (!result.unreadable.empty()) {
+        status +=
+            QStringLiteral("; ") + QString::fromStdString(UnreadableSummary(result.unreadable));
+    }
+    statusPanel_->setText(status);
 }
 
 void TFormMain::Refresh() {

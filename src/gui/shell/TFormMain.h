@@ -63,6 +63,9 @@ public:
     void UncheckEverywhere();
     void CheckAll();
     void UncheckAll();
+    // Ticks (or unticks) every file in a folder and its subfolders that the current filter
+    // shows, in path order; folders that cannot be read are named once in the status.
+    void TickFolder(const QString& folder, bool tick);
     void Refresh();
     void EnableOperations(bool enable);
     void ReloadFileList();

@@ -26,6 +26,8 @@ public:
     // malformed mask.
     void SetFilter(const QString& filter);
     const QString& Filter() const { return filter_; }
+    // The masks of the filter, one by one, as the listing matches them.
+    const std::vector<std::string>& Masks() const { return masks_; }
     // The selected file's full path, or empty.
     QString FileName() const;
     // The selected row (of several, the current one), or -1.

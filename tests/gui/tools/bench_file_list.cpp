@@ -1,10 +1,12 @@
 // Speed of the file list on a folder of 20,000 files: listing it, and ticking every file with
-// Check All in the main window. Runs on the offscreen platform.
+// Check All in the main window; and ticking the 50,000 files under a folder tree from the folder
+// tree's menu, up to the repainted list and counter. Runs on the offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <memory>
 
+#include "FolderTree.h"
 #include "TestFiles.h"
 #include "platform/ProgramFolder.h"
 #include "shell/FileListing.h"
@@ -69,6 +71,61 @@ void BM_MainWindowCheckAll(benchmark::State& state) {
     state.counters["ticked"] = kFiles;
 }
 BENCHMARK(BM_MainWindowCheckAll)->Unit(benchmark::kMillisecond);
+
+// 50,000 pages in 500 folders, made once.
+const tavrik::test::TempDir& LargeTree(int* files) {
+    static tavrik::test::TempDir tree;
+    static const int made = tavrik::bench::MakeFolderTree(tree.Path());
+    *files = made;
+    return tree;
+}
+
+void BM_MainWindowTickFolderTree(benchmark::State& state) {
+    int files = 0;
+    const tavrik::test::TempDir& tree = LargeTree(&files);
+    tavrik::test::TempDir home;
+    tavrik::test::ScopedEnv config("XDG_CONFIG_HOME", home.Path());
+    tavrik::test::TempDir program;
+    tavrik::SetProgramFolder(program.Path());
+    tavrik::test::WriteFile(program / "imagefilters.txt", "Pages=*.htm,*.html\r\n");
+    tavrik::TFormMain window;
+    window.show();
+    // The list shows one of the folders, so its ticks are repainted too.
+    window.SelectFolder(QString::fromStdString(tree / "part0/chapter0"));
+    const QString root = QString::fromStdString(tree.Path());
+    for (auto _ : state) {
+        window.TickFolder(root, true);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.TickFolder(root, false);
+        state.ResumeTiming();
+    }
+    state.counters["files"] = files;
+}
+BENCHMARK(BM_MainWindowTickFolderTree)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowUntickFolderTree(benchmark::State& state) {
+    int files = 0;
+    const tavrik::test::TempDir& tree = LargeTree(&files);
+    tavrik::test::TempDir home;
+    tavrik::test::ScopedEnv config("XDG_CONFIG_HOME", home.Path());
+    tavrik::test::TempDir program;
+    tavrik::SetProgramFolder(program.Path());
+    tavrik::test::WriteFile(program / "imagefilters.txt", "Pages=*.htm,*.html\r\n");
+    tavrik::TFormMain window;
+    window.show();
+    window.SelectFolder(QString::fromStdString(tree / "part0/chapter0"));
+    const QString root = QString::fromStdString(tree.Path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.TickFolder(root, true);
+        state.ResumeTiming();
+        window.TickFolder(root, false);
+        QCoreApplication::processEvents();
+    }
+    state.counters["files"] = files;
+}
+BENCHMARK(BM_MainWindowUntickFolderTree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
