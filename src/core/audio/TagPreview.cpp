@@ -78,14 +78,14 @@ std::string ID3TagBlock(const std::string& path) {
     return block;
 }
 
-// The refusal of the tag writer, which opens the file for writing in place: a file without a
+// The refusals of the tag writer, which opens the file for writing in place: a file without a
 // write bit is read-only for the superuser too.
 void CheckTagWritable(const std::string& path) {
     struct stat st;
     int error = 0;
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
         error = EACCES;
-    } else if (::geteuid() != 0 && ::access(path.c_str(), W_OK) != 0) {
+    } else if (::access(path.c_str(), W_OK) != 0) {  // the superuser meets a read-only disk
         error = errno;
     }
     if (error != 0) Fail("Cannot open file %s: %s", {path, std::strerror(error)});

@@ -54,7 +54,7 @@ void CheckFolderCanBeMade(const std::string& folder) {
         parent = FolderOf(parent);
     }
     if (!S_ISDIR(st.st_mode)) Fail("Cannot create folder %s: %s", {folder, SystemReason(ENOTDIR)});
-    if (::geteuid() != 0 && ::access(parent.c_str(), W_OK | X_OK) != 0) {
+    if (::access(parent.c_str(), W_OK | X_OK) != 0) {
         Fail("Cannot create folder %s: %s", {folder, SystemReason(errno)});
     }
 }

@@ -29,7 +29,8 @@ std::string ResolvedTarget(const std::string& path) {
 }  // namespace
 
 void CheckWritable(const std::string& path) {
-    // The superuser may write where access() says no, except into a file without write bits.
+    // As the writer has it: a file without write bits is read-only for everyone, and only
+    // others than the superuser are asked about the file's rights.
     const bool root = ::geteuid() == 0;
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
@@ -44,7 +45,8 @@ void CheckWritable(const std::string& path) {
     struct stat folderStat {};
     if (::stat(folder.c_str(), &folderStat) != 0) Refuse(path, errno, exists);
     if (!S_ISDIR(folderStat.st_mode)) Refuse(path, ENOTDIR, exists);
-    if (!root && ::access(folder.c_str(), W_OK | X_OK) != 0) Refuse(path, errno, exists);
+    // Asked of the superuser too: a read-only file system refuses everyone.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) Refuse(path, errno, exists);
 }
 
 }  // namespace tavrik
