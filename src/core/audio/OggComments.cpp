@@ -1,20 +1,8 @@
 #include "audio/OggComments.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 
 #include "audio/OggCommentEdit.h"
-#include "base/Errors.h"
-#include "base/NumberText.h"
-#include "engine/ParamBlock.h"
-#include "platform/FdIo.h"
 #include "platform/SafeFileWriter.h"
 
 namespace tavrik {

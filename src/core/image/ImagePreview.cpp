@@ -4,7 +4,6 @@
 #include "image/SoftShadow.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
-#include "imaging/ResampleFilter.h"
 #include "platform/SafeFile.h"
 #include "platform/WriteCheck.h"
 
