@@ -181,12 +181,6 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
     return kBatchCompleted;
 }
 
-// A dry run computes what a pass would write; the operations that write their files
-// themselves (images, tags, the slide show) cannot say that without writing.
-bool CanPreview(const Operation& op) {
-    return op.pass != PassKind::File && op.pass != PassKind::Generator;
-}
-
 // The files to queue: as given, or with --recursive every folder replaced by the files under it.
 bool QueuedPaths(const BatchRequest& r, std::vector<std::string>& paths, std::string& error) {
     const std::string here = WorkingFolder();
@@ -381,7 +375,7 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
         return kBatchUsage;
     }
 
-    if (r.dryRun && !CanPreview(*op)) {
+    if (r.dryRun && !op->CanPreview()) {
         err << "tavrik-batch: '" << op->command
             << "' cannot be previewed with --dry-run; nothing was changed.\n";
         return kBatchUsage;

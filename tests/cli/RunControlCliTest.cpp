@@ -77,7 +77,7 @@ TEST(RunControlCliTest, DryRunPrintsWhatWouldChangeAndTouchesNothing) {
     EXPECT_TRUE(HiddenEntries(dir.Path()).empty());
 }
 
-TEST(RunControlCliTest, DryRunFailsWhereTheRunWouldAndRefusesWhatItCannotPreview) {
+TEST(RunControlCliTest, DryRunFailsWhereTheRunWould) {
     TempDir dir;
     WriteFile(dir / "a.htm", "hello\r\n");
     WriteFile(dir / "ro.htm", "hello\r\n");
@@ -90,9 +90,10 @@ TEST(RunControlCliTest, DryRunFailsWhereTheRunWouldAndRefusesWhatItCannotPreview
     EXPECT_TRUE(Contains(out, "stopped at " + dir / "ro.htm" + ": ")) << out;
     EXPECT_FALSE(Contains(out, "+++ " + dir / "c.htm")) << out;  // not reached, as in a run
 
-    WriteFile(dir / "p.png", "not looked at");
-    EXPECT_EQ(Batch(dir.Path(), "--dry-run rotate-90-cw p.png", &out), 2);
-    EXPECT_TRUE(Contains(out, "cannot be previewed")) << out;
+    // An operation that writes its files itself reads them as its run would.
+    WriteFile(dir / "p.png", "not a picture");
+    EXPECT_EQ(Batch(dir.Path(), "--dry-run rotate-90-cw p.png", &out), 1);
+    EXPECT_TRUE(Contains(out, "stopped at " + dir / "p.png" + ": ")) << out;
 }
 
 TEST(RunControlCliTest, KeepGoingReportsEveryFileAndSummarises) {

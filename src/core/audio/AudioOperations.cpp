@@ -7,6 +7,7 @@
 #include "audio/ID3Genres.h"
 #include "audio/ID3Operations.h"
 #include "audio/OggComments.h"
+#include "audio/TagPreview.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 
@@ -56,6 +57,14 @@ std::string FlagGivenValues(std::string block, const std::vector<std::string_vie
         }
     }
     return block;
+}
+
+// The dry run of an operation that reads its block per file, as its callback does.
+std::function<PreviewCallback(const std::string&)> BindBlock(
+    FilePreview (*preview)(const std::string& path, const std::string& block)) {
+    return [preview](const std::string& block) -> PreviewCallback {
+        return [preview, block](const std::string& path) { return preview(path, block); };
+    };
 }
 
 std::vector<OperationKey> FieldKeys(std::string_view key, std::string_view what, KeyType valueType,
@@ -108,6 +117,7 @@ void RegisterEditID3Tags(OperationTable& table) {
     Operation row = MakeRow(FileMode::Audio, PassKind::File, "edit-id3-tags", "Edit ID3 Tags",
                             "Change ID3 Tags", "Changing ID3 tags...", "Done changing ID3 tags.");
     row.fileCallback = EditID3TagsCallback;
+    row.bindPreview = BindBlock(PreviewEditID3Tags);
     row.keys = std::move(keys);
     table.Add(std::move(row));
     Operation* op = table.Find("edit-id3-tags");
@@ -132,6 +142,7 @@ void RegisterRemoveID3Tags(OperationTable& table) {
                             "Remove ID3 Tags", "Removing ID3 tags...", "Done removing ID3 tags.");
     row.question = "Remove all ID3 Tags?";
     row.fileCallback = RemoveID3TagsCallback;
+    row.bindPreview = BindBlock(PreviewRemoveID3Tags);
     table.Add(std::move(row));
     table.Find("remove-id3-tags")->help =
         "Cuts the ID3v1 tag (the last 128 bytes, when they begin with \"TAG\") off every file; "
@@ -165,6 +176,7 @@ void RegisterEditOggComments(OperationTable& table) {
                 "Edit Ogg Vorbis Comments", "Changing Ogg Vorbis comments...",
                 "Done changing Ogg Vorbis comments.");
     row.fileCallback = EditOggCommentsCallback;
+    row.bindPreview = BindBlock(PreviewEditOggComments);
     row.keys = std::move(keys);
     table.Add(std::move(row));
     Operation* op = table.Find("edit-ogg-comments");

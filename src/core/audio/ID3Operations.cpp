@@ -8,7 +8,7 @@
 
 namespace tavrik {
 
-std::string EditID3TagsCallback(const std::string& path, const std::string& block) {
+TMP3Tag EditedID3Tag(const std::string& path, const std::string& block) {
     // A tag appended to a picture or a page would damage it.
     if (RegularFileExists(path) && !HasMp3Content(path)) {
         Fail(
@@ -24,6 +24,11 @@ std::string EditID3TagsCallback(const std::string& path, const std::string& bloc
     if (ParamFlag(block, ID3TagKeys::kYear)) tag.SetYear(ParamValue(block, ID3TagKeys::kYearValue));
     if (ParamFlag(block, ID3TagKeys::kGenre)) tag.SetGenre(ParseInteger(ParamValue(block, ID3TagKeys::kGenreValue)));
     if (ParamFlag(block, ID3TagKeys::kComment)) tag.SetComment(ParamValue(block, ID3TagKeys::kCommentValue));
+    return tag;
+}
+
+std::string EditID3TagsCallback(const std::string& path, const std::string& block) {
+    TMP3Tag tag = EditedID3Tag(path, block);
     tag.WriteTag();
     return path;
 }

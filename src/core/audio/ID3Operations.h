@@ -2,7 +2,14 @@
 
 #include <string>
 
+#include "audio/MP3Tag.h"
+
 namespace tavrik {
+
+// The tag "Edit ID3 Tags" writes to the file: its own tag (or a new one titled after the file)
+// with the block's flagged fields set. Throws TavrikError for a file that exists but holds no
+// MP3 audio, or cannot be read.
+TMP3Tag EditedID3Tag(const std::string& path, const std::string& block);
 
 // File pass of "Edit ID3 Tags": sets the flagged fields (ARTIST, ALBUM, YEAR, GENRE, COMMENT,
 // each with its _VALUE key) in the file's ID3v1 tag, keeping the others; returns the path.

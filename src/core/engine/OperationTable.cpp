@@ -57,6 +57,17 @@ bool Operation::Available() const {
     }
 }
 
+bool Operation::CanPreview() const {
+    switch (pass) {
+        case PassKind::File:
+            return static_cast<bool>(bindPreview);
+        case PassKind::Generator:
+            return static_cast<bool>(bindGeneratorPreview);
+        default:
+            return true;  // text passes show a diff, renaming passes old and new names
+    }
+}
+
 const OperationKey* Operation::FindKey(std::string_view name) const {
     for (const auto& k : keys) {
         if (SameKeyName(k.name, name)) return &k;
@@ -142,6 +153,10 @@ void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string&
             queue.TextPass(op.bindText ? op.bindText(block) : op.textCallback, block);
             break;
         case PassKind::File:
+            if (queue.Options().dryRun && op.bindPreview) {
+                queue.FilePass(FileCallback(), block, op.bindPreview(block));
+                break;
+            }
             queue.FilePass(op.bindFile ? op.bindFile(block) : op.fileCallback, block);
             break;
         case PassKind::Swop:
@@ -156,6 +171,14 @@ void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string&
             queue.FileNameCasePass(ParamValue(block, "CASE") != "UPPER");
             break;
         case PassKind::Generator: {
+            if (queue.Options().dryRun) {
+                // Nothing is generated: a file pass describes what each queued file adds.
+                const PreviewCallback preview = op.bindGeneratorPreview
+                                                    ? op.bindGeneratorPreview(block, queue.Files())
+                                                    : PreviewCallback();
+                queue.FilePass(FileCallback(), block, preview);
+                break;
+            }
             IQueueObserver* observer = queue.Observer();
             op.generate(block, queue.Files(), observer);
             if (observer) observer->SetStatus(CompletionStatus(ParamValue(block, "_DONE")));

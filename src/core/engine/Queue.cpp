@@ -290,13 +290,32 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     RunPass(style, compute, commit);
 }
 
-void TQueue::FilePass(const FileCallback& callback, const std::string& block) {
+void TQueue::FilePass(const FileCallback& callback, const std::string& block,
+                      const PreviewCallback& preview) {
     PassStyle style;
     style.progress = ParamValue(block, "_PROGRESS");
     style.done = ParamValue(block, "_DONE");
     style.description = ParamValue(block, "_DESCRIPTION");
     style.statusAt = PassStyle::StatusAt::AfterCommit;
-    if (options_.dryRun) Fail("This operation cannot be previewed; nothing was changed.");
+    if (options_.dryRun) {
+        if (!preview) Fail("This operation cannot be previewed; nothing was changed.");
+        // The preview reads what it needs and throws what the callback would; the queue keeps
+        // its paths, as nothing was renamed.
+        RunPass(
+            style,
+            [&](int i) -> std::optional<std::string> {
+                FileOutcome& outcome = outcomes_[i];
+                outcome.bytesBefore = SizeOf(files_[i]);
+                FilePreview described = preview(files_[i]);
+                outcome.status = described.status;
+                outcome.reason = std::move(described.reason);
+                outcome.preview = std::move(described.text);
+                if (described.newPath != files_[i]) outcome.newPath = std::move(described.newPath);
+                return std::nullopt;
+            },
+            [](int, std::string&) {});
+        return;
+    }
     RunPass(
         style,
         [&](int i) -> std::optional<std::string> {

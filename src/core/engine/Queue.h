@@ -17,6 +17,17 @@ using TextCallback = std::function<std::string(const std::string& text, const st
 // File-pass operation: (full path, block) -> the path under which the file exists afterwards.
 using FileCallback = std::function<std::string(const std::string& path, const std::string& block)>;
 
+// What a file-pass operation would do to one file, told without touching it (a dry run).
+struct FilePreview {
+    std::string text;  // self-contained description of the file's change, lines ending in "\n"
+    FileStatus status = FileStatus::Changed;  // Unchanged or Skipped: the file stays as it is
+    std::string reason;                       // why it is skipped
+    std::string newPath;                      // the path the file would take (a new name)
+};
+// Dry run of a file-pass operation: (full path) -> its preview; throws the errors the real
+// callback would throw for that file.
+using PreviewCallback = std::function<FilePreview(const std::string& path)>;
+
 // The ticked files, in the order they were ticked, and the passes that run an operation over
 // them. Paths compare exactly, as the file system does.
 class TQueue {
@@ -42,8 +53,10 @@ public:
 
     // Runs `callback` over every queued file's text; files are written back with CR LF lines.
     void TextPass(const TextCallback& callback, const std::string& block);
-    // Runs `callback` over every queued path; the queue takes the path it returns.
-    void FilePass(const FileCallback& callback, const std::string& block);
+    // Runs `callback` over every queued path; the queue takes the path it returns. In a dry run
+    // `preview` describes every file instead; without one the pass refuses to start.
+    void FilePass(const FileCallback& callback, const std::string& block,
+                  const PreviewCallback& preview = {});
     // Swaps the two halves of every queued file name around SEPARATOR.
     void SwopComponentsPass(const std::string& block);
     // Gives every queued file matching `mask` the extension `extension`.

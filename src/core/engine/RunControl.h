@@ -36,7 +36,8 @@ struct FileOutcome {
     std::string reason;             // why a file failed or was skipped
     std::int64_t bytesBefore = -1;  // -1: not known
     std::int64_t bytesAfter = -1;
-    // Dry run only: a unified diff of the page, "old -> new" for a rename.
+    // Dry run only: a unified diff of the page, "old -> new" for a rename, what a file-pass
+    // operation would do (new size and format, tag fields, files a slide show writes).
     std::string preview;
 };
 

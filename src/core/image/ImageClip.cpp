@@ -30,6 +30,11 @@ PixelSize ClippedSize(PixelSize size, ClipEdge edge, int pixels) {
     return {size.width - pixels, size.height};
 }
 
+PixelSize ClipResultSize(PixelSize size, ClipEdge edge, int pixels) {
+    const PixelSize clipped = ClippedSize(size, edge, pixels);
+    return clipped.width == 0 || clipped.height == 0 ? size : clipped;
+}
+
 void ClipImage(Image& image, ClipEdge edge, int pixels) {
     const PixelSize size = ClippedSize({image.Width(), image.Height()}, edge, pixels);
     // The kept part is anchored at the edge opposite the clipped one.

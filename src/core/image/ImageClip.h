@@ -18,6 +18,10 @@ ClipEdge ClipEdgeFromText(std::string_view text);
 // TavrikError for a negative count or one larger than the clipped dimension.
 PixelSize ClippedSize(PixelSize size, ClipEdge edge, int pixels);
 
+// The size ClipImage leaves: ClippedSize, or the size as it was when the whole dimension is
+// clipped. Throws as ClippedSize.
+PixelSize ClipResultSize(PixelSize size, ClipEdge edge, int pixels);
+
 // Cuts `pixels` rows or columns off the edge, keeping the rest where it was. Clipping the
 // whole dimension leaves the image unchanged; a negative count or one beyond the dimension
 // throws TavrikError and leaves the image unchanged.

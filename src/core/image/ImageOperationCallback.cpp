@@ -153,13 +153,7 @@ ConvertRequest ReadConvertRequest(const std::string& block) {
 }
 
 std::string Convert(const std::string& path, const ConvertRequest& r, ConversionOutputs* outputs) {
-    const std::string out = ConvertedPath(path, r.format->code, r.copy, r.targetDir);
-    if (outputs) outputs->Check(out, path);
-    struct stat existing;
-    if (out != path && ::lstat(out.c_str(), &existing) == 0 && !(outputs && outputs->Wrote(out))) {
-        Fail("%s would be converted over %s, which already exists; %s was left as it is.",
-             {path, out, path});
-    }
+    const std::string out = ConversionTarget(path, r, outputs);
     const Image image = LoadImage(path);
     // A copy may hold the first picture only; a replacement would lose the others.
     if (!r.copy) RequireSinglePicture(image, path);
@@ -193,15 +187,32 @@ void SoftShadowFile(const std::string& path, const ShadowRequest& r) {
 
 void ClipFile(const std::string& path, const ClipRequest& r) {
     Image image = LoadImage(path);
-    try {
-        ClipImage(image, r.edge, r.pixels);
-    } catch (const TavrikError& e) {
-        Fail("%s: %s", {path, e.what()});
-    }
+    ClippedFileSize(path, {image.Width(), image.Height()}, r);
+    ClipImage(image, r.edge, r.pixels);
     WriteImageBack(image, path);
 }
 
 }  // namespace
+
+std::string ConversionTarget(const std::string& path, const ConvertRequest& r,
+                             const ConversionOutputs* outputs) {
+    const std::string out = ConvertedPath(path, r.format->code, r.copy, r.targetDir);
+    if (outputs) outputs->Check(out, path);
+    struct stat existing;
+    if (out != path && ::lstat(out.c_str(), &existing) == 0 && !(outputs && outputs->Wrote(out))) {
+        Fail("%s would be converted over %s, which already exists; %s was left as it is.",
+             {path, out, path});
+    }
+    return out;
+}
+
+PixelSize ClippedFileSize(const std::string& path, PixelSize size, const ClipRequest& r) {
+    try {
+        return ClipResultSize(size, r.edge, r.pixels);
+    } catch (const TavrikError& e) {
+        Fail("%s: %s", {path, e.what()});
+    }
+}
 
 ImageRequest ReadImageRequest(const std::string& block) {
     ImageRequest r;

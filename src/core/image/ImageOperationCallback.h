@@ -88,6 +88,15 @@ ImageRequest ReadImageRequest(const std::string& block);
 std::string ApplyImageRequest(const std::string& path, const ImageRequest& request,
                               ConversionOutputs* outputs = nullptr);
 
+// The path a conversion of `path` writes, after the refusals that come before the file is
+// read: a name another file of the run takes (`outputs`, when given), an existing file.
+std::string ConversionTarget(const std::string& path, const ConvertRequest& request,
+                             const ConversionOutputs* outputs);
+
+// The size a clip leaves of the picture in `path` (see ClipResultSize); the error of a clip that
+// cannot be done names the file.
+PixelSize ClippedFileSize(const std::string& path, PixelSize size, const ClipRequest& request);
+
 // Reads every value of the block that the operation needs, as the callback does before it
 // touches a file; throws TavrikError for the first bad one (the same for every file of a run).
 void CheckImageOperationBlock(const std::string& block);

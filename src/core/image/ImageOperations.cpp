@@ -5,8 +5,10 @@
 #include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "image/ImageOperationCallback.h"
+#include "image/ImagePreview.h"
 #include "image/ResizeImage.h"
 #include "image/SlideShow.h"
+#include "image/SlideShowPreview.h"
 #include "imaging/Image.h"
 #include "imaging/ResampleFilter.h"
 
@@ -48,6 +50,11 @@ void RegisterImageOperations(OperationTable& table) {
             return ApplyImageRequest(path, request);
         };
     };
+    const auto bindPreview = [](const std::string& block) -> PreviewCallback {
+        return [request = ReadImageRequest(block)](const std::string& path) {
+            return PreviewImageRequest(path, request);
+        };
+    };
     struct Fixed {
         const char *command, *title, *operation, *progress, *done, *help;
     };
@@ -70,6 +77,7 @@ void RegisterImageOperations(OperationTable& table) {
                   " JPEG files are turned without recompression where their size allows.";
         op.fileCallback = transform;
         op.bindFile = bindRequest;
+        op.bindPreview = bindPreview;
         op.check = CheckBlock;
         table.Add(std::move(op));
     };
@@ -81,6 +89,11 @@ void RegisterImageOperations(OperationTable& table) {
     resize.bindFile = [](const std::string& block) -> FileCallback {
         return [request = ReadResizeRequest(block)](const std::string& path, const std::string&) {
             return ResizeImageFile(path, request);
+        };
+    };
+    resize.bindPreview = [](const std::string& block) -> PreviewCallback {
+        return [request = ReadResizeRequest(block)](const std::string& path) {
+            return PreviewResize(path, request);
         };
     };
     resize.keys = ResizeOperationKeys();
@@ -111,6 +124,11 @@ void RegisterImageOperations(OperationTable& table) {
         return [outputs, request = ReadImageRequest(block)](const std::string& path,
                                                             const std::string&) {
             return ApplyImageRequest(path, request, outputs.get());
+        };
+    };
+    convert.bindPreview = [outputs](const std::string& block) -> PreviewCallback {
+        return [outputs, request = ReadImageRequest(block)](const std::string& path) {
+            return PreviewImageRequest(path, request, outputs.get());
         };
     };
     convert.keys = {
@@ -161,6 +179,7 @@ void RegisterImageOperations(OperationTable& table) {
         "the pictures given.";
     slideshow.keys = SlideShowKeys();
     slideshow.generate = GenerateSlideShow;
+    slideshow.bindGeneratorPreview = BindSlideShowPreview;
     slideshow.check = [](const std::string& block) -> std::string {
         try {
             ReadSlideShowSettings(block);
@@ -175,6 +194,7 @@ void RegisterImageOperations(OperationTable& table) {
                                "Adding Soft Shadow...", "Done Adding Soft Shadow.");
     shadow.fileCallback = transform;
     shadow.bindFile = bindRequest;
+    shadow.bindPreview = bindPreview;
     shadow.keys = {
         {ImageKeys::kRadius, KeyType::Text, "3", "blur radius of the shadow (decimal)", {}},
         XOffsetKey(),
@@ -192,6 +212,7 @@ void RegisterImageOperations(OperationTable& table) {
                              "Done clipping images.");
     clip.fileCallback = transform;
     clip.bindFile = bindRequest;
+    clip.bindPreview = bindPreview;
     clip.keys = {
         {ImageKeys::kClipFrom, KeyType::Text, "TOP", "edge to cut: TOP, BOTTOM, LEFT or RIGHT", {}},
         IntegerKey(ImageKeys::kPixels, "10", "rows or columns to cut off", 0, 65535),

@@ -109,11 +109,15 @@ PixelSize ResizeTargetSize(PixelSize image, const ResizeRequest& request) {
     return ResampleTargetSize(image, wanted);
 }
 
+ImageFormat WrittenBackFormat(const std::string& path, ImageFormat loaded) {
+    const ImageFormat named = FormatFromExtension(SplitPath(path).extension);
+    return named != ImageFormat::Unknown ? named : loaded;
+}
+
 void WriteImageBack(const Image& image, const std::string& path) {
     RequireSinglePicture(image, path);
     SaveParams params;
-    const std::string ext = SplitPath(path).extension;
-    if (FormatFromExtension(ext) == ImageFormat::Unknown) params.format = image.Params().format;
+    params.format = WrittenBackFormat(path, image.Params().format);
     SaveImage(image, path, params);
 }
 

@@ -46,6 +46,10 @@ std::string ResizeImageCallback(const std::string& path, const std::string& bloc
 // ResizeImageCallback once the block is read.
 std::string ResizeImageFile(const std::string& path, const ResizeRequest& request);
 
+// The format an image loaded as `loaded` is written back in to `path`: the one its extension
+// names, else the one it was loaded from.
+ImageFormat WrittenBackFormat(const std::string& path, ImageFormat loaded);
+
 // Writes an image back to its own file: the writer the extension chooses, or the format it
 // was loaded from when the extension names none, with the format parameters of its load.
 void WriteImageBack(const class Image& image, const std::string& path);

@@ -31,7 +31,6 @@ namespace {
 
 constexpr const char* kNavigationImages[] = {"index.png", "first.png", "previous.png", "next.png",
                                              "last.png"};
-constexpr const char* kViewerName = "slideshow.exe";
 
 std::vector<std::string> FilterNames() {
     std::vector<std::string> names;
@@ -64,19 +63,6 @@ void CopyFileBytes(const std::string& from, const std::string& to,
 
 void WriteText(const std::string& path, const std::string& text) {
     WriteFileSafely(path, text);
-}
-
-// Fitting into a box of the given size with one of the resampling filters.
-ResizeRequest BoxRequest(int width, int height, int filter) {
-    if (!FindResampleFilter(filter)) {
-        Fail("There is no resampling filter %d (0 to 11).", {std::to_string(filter)});
-    }
-    ResizeRequest r;
-    r.width = width;
-    r.height = height;
-    r.boundingRect = true;
-    r.filter = static_cast<ResampleFilterId>(filter);
-    return r;
 }
 
 // Scales the copy of a picture in place; an error names the picture the user chose.
@@ -140,16 +126,6 @@ void MakeFolder(const std::string& folder) {
     }
 }
 
-// A data file shipped with the program: in its own subfolder when there is one, else directly.
-std::string ProgramFile(const std::string& subfolder, const std::string& name) {
-    const std::string folder = DataFolder();
-    if (!subfolder.empty()) {
-        const std::string inSub = folder + "/" + subfolder + "/" + name;
-        if (RegularFileExists(inSub)) return inSub;
-    }
-    return folder + "/" + name;
-}
-
 class Progress {
 public:
     explicit Progress(IQueueObserver* observer) : o_(observer) {}
@@ -179,7 +155,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
             "<table bgcolor=\"black\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>" +
             "<table cellspacing=\"2\" cellpadding=\"3\">";
         int column = 0;
-        const ResizeRequest thumbRequest = BoxRequest(100, 100, 1);
+        const ResizeRequest thumbRequest = SlideShowThumbnailRequest();
         for (int i = 0; i < n; ++i) {
             const std::string name = NameOf(pictures[i]);
             progress.Status(
@@ -210,12 +186,12 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
     }
 
     MakeFolder(t + "navpics");
-    for (const char* nav : kNavigationImages) {
-        CopyFileBytes(ProgramFile("navpics", nav), t + "navpics/" + nav);
+    for (const std::string& nav : SlideShowNavigationImages()) {
+        CopyFileBytes(NavigationImageSource(nav), t + "navpics/" + nav);
     }
 
     progress.Set(0, n);
-    const ResizeRequest pictureRequest = BoxRequest(s.boxWidth, s.boxHeight, s.filter);
+    const ResizeRequest pictureRequest = SlideShowBoxRequest(s.boxWidth, s.boxHeight, s.filter);
     for (int i = 0; i < n; ++i) {
         const std::string name = NameOf(pictures[i]);
         const std::string nav = SlideShowNavigation(i, n, s.createIndex);
@@ -233,8 +209,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
         CopyFileBytes(pictures[i], copy);
         const int width = ReadImageWidth(pictures[i]);
         const int height = ReadImageHeight(pictures[i]);
-        const bool fits = width > 0 && height > 0 && width <= s.boxWidth && height <= s.boxHeight;
-        if (s.stretchSmall || !fits) ScaleCopy(pictures[i], copy, pictureRequest);
+        if (SlideShowScalesPicture(s, width, height)) ScaleCopy(pictures[i], copy, pictureRequest);
 
         if (s.showName || s.showSize || s.showDimensions) {
             page += "<tr><td align=\"center\">\r\n";
@@ -274,7 +249,7 @@ void GenerateStandalone(const SlideShowSettings& s, const std::string& t,
         progress.Events();
     }
     // The viewer must stay runnable after the copy.
-    CopyFileBytes(ViewerProgram(), t + kViewerName, mode_t{0755});
+    CopyFileBytes(ViewerProgram(), t + kSlideShowViewerName, mode_t{0755});
     WriteText(t + "piclist.txt", list);
     const IniFile ini(t + "settings.ini");
     ini.Write("GENERAL", "TITLE", s.title);
@@ -400,25 +375,61 @@ std::string SlideShowNavigation(int i, int n, bool withIndex) {
     return nav;
 }
 
-void GenerateSlideShow(const std::string& block, const std::vector<std::string>& files,
-                       IQueueObserver* observer) {
-    const SlideShowSettings s = ReadSlideShowSettings(block);
-    std::vector<std::string> pictures;
+ResizeRequest SlideShowBoxRequest(int width, int height, int filter) {
+    if (!FindResampleFilter(filter)) {
+        Fail("There is no resampling filter %d (0 to 11).", {std::to_string(filter)});
+    }
+    ResizeRequest r;
+    r.width = width;
+    r.height = height;
+    r.boundingRect = true;
+    r.filter = static_cast<ResampleFilterId>(filter);
+    return r;
+}
+
+ResizeRequest SlideShowThumbnailRequest() {
+    return SlideShowBoxRequest(100, 100, 1);
+}
+
+bool SlideShowScalesPicture(const SlideShowSettings& s, int width, int height) {
+    const bool fits = width > 0 && height > 0 && width <= s.boxWidth && height <= s.boxHeight;
+    return s.stretchSmall || !fits;
+}
+
+std::vector<std::string> SlideShowNavigationImages() {
+    return {std::begin(kNavigationImages), std::end(kNavigationImages)};
+}
+
+std::string NavigationImageSource(const std::string& name) {
+    const std::string folder = DataFolder();
+    const std::string inSub = folder + "/navpics/" + name;
+    return RegularFileExists(inSub) ? inSub : folder + "/" + name;
+}
+
+SlideShowPlan PlanSlideShow(const std::string& block, const std::vector<std::string>& files) {
+    SlideShowPlan plan;
+    plan.settings = ReadSlideShowSettings(block);
     std::set<std::string> seen;
     for (const auto& p : SlideShowPictures(files)) {
         // A picture named twice is shown once, as the queue holds a file once.
         std::string absolute = AbsolutePath(p);
-        if (seen.insert(absolute).second) pictures.push_back(std::move(absolute));
+        if (seen.insert(absolute).second) plan.pictures.push_back(std::move(absolute));
     }
-    std::string target = AbsolutePath(s.targetDir);
-    CheckTarget(target, pictures);
-    if (target.back() != '/') target += '/';
-    MakeFolder(target);
+    plan.target = AbsolutePath(plan.settings.targetDir);
+    CheckTarget(plan.target, plan.pictures);
+    if (plan.target.back() != '/') plan.target += '/';
+    return plan;
+}
+
+void GenerateSlideShow(const std::string& block, const std::vector<std::string>& files,
+                       IQueueObserver* observer) {
+    const SlideShowPlan plan = PlanSlideShow(block, files);
+    MakeFolder(plan.target);
     Progress progress(observer);
-    if (s.kind == SlideShowKind::Website) {
-        GenerateWebsite(s, target, pictures, progress);
+    if (plan.settings.kind == SlideShowKind::Website) {
+        GenerateWebsite(plan.settings, plan.target, plan.pictures, progress);
     } else {
-        GenerateStandalone(s, target, pictures, progress);
+        GenerateStandalone(plan.settings, plan.target, plan.pictures, progress);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/OperationTable.h"
 #include "engine/QueueObserver.h"
+#include "image/ResizeImage.h"
 
 namespace tavrik {
 
@@ -45,6 +46,34 @@ std::string SlideShowSizeText(uint64_t bytes);
 
 // The navigation rows of page `index` of a show of `count` pages.
 std::string SlideShowNavigation(int index, int count, bool withIndex);
+
+// A show as the generator sets out to write it: its settings, the target folder (absolute,
+// ending in "/") and the pictures (absolute paths, each once, in order).
+struct SlideShowPlan {
+    SlideShowSettings settings;
+    std::string target;
+    std::vector<std::string> pictures;
+};
+
+// Reads the block and picks the pictures of the files; refuses, before anything is written, a
+// bad block, a target folder that holds one of the pictures, or two pictures of one name.
+SlideShowPlan PlanSlideShow(const std::string& block, const std::vector<std::string>& files);
+
+// Fitting a picture into a box with one of the resampling filters (throws for no such filter);
+// the index's thumbnails fit 100 x 100.
+ResizeRequest SlideShowBoxRequest(int width, int height, int filter);
+ResizeRequest SlideShowThumbnailRequest();
+
+// True when a website's page shows the picture of this header size scaled into the box: always
+// with STRETCH_SMALL, else when it does not fit (or its size cannot be read).
+bool SlideShowScalesPicture(const SlideShowSettings& settings, int width, int height);
+
+// The navigation images a website copies into "navpics", and where the program keeps each.
+std::vector<std::string> SlideShowNavigationImages();
+std::string NavigationImageSource(const std::string& name);
+
+// The name of the viewer in a standalone show.
+inline constexpr const char* kSlideShowViewerName = "slideshow.exe";
 
 // Builds the slide show of the block from the pictures (files of other types are left out) in
 // the target folder, reporting progress and status through the observer (may be null). A

@@ -2,6 +2,7 @@
 
 #include "imaging/Colour.h"
 #include "imaging/Image.h"
+#include "imaging/Resample.h"
 
 namespace tavrik {
 
@@ -10,5 +11,8 @@ namespace tavrik {
 // the background colour, so the result has no alpha plane. A bilevel image passes unchanged.
 // Throws TavrikError when the grown canvas would be too large; the image is then unchanged.
 void SoftShadowOnImage(Image& image, TColor background, double radius, int xOffset, int yOffset);
+
+// The size SoftShadowOnImage gives a picture of the size (bilevel or not); throws as it does.
+PixelSize SoftShadowSize(PixelSize picture, bool bilevel, double radius, int xOffset, int yOffset);
 
 }  // namespace tavrik

@@ -110,6 +110,7 @@ void ResizeCanvas(Image& image, int width, int height, HorizontalAnchor horizont
 }
 
 ShadowGeometry SoftShadowGeometry(int width, int height, double radius, int xOffset, int yOffset) {
+    if (!std::isfinite(radius)) Fail("The shadow radius must be a number.");
     const int64_t reach = BlurReach(radius);
     const int64_t minX = std::min<int64_t>(0, int64_t{xOffset} - reach);
     const int64_t maxX = std::max<int64_t>(width, int64_t{xOffset} + width + reach);
@@ -122,7 +123,6 @@ ShadowGeometry SoftShadowGeometry(int width, int height, double radius, int xOff
 
 void AddSoftShadow(Image& image, double radius, int xOffset, int yOffset) {
     if (image.Empty() || image.IsBilevel()) return;
-    if (!std::isfinite(radius)) Fail("The shadow radius must be a number.");
     const ShadowGeometry g =
         SoftShadowGeometry(image.Width(), image.Height(), radius, xOffset, yOffset);
     const int w = image.Width(), h = image.Height();

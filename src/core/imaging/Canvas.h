@@ -26,7 +26,8 @@ struct ShadowGeometry {
 };
 
 // The geometry of a soft shadow of the radius and offsets behind a picture of the size.
-// Throws TavrikError when the canvas would exceed the limits of Image.h.
+// Throws TavrikError when the radius is no number or the canvas would exceed the limits of
+// Image.h.
 ShadowGeometry SoftShadowGeometry(int width, int height, double radius, int xOffset, int yOffset);
 
 // How dark the shadow is where it is fully covered (0..255 of black).

@@ -360,14 +360,18 @@ PixelSize ResampleTargetSize(PixelSize current, PixelSize requested) {
     return {fit(w), fit(h)};
 }
 
-Image Resampled(const Image& source, int width, int height, ResampleFilterId filterId) {
-    const ResampleFilterInfo* filter = FindResampleFilter(static_cast<int>(filterId));
-    if (!filter) Fail("There is no resampling filter %d.", {std::to_string(int(filterId))});
+void CheckResampleSize(int width, int height) {
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide ||
         int64_t{width} * height > kMaxImagePixels) {
         Fail("Cannot resize an image to %dx%d pixels.",
              {std::to_string(width), std::to_string(height)});
     }
+}
+
+Image Resampled(const Image& source, int width, int height, ResampleFilterId filterId) {
+    const ResampleFilterInfo* filter = FindResampleFilter(static_cast<int>(filterId));
+    if (!filter) Fail("There is no resampling filter %d.", {std::to_string(int(filterId))});
+    CheckResampleSize(width, height);
     if (source.Empty()) Fail("Cannot resize an empty image.");
 
     Image out(width, height, source.Kind(), source.HasAlpha());

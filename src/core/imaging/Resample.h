@@ -17,6 +17,10 @@ struct PixelSize {
 // truncating), any other negative counts as its absolute value, and below 1 becomes 1.
 PixelSize ResampleTargetSize(PixelSize current, PixelSize requested);
 
+// Throws TavrikError when an image cannot be resampled to width x height: below 1 or beyond the
+// limits of Image.h.
+void CheckResampleSize(int width, int height);
+
 // A copy of the image scaled to exactly width x height with the filter. An alpha plane is
 // filtered with colours premultiplied, so transparent pixels leave no dark fringes. The file
 // parameters are copied. Throws TavrikError when the size is below 1 or beyond the limits of
