@@ -26,11 +26,13 @@ TOperationDialog::TOperationDialog(const GuiContext& context, std::string comman
 }
 
 QBoxLayout* TOperationDialog::ButtonRow() {
-    const DialogButtonRow row = MakeDialogButtonRow(this, /*withHelp=*/true);
+    const DialogButtonRow row = MakeDialogButtonRow(this, /*withHelp=*/true, /*withPreview=*/true);
+    buttonPreview_ = row.preview;
     buttonOK_ = row.ok;
     buttonCancel_ = row.cancel;
     buttonHelp_ = row.help;
     connect(buttonOK_, &QPushButton::clicked, this, &TOperationDialog::OnOK);
+    connect(buttonPreview_, &QPushButton::clicked, this, &TOperationDialog::OnPreview);
     connect(buttonHelp_, &QPushButton::clicked, this, [this] {
         if (context_.showHelp) context_.showHelp(helpTopic_);
     });
@@ -83,6 +85,22 @@ void TOperationDialog::OnOK() {
     if (close) accept();
 }
 
+void TOperationDialog::OnPreview() {
+    previewContext_ = context_;
+    previewContext_.runOperation = [this](const Operation& op, const std::string& block) {
+        PreviewOperation(context_, this, op, block);
+    };
+    previewContext_.lastRunFailed = [] { return false; };
+    previewing_ = true;
+    try {
+        // Whatever Accept returns, the dialog stays open with its values.
+        Accept();
+    } catch (const std::exception& e) {
+        if (context_.prompt) context_.prompt->ShowError(this, QString::fromStdString(e.what()));
+    }
+    previewing_ = false;
+}
+
 bool TOperationDialog::PassesCheck(const std::string& lines) {
     const Operation* op = Operations().Find(command_);
     if (!op || !op->Available()) return true;
@@ -107,6 +125,15 @@ bool TOperationDialog::Run(const std::string& lines) {
     // Checked here, before the question, the undo snapshot and the run, so a refused block
     // leaves the dialog open and no undo step behind.
     if (!PassesCheck(lines)) return false;
+    if (previewing_) {
+        const Operation* op = Operations().Find(command_);
+        if (op && op->Available()) {
+            PreviewOperation(context_, this, *op, BuildBlock(*op, lines));
+        } else {
+            LaunchOperation(context_, this, command_, lines);  // says why it cannot run
+        }
+        return false;
+    }
     return LaunchOperation(context_, this, command_, lines);
 }
 
