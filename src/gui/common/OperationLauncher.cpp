@@ -8,6 +8,7 @@
 #include "Operations.h"
 #include "engine/OperationTable.h"
 #include "engine/Queue.h"
+#include "run/PictureAfter.h"
 #include "run/PreviewRun.h"
 #include "run/TFormPreview.h"
 #include "shell/RunSettings.h"
@@ -65,8 +66,11 @@ void PreviewOperation(const GuiContext& context, QWidget* parent, const Operatio
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PreviewResult result =
         PreviewOnFile(op, block, file.toStdString(), RunOptionsFromSettings(nullptr));
+    // Only a preview that passed the run's checks is worth a picture of the result.
+    const QImage after =
+        result.error.empty() ? PictureAfterOnCopy(op, block, file.toStdString()) : QImage();
     QApplication::restoreOverrideCursor();
-    auto* window = new TFormPreview(op, result, parent);
+    auto* window = new TFormPreview(op, result, parent, after);
     window->setWindowModality(Qt::WindowModal);
     window->show();
 }

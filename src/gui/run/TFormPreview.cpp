@@ -41,7 +41,8 @@ const QRegularExpression& TagFieldLine() {
 
 }  // namespace
 
-TFormPreview::TFormPreview(const Operation& op, const PreviewResult& result, QWidget* parent)
+TFormPreview::TFormPreview(const Operation& op, const PreviewResult& result, QWidget* parent,
+                           const QImage& after)
     : QDialog(parent), content_(new QVBoxLayout) {
     setObjectName(QStringLiteral("FormPreview"));
     setWindowTitle(tr("Preview - %1").arg(Q(op.title.empty() ? op.command : op.title)));
@@ -57,7 +58,7 @@ TFormPreview::TFormPreview(const Operation& op, const PreviewResult& result, QWi
 
     const FileOutcome& outcome = result.outcome;
     const bool picture = op.mode == FileMode::Images && op.pass == PassKind::File;
-    if (picture) ShowPicture(outcome.path);
+    if (picture) ShowPictures(outcome.path, after);
     if (!result.error.empty()) {
         AddMessage(Q(result.error), QStringLiteral("PreviewError"));
     } else if (IsUnifiedDiff(outcome.preview)) {
@@ -116,22 +117,30 @@ void TFormPreview::ShowRename(const FileOutcome& outcome) {
     content_->addStretch(1);
 }
 
-void TFormPreview::ShowPicture(const std::string& path) {
-    QImage image;
+void TFormPreview::ShowPictures(const std::string& path, const QImage& after) {
+    QImage before;
     try {
-        image = ToQImage(LoadImage(path));
+        before = ToQImage(LoadImage(path));
     } catch (const std::exception&) {
         return;  // the dry run names what is wrong with the file
     }
-    auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("PreviewPicture"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(QPixmap::fromImage(
-        image.width() > 600 || image.height() > 340
-            ? image.scaled(600, 340, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : image));
-    label->setAccessibleName(tr("The picture before"));
-    content_->addWidget(label, 1);
+    const int width = after.isNull() ? 600 : 300;
+    auto* row = new QHBoxLayout;
+    auto add = [&](const QImage& image, const QString& name, const QString& caption) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignCenter);
+        label->setPixmap(QPixmap::fromImage(
+            image.width() > width || image.height() > 340
+                ? image.scaled(width, 340, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : image));
+        label->setAccessibleName(caption);
+        label->setToolTip(tr("%1: %2 x %3").arg(caption).arg(image.width()).arg(image.height()));
+        row->addWidget(label, 1);
+    };
+    add(before, QStringLiteral("PreviewPicture"), tr("The picture before"));
+    if (!after.isNull()) add(after, QStringLiteral("PreviewPictureAfter"), tr("The picture after"));
+    content_->addLayout(row, 1);
 }
 
 void TFormPreview::ShowText(const std::string& text) {

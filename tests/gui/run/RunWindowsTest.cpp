@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
@@ -31,6 +33,7 @@
 #include "image/TFormImageResize.h"
 #include "imaging/Codecs.h"
 #include "run/DiffSideBySide.h"
+#include "run/PictureAfter.h"
 #include "run/TFormPreview.h"
 #include "run/TFormRunReport.h"
 #include "shell/OperationDialogs.h"
@@ -229,6 +232,93 @@ private slots:
                  qPrintable(text));
         QCOMPARE(f.runs, 0);
         QVERIFY(StateOf(photo) == before);
+    }
+
+    // Each kind of dry run result in its own view: a picture's and a tag's text as the dry run
+    // words it, a refusal as its reason.
+    void previewWindowShowsEachKindOfResult_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("pass");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("view");   // object name of the view that shows it
+        QTest::addColumn<QString>("shown");  // a text the window shows
+        const int audio = int(FileMode::Audio), images = int(FileMode::Images);
+        const int file = int(PassKind::File), text = int(PassKind::Text);
+        QTest::newRow("tag fields")
+            << audio << file << "ARTIST: \"Old Band\" -> \"New Band\"\nYEAR: \"\" -> \"1999\"\n"
+            << ""
+            << "PreviewFields"
+            << "New Band";
+        QTest::newRow("picture sizes")
+            << images << file << "/p/a.png: 40x30 PNG -> /p/a.png 20x15 PNG"
+            << ""
+            << "PreviewText"
+            << "20x15 PNG";
+        QTest::newRow("line ends only")
+            << int(FileMode::Websites) << text << "/p/a.htm: only the line ends change\n"
+            << ""
+            << "PreviewText"
+            << "only the line ends change";
+        QTest::newRow("refused") << audio << file << "" << kCannotPreview << "PreviewError"
+                                 << kCannotPreview;
+        QTest::newRow("nothing to change") << int(FileMode::Websites) << text << ""
+                                           << ""
+                                           << "PreviewMessage"
+                                           << "unchanged";
+    }
+    void previewWindowShowsEachKindOfResult() {
+        QFETCH(int, mode);
+        QFETCH(int, pass);
+        QFETCH(QString, preview);
+        QFETCH(QString, error);
+        QFETCH(QString, view);
+        QFETCH(QString, shown);
+        Operation op;
+        op.title = "Some Operation";
+        op.mode = FileMode(mode);
+        op.pass = PassKind(pass);
+        PreviewResult result;
+        result.outcome.path = "/p/a";
+        result.outcome.status = preview.isEmpty() ? FileStatus::Unchanged : FileStatus::Changed;
+        result.outcome.preview = preview.toStdString();
+        result.error = error.toStdString();
+        TFormPreview window(op, result, nullptr);
+        QVERIFY(window.findChild<QWidget*>(view));
+        QVERIFY2(window.ShownText().contains(shown), qPrintable(window.ShownText()));
+        QVERIFY(!window.Diff());
+    }
+
+    // The picture after is computed on a private copy, and only for operations that rewrite
+    // their own file: the user's picture and its folder stay as they were.
+    void thePictureAfterIsMadeOnACopy_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QSize>("size");  // invalid: no picture after
+        QTest::newRow("rotation") << "rotate-90-cw"
+                                  << "" << QSize(30, 40);
+        QTest::newRow("resize") << "resize"
+                                << "WIDTH=20\r\nHEIGHT=15\r\n"
+                                << QSize(20, 15);
+        QTest::newRow("conversion writes elsewhere") << "convert-image-format"
+                                                     << "FORMAT=BMP\r\nTARGET_TYPE=COPY\r\n"
+                                                     << QSize();
+    }
+    void thePictureAfterIsMadeOnACopy() {
+        QFETCH(QString, command);
+        QFETCH(QString, lines);
+        QFETCH(QSize, size);
+        TempDir dir;
+        const std::string photo = dir / "photo.png";
+        SaveImage(Image(40, 30, PixelKind::Rgb8), photo);
+        const FileState before = StateOf(photo);
+        const Operation* op = Operations().Find(command.toStdString());
+        QVERIFY(op);
+        const QImage after = PictureAfterOnCopy(*op, BuildBlock(*op, lines.toStdString()), photo);
+        QCOMPARE(after.size(), size.isValid() ? size : QSize(0, 0));
+        QVERIFY(StateOf(photo) == before);
+        QCOMPARE(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files),
+                 QStringList{"photo.png"});
     }
 
     // Every operation dialog has Preview, with an access key no other control of it uses.
