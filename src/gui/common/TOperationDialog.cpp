@@ -88,17 +88,25 @@ void TOperationDialog::OnOK() {
 void TOperationDialog::OnPreview() {
     previewContext_ = context_;
     previewContext_.runOperation = [this](const Operation& op, const std::string& block) {
+        previewReached_ = true;
         PreviewOperation(context_, this, op, block);
     };
     previewContext_.lastRunFailed = [] { return false; };
     previewing_ = true;
+    previewReached_ = false;
+    bool accepted = false;
     try {
         // Whatever Accept returns, the dialog stays open with its values.
-        Accept();
+        accepted = Accept();
     } catch (const std::exception& e) {
         if (context_.prompt) context_.prompt->ShowError(this, QString::fromStdString(e.what()));
     }
     previewing_ = false;
+    // Accepted without a run (an empty list of rows, a dialog only asked for its values): say
+    // so rather than let the button seem dead. A refusal has been shown already.
+    if (accepted && !previewReached_ && context_.prompt) {
+        context_.prompt->ShowInfo(this, tr("There is nothing to preview."));
+    }
 }
 
 bool TOperationDialog::PassesCheck(const std::string& lines) {
@@ -126,6 +134,7 @@ bool TOperationDialog::Run(const std::string& lines) {
     // leaves the dialog open and no undo step behind.
     if (!PassesCheck(lines)) return false;
     if (previewing_) {
+        previewReached_ = true;
         const Operation* op = Operations().Find(command_);
         if (op && op->Available()) {
             PreviewOperation(context_, this, *op, BuildBlock(*op, lines));

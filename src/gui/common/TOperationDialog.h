@@ -76,6 +76,7 @@ private:
     GuiContext context_;
     GuiContext previewContext_;
     bool previewing_ = false;
+    bool previewReached_ = false;  // the preview came to the operation's run
     std::string command_;
     QString helpTopic_;
     QPushButton* buttonPreview_ = nullptr;

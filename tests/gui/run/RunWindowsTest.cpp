@@ -29,6 +29,7 @@
 #include "engine/Queue.h"
 #include "engine/RunReport.h"
 #include "files/TFormChangeFileExtensions.h"
+#include "html/TFormMetaTags.h"
 #include "html/TFormRemoveTag.h"
 #include "image/TFormImageResize.h"
 #include "imaging/Codecs.h"
@@ -208,6 +209,19 @@ private slots:
         QCOMPARE(f.prompt.errors[1], f.prompt.errors[0]);
         QVERIFY(dialog.isVisible());
         QCOMPARE(f.runs, 0);
+    }
+
+    // A dialog whose OK would run nothing (no meta tag listed) says so instead of a dead button.
+    void aDialogWithNothingToRunSaysSo() {
+        Fixture f;
+        WriteFile(f.Path("a.htm"), "<html>");
+        f.queue.Add(f.Path("a.htm"));
+        TFormMetaTags dialog(f.context, &f.window);
+        dialog.show();
+        QVERIFY(!ClickPreview(dialog));
+        QCOMPARE(f.prompt.infos, QStringList{"There is nothing to preview."});
+        QVERIFY(f.prompt.errors.isEmpty());
+        QVERIFY(dialog.isVisible());
     }
 
     // A picture operation previews through the dialog's own run: the picture is shown, the dry
