@@ -7,13 +7,13 @@
 
 #include "CommandLine.h"
 #include "Operations.h"
-#include "RunReport.h"
 #include "StopSignals.h"
 #include "TavrikVersion.h"
 #include "base/Errors.h"
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
+#include "engine/RunReport.h"
 #include "files/FolderWalk.h"
 #include "platform/BackupArchive.h"
 #include "platform/NoFollowPath.h"
@@ -205,19 +205,7 @@ bool QueuedPaths(const BatchRequest& r, std::vector<std::string>& paths, std::st
 bool WriteReport(const BatchRequest& r, const Operation& op, const std::string& started,
                  const TQueue& queue, std::ostream& err) {
     if (r.reportFile.empty()) return true;
-    RunReport report{op.command, started, queue.Outcomes()};
-    if (report.files.size() != static_cast<size_t>(queue.Count())) {
-        // No pass ran: a generator reads the queued files and leaves them as they are; any
-        // other operation stopped before its first file.
-        report.files.clear();
-        for (const std::string& path : queue.Files()) {
-            FileOutcome f;
-            f.path = path;
-            f.status = IsGenerator(op) ? FileStatus::Unchanged : FileStatus::Skipped;
-            if (!IsGenerator(op)) f.reason = kNotReached;
-            report.files.push_back(f);
-        }
-    }
+    const RunReport report = ReportOfRun(op, started, queue);
     try {
         WriteFileSafely(AbsolutePath(r.reportFile), ReportJson(report));
     } catch (const TavrikError& e) {

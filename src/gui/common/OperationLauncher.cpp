@@ -1,10 +1,17 @@
 #include "common/OperationLauncher.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QObject>
 #include <exception>
 
 #include "Operations.h"
 #include "engine/OperationTable.h"
+#include "engine/Queue.h"
+#include "run/PictureAfter.h"
+#include "run/PreviewRun.h"
+#include "run/TFormPreview.h"
+#include "shell/RunSettings.h"
 
 namespace tavrik {
 
@@ -38,6 +45,34 @@ bool LaunchOperation(const GuiContext& context, QWidget* parent, std::string_vie
         return false;
     }
     return !(context.lastRunFailed && context.lastRunFailed());
+}
+
+void PreviewOperation(const GuiContext& context, QWidget* parent, const Operation& op,
+                      const std::string& block) {
+    QString file = context.selectedFile ? context.selectedFile() : QString();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        file = context.queue && context.queue->Count() > 0
+                   ? QString::fromStdString((*context.queue)[0])
+                   : QString();
+    }
+    if (file.isEmpty()) {
+        if (context.prompt) {
+            context.prompt->ShowInfo(
+                parent, QObject::tr("There is no file to preview: select a file in the file "
+                                    "list or tick one."));
+        }
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PreviewResult result =
+        PreviewOnFile(op, block, file.toStdString(), RunOptionsFromSettings(nullptr));
+    // Only a preview that passed the run's checks is worth a picture of the result.
+    const QImage after =
+        result.error.empty() ? PictureAfterOnCopy(op, block, file.toStdString()) : QImage();
+    QApplication::restoreOverrideCursor();
+    auto* window = new TFormPreview(op, result, parent, after);
+    window->setWindowModality(Qt::WindowModal);
+    window->show();
 }
 
 }  // namespace tavrik

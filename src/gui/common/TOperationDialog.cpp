@@ -26,11 +26,13 @@ TOperationDialog::TOperationDialog(const GuiContext& context, std::string comman
 }
 
 QBoxLayout* TOperationDialog::ButtonRow() {
-    const DialogButtonRow row = MakeDialogButtonRow(this, /*withHelp=*/true);
+    const DialogButtonRow row = MakeDialogButtonRow(this, /*withHelp=*/true, /*withPreview=*/true);
+    buttonPreview_ = row.preview;
     buttonOK_ = row.ok;
     buttonCancel_ = row.cancel;
     buttonHelp_ = row.help;
     connect(buttonOK_, &QPushButton::clicked, this, &TOperationDialog::OnOK);
+    connect(buttonPreview_, &QPushButton::clicked, this, &TOperationDialog::OnPreview);
     connect(buttonHelp_, &QPushButton::clicked, this, [this] {
         if (context_.showHelp) context_.showHelp(helpTopic_);
     });
@@ -83,6 +85,30 @@ void TOperationDialog::OnOK() {
     if (close) accept();
 }
 
+void TOperationDialog::OnPreview() {
+    previewContext_ = context_;
+    previewContext_.runOperation = [this](const Operation& op, const std::string& block) {
+        previewReached_ = true;
+        PreviewOperation(context_, this, op, block);
+    };
+    previewContext_.lastRunFailed = [] { return false; };
+    previewing_ = true;
+    previewReached_ = false;
+    bool accepted = false;
+    try {
+        // Whatever Accept returns, the dialog stays open with its values.
+        accepted = Accept();
+    } catch (const std::exception& e) {
+        if (context_.prompt) context_.prompt->ShowError(this, QString::fromStdString(e.what()));
+    }
+    previewing_ = false;
+    // Accepted without a run (an empty list of rows, a dialog only asked for its values): say
+    // so rather than let the button seem dead. A refusal has been shown already.
+    if (accepted && !previewReached_ && context_.prompt) {
+        context_.prompt->ShowInfo(this, tr("There is nothing to preview."));
+    }
+}
+
 bool TOperationDialog::PassesCheck(const std::string& lines) {
     const Operation* op = Operations().Find(command_);
     if (!op || !op->Available()) return true;
@@ -107,6 +133,16 @@ bool TOperationDialog::Run(const std::string& lines) {
     // Checked here, before the question, the undo snapshot and the run, so a refused block
     // leaves the dialog open and no undo step behind.
     if (!PassesCheck(lines)) return false;
+    if (previewing_) {
+        previewReached_ = true;
+        const Operation* op = Operations().Find(command_);
+        if (op && op->Available()) {
+            PreviewOperation(context_, this, *op, BuildBlock(*op, lines));
+        } else {
+            LaunchOperation(context_, this, command_, lines);  // says why it cannot run
+        }
+        return false;
+    }
     return LaunchOperation(context_, this, command_, lines);
 }
 

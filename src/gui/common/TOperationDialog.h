@@ -14,9 +14,11 @@ class QPushButton;
 namespace tavrik {
 
 // The frame every operation dialog shares, whatever its mode: created once, reset each time it
-// is shown, "&OK" (default), "&Cancel" and "&Help" buttons, and the run of its operation through
-// LaunchOperation. A new dialog derives from it, lays out its fields, ends its layout with
-// ButtonRow(), implements Reset() and Accept(), and is registered in shell/OperationDialogs.cpp.
+// is shown, "&OK" (default), "&Cancel" and "&Help" buttons, "Preview", and the run of its
+// operation through LaunchOperation. Preview builds the block as OK does, through Accept(),
+// and shows a dry run of it instead of running it. A new dialog derives from it, lays out its
+// fields, ends its layout with ButtonRow(), implements Reset() and Accept(), and is registered in
+// shell/OperationDialogs.cpp.
 class TOperationDialog : public QDialog {
     Q_OBJECT
 public:
@@ -27,7 +29,8 @@ public:
     // The command of the operation the dialog runs ("remove-tag").
     const std::string& Command() const { return command_; }
 
-    // The three buttons, for tests and for tab order.
+    // The buttons, for tests and for tab order.
+    QPushButton* ButtonPreview() const { return buttonPreview_; }
     QPushButton* ButtonOK() const { return buttonOK_; }
     QPushButton* ButtonCancel() const { return buttonCancel_; }
     QPushButton* ButtonHelp() const { return buttonHelp_; }
@@ -45,11 +48,12 @@ protected:
     // dialog whose OK with an unintended value destroys work.
     void SetEnterNeedsFocusIn(QWidget* input) { enterInput_ = input; }
 
-    // Makes the three buttons in a right-aligned row for the dialog's layout; call it once, last.
+    // Makes the buttons in a row for the dialog's layout; call it once, last.
     QBoxLayout* ButtonRow();
     // Runs the dialog's own operation with the caller's lines (reserved lines come from the row).
     // The row's check runs first: a refused block is named to the user, field and all, and
     // nothing runs. False when nothing ran or the run failed, which keeps the dialog open.
+    // During a preview it shows the dry run instead and returns false, so nothing more runs.
     bool Run(const std::string& lines);
     // Appends "key=value" CR LF; a line break inside the value becomes a space, so a typed
     // value can never add a line of its own to the block.
@@ -57,18 +61,25 @@ protected:
     // The value as a flag line's text.
     static QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-    const GuiContext& Context() const { return context_; }
+    // The main window's context; during a preview, one whose run shows a dry run instead, so
+    // a dialog that hands its block to the context's run previews the same way.
+    const GuiContext& Context() const { return previewing_ ? previewContext_ : context_; }
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnOK();
+    void OnPreview();
     // False (the refusal shown, its field focused) when the row's check refuses the block.
     bool PassesCheck(const std::string& lines);
 
     GuiContext context_;
+    GuiContext previewContext_;
+    bool previewing_ = false;
+    bool previewReached_ = false;  // the preview came to the operation's run
     std::string command_;
     QString helpTopic_;
+    QPushButton* buttonPreview_ = nullptr;
     QPushButton* buttonOK_ = nullptr;
     QPushButton* buttonCancel_ = nullptr;
     QPushButton* buttonHelp_ = nullptr;

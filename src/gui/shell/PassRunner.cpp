@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "engine/RunReport.h"
+#include "run/TFormRunReport.h"
+
 namespace tavrik {
 
 PassRunner::PassRunner(QProgressBar* progress, QLabel* status, QObject* parent)
@@ -27,7 +30,8 @@ bool PassRunner::Run(const std::function<void()>& work) {
     running_ = true;
     done_ = false;
     stop_ = false;
-    skipped_.clear();
+    finished_.clear();
+    started_ = IsoTimeNow();
     if (cancel_) cancel_->show();
     qApp->installEventFilter(this);
     struct Restore {
@@ -57,9 +61,24 @@ void PassRunner::SetStatus(const std::string& text) {
             QString::fromStdString(text).replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
-void PassRunner::FileSkipped(const std::string& path, const std::string& reason) {
-    skipped_ << QString::fromStdString(path) + QStringLiteral(" (") +
-                    QString::fromStdString(reason) + QStringLiteral(")");
+void PassRunner::FileFinished(int position, const FileOutcome& outcome) {
+    finished_[position] = outcome;
+}
+
+TFormRunReport* PassRunner::ReportWindow() const {
+    return report_;
+}
+
+void PassRunner::ReportRun(QWidget* window, const Operation& op,
+                           const std::vector<std::string>& files, bool cancelled) {
+    if (report_) report_->close();
+    // A run that ended before its first file (a refused block, a failed snapshot) touched
+    // nothing; its error box says all there is.
+    if (finished_.empty() && !cancelled) return;
+    RunReport report = ReportOfRun(op, started_, files, finished_);
+    if (!TFormRunReport::Wanted(report, cancelled)) return;
+    report_ = new TFormRunReport(std::move(report), cancelled, window);
+    report_->show();
 }
 
 void PassRunner::SetBusy(bool busy) {

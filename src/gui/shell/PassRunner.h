@@ -8,10 +8,16 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/QueueObserver.h"
 
 namespace tavrik {
+
+struct Operation;
+class TFormRunReport;
 
 // Binds a running pass to the main window: progress bar, status panel, busy cursor, and pending
 // events handled while user input (mouse, keys, shortcuts, closing) is held off.
@@ -37,11 +43,17 @@ public:
     void SetBusy(bool busy) override;
     void ProcessEvents() override;
     void Done() override { done_ = true; }
-    void FileSkipped(const std::string& path, const std::string& reason) override;
-    // The files the last run left alone on purpose, each as "path (reason)".
-    const QStringList& Skipped() const { return skipped_; }
+    void FileFinished(int position, const FileOutcome& outcome) override;
     // True when the last pass raised its completion notification.
     bool DoneRaised() const { return done_; }
+
+    // After a run of `op` over `files` (the queue): when a file failed or was skipped, or the
+    // run was cancelled, opens the run report window over `window` with every file's outcome.
+    // The report of an earlier run is closed either way.
+    void ReportRun(QWidget* window, const Operation& op, const std::vector<std::string>& files,
+                   bool cancelled);
+    // The open run report window, if any.
+    TFormRunReport* ReportWindow() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,7 +66,9 @@ private:
     bool running_ = false;
     bool busy_ = false;
     bool done_ = false;
-    QStringList skipped_;
+    std::string started_;                  // when the last run started, ISO 8601
+    std::map<int, FileOutcome> finished_;  // the last run's outcomes by queue position
+    QPointer<TFormRunReport> report_;
 };
 
 }  // namespace tavrik

@@ -738,17 +738,9 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
     }
     // The general error report: shown once input is accepted again.
     if (!error.empty()) prompt_->ShowError(this, QString::fromStdString(error));
-    // Files the pass left alone on purpose are named, so a quiet skip is not taken for success.
-    const QStringList& skipped = runner_->Skipped();
-    if (!skipped.isEmpty()) {
-        QString text = QStringLiteral("These files were left unchanged:\n");
-        const int shown = qMin<int>(skipped.size(), 10);
-        for (int i = 0; i < shown; ++i) text += skipped[i] + '\n';
-        if (skipped.size() > shown) {
-            text += QStringLiteral("and %1 more").arg(skipped.size() - shown);
-        }
-        prompt_->ShowInfo(this, text.trimmed());
-    }
+    // Failed and skipped files are listed with their reasons, so a quiet skip is not taken
+    // for success.
+    runner_->ReportRun(this, op, queue_.Files(), queue_.Stopped());
     RefreshAfterPass();
     UpdateCountPanel();
 }

@@ -11,11 +11,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -27,6 +29,8 @@
 #include "base/Errors.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
+#include "engine/ParamBlock.h"
+#include "engine/RunReport.h"
 #include "files/GenericFile.h"
 #include "files/TFormAudioSwopFileNameComponents.h"
 #include "files/TFormChangeFileExtensions.h"
@@ -34,6 +38,7 @@
 #include "html/WebsitesMode.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "run/TFormRunReport.h"
 #include "shell/OperationDialogs.h"
 #include "shell/Settings.h"
 #include "shell/TFormMain.h"
@@ -571,20 +576,56 @@ private slots:
         }
     }
 
-    void skippedFilesAreNamed() {
+    // A run that skips or fails files opens the run report: every file with its status and
+    // reason, the same outcomes tavrik-batch --report writes.
+    void skippedAndFailedFilesAreReported() {
         WriteFile(FilePath("x", "text.txt"), "plain");
         WriteFile(FilePath("x", "wide.txt"), std::string("w\0i\0d\0e\0", 8));
+        WriteFile(FilePath("x", "zz.txt"), "last");
         QVERIFY(window_->RequestMode(Generic));
         Open("x");
         window_->CheckAll();
         tavrik::Operation op;
+        op.command = "append";
         op.pass = tavrik::PassKind::Text;
         op.textCallback = [](const std::string& text, const std::string&) { return text + "!"; };
         window_->RunPass(op, tavrik::BuildBlock(op, ""));
-        QCOMPARE(prompt_.infos.size(), 1);
-        QVERIFY(prompt_.infos[0].contains(QString::fromStdString(FilePath("x", "wide.txt"))));
-        QVERIFY(!prompt_.infos[0].contains("text.txt"));
+        QVERIFY(prompt_.infos.isEmpty());
+        QPointer<tavrik::TFormRunReport> report = window_->findChild<tavrik::TFormRunReport*>();
+        QVERIFY(report && report->isVisible());
         QCOMPARE(ReadFile(FilePath("x", "wide.txt")), std::string("w\0i\0d\0e\0", 8));
+        const QString listed = report->ListText();
+        QVERIFY(listed.contains(QString::fromStdString(FilePath("x", "wide.txt")) +
+                                "\tskipped\tcontains NUL bytes\n"));
+        QVERIFY(listed.contains(QString::fromStdString(FilePath("x", "text.txt")) + "\tchanged\n"));
+        QCOMPARE(tavrik::ReportJson(report->Report()),
+                 tavrik::ReportJson(
+                     tavrik::ReportOfRun(op, report->Report().started, window_->Queue())));
+
+        // A run that stops at a failing file: that file failed, the rest were not reached.
+        op.textCallback = [](const std::string& text, const std::string& block) {
+            if (tavrik::ParamValue(block, "_FILENAME").find("text.txt") != std::string::npos)
+                throw tavrik::TavrikError("text.txt: no room");
+            return text;
+        };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QTRY_VERIFY(!report);  // the earlier report is closed
+        report = window_->findChild<tavrik::TFormRunReport*>();
+        QVERIFY(report);
+        QCOMPARE(report->List()->topLevelItemCount(), 3);
+        QCOMPARE(report->List()->topLevelItem(0)->text(1), QStringLiteral("failed"));
+        QCOMPARE(report->List()->topLevelItem(0)->text(2), QStringLiteral("text.txt: no room"));
+        QCOMPARE(report->List()->topLevelItem(2)->text(2), QStringLiteral("not reached"));
+
+        // A run where every file went well shows none.
+        report->close();
+        QFile::remove(QString::fromStdString(FilePath("x", "wide.txt")));
+        window_->UncheckAll();
+        window_->Refresh();
+        window_->CheckAll();
+        op.textCallback = [](const std::string& text, const std::string&) { return text; };
+        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        QTRY_VERIFY(!window_->findChild<tavrik::TFormRunReport*>());
     }
 
     void genericEditorShowsAndAppliesChanges() {

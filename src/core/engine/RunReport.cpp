@@ -1,6 +1,9 @@
-#include "RunReport.h"
+#include "engine/RunReport.h"
 
 #include <ctime>
+
+#include "engine/OperationTable.h"
+#include "engine/Queue.h"
 
 namespace tavrik {
 
@@ -76,6 +79,38 @@ std::string IsoTimeNow() {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
+}
+
+RunReport ReportOfRun(const Operation& op, std::string started,
+                      const std::vector<std::string>& files,
+                      const std::map<int, FileOutcome>& reported) {
+    RunReport report{op.command, std::move(started), {}};
+    const bool leftAlone = reported.empty() && op.pass == PassKind::Generator;
+    report.files.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto found = reported.find(static_cast<int>(i));
+        if (found != reported.end()) {
+            report.files.push_back(found->second);
+            continue;
+        }
+        FileOutcome f;
+        f.path = files[i];
+        f.status = leftAlone ? FileStatus::Unchanged : FileStatus::Skipped;
+        if (!leftAlone) f.reason = kNotReached;
+        report.files.push_back(f);
+    }
+    return report;
+}
+
+RunReport ReportOfRun(const Operation& op, std::string started, const TQueue& queue) {
+    std::map<int, FileOutcome> reported;
+    const std::vector<FileOutcome>& outcomes = queue.Outcomes();
+    // Outcomes of another length are not this run's: no pass ran.
+    if (outcomes.size() == queue.Files().size()) {
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            reported.emplace(static_cast<int>(i), outcomes[i]);
+    }
+    return ReportOfRun(op, std::move(started), queue.Files(), reported);
 }
 
 std::string ReportJson(const RunReport& report) {
