@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ struct Operation {
     // Turns the block given to RunOperation into the block the callback reads (for example a
     // list file named by a key into the keys it holds); throws TavrikError on bad input.
     std::function<std::string(const std::string& block)> prepare;
+    // What its undo snapshot keeps of each file: the whole content unless the operation
+    // declares that it changes less. Tail: it changes at most the last `snapshotTail` bytes
+    // and the length (cutting the file or adding to its end), and edits the file in place.
+    // Names: it only renames (the renaming passes keep names only whatever this says).
+    SnapshotKind snapshot = SnapshotKind::Whole;
+    std::uint32_t snapshotTail = 0;
 
     bool Undoable() const { return !description.empty(); }
     // False while the operation's callback is not built yet.

@@ -51,7 +51,17 @@ void TUndo::ShowState() {
 }
 
 void TUndo::Snapshot(const std::string& description) {
+    TakeSnapshot(SnapshotRequest{description});
+}
+
+void TUndo::TakeSnapshot(const SnapshotRequest& request) {
+    TakeSnapshotOf(request, queue_.Files());
+}
+
+void TUndo::TakeSnapshotOf(const SnapshotRequest& request, const std::vector<std::string>& files) {
+    const std::string& description = request.description;
     if (levels_ == 0) return;
+    renameReported_ = false;
     afterRunPending_ = false;
     while (static_cast<int>(archives_.size()) >= levels_) {
         ::unlink(archives_.back().c_str());
@@ -60,7 +70,7 @@ void TUndo::Snapshot(const std::string& description) {
     }
     const std::string archive = NextArchiveName();
     try {
-        WriteBackupArchive(archive, queue_.Files(), kUndoCompressionLevel);
+        WriteSnapshotArchive(archive, files, request);
     } catch (const BackupError& e) {
         // Nothing was written at the archive's name: the run goes on without this level.
         Report(std::string(e.what()) + "\n" + e.Path());
@@ -71,6 +81,25 @@ void TUndo::Snapshot(const std::string& description) {
     archives_.insert(archives_.begin(), archive);
     afterRunPending_ = true;
     if (view_) view_->SetUndoAction("Undo " + description, "Undo  " + description, true);
+}
+
+void TUndo::Renamed(const std::string& from, const std::string& to) {
+    if (!afterRunPending_ || archives_.empty()) return;
+    try {
+        AppendRenameRecord(archives_.front(), from, to);
+    } catch (const BackupError& e) {
+        if (!renameReported_) Report(std::string(e.what()) + "\n" + e.Path());
+        renameReported_ = true;
+    }
+}
+
+void TUndo::RecordRename(const std::string& description, const std::string& from,
+                         const std::string& to) {
+    SnapshotRequest request{description, SnapshotKind::Names};
+    // The archive's base folder is the folder both names are in.
+    TakeSnapshotOf(request, {to});
+    Renamed(from, to);
+    RecordAfterRun();
 }
 
 void TUndo::RecordAfterRun() {
@@ -99,6 +128,19 @@ std::string ConflictQuestion(const RestorePlan& plan) {
     return text;
 }
 
+// "N files were not restored:" and each with its reason.
+std::string NotRestored(const std::vector<RestoreConflict>& left) {
+    const std::size_t n = left.size();
+    std::string text =
+        std::to_string(n) + (n == 1 ? " file was" : " files were") + " not restored:\n";
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < n && i < kShown; ++i) {
+        text += "\n" + left[i].path + ": " + left[i].reason;
+    }
+    if (n > kShown) text += "\nand " + std::to_string(n - kShown) + " more";
+    return text;
+}
+
 }  // namespace
 
 bool TUndo::Undo() {
@@ -109,7 +151,12 @@ bool TUndo::Undo() {
         plan = PlanRestore(archive);
         const bool force = !plan.conflicts.empty();
         if (force && !(view_ && view_->AskRestoreAnyway(ConflictQuestion(plan)))) return false;
-        RestoreBackupArchive(archive, force);
+        const std::vector<RestoreConflict> left = RestoreBackupArchive(archive, force);
+        if (!left.empty()) {
+            // The others are back; the archive stays so a second try finishes the rest.
+            Report(NotRestored(left) + "\nThe undo archive " + archive + " is kept.");
+            return false;
+        }
     } catch (const BackupError& e) {
         // Keep the archive for another try after the user has mended the cause.
         Report(std::string(e.what()) + "\n" + e.Path() + "\nThe undo archive " + archive +

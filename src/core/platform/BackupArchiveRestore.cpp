@@ -5,6 +5,7 @@
 // through a link; permission bits never include setuid, setgid or sticky.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,7 +70,8 @@ void CheckEntry(const BackupEntry& e, const ArchiveContents& contents,
         return;
     }
     const auto found = after.find(e.path);
-    const FileState now = FileStateAt(folder.fd, name, e.path);
+    const FileState now =
+        FileStateAt(folder.fd, name, e.path, e.tailOnly ? contents.header.tailBytes : 0);
     if (found == after.end() || !(*found->second == now)) {
         plan.conflicts.push_back({e.path, kChangedSinceRun});
         return;
@@ -180,6 +182,76 @@ private:
     std::string name_, temp_, path_;
 };
 
+// Writes a tail entry back in place: the file cut or extended to its old length, its old last
+// bytes written, its mode and time set. A file gone since cannot be made from its end: left.
+void RestoreTail(const BackupEntry& e, std::vector<RestoreConflict>& left) {
+    Fd folder(OpenParent(e.path, false));
+    const std::string name = NameOf(e.path);
+    Fd file(folder.fd < 0 ? -1
+                          : ::openat(folder.fd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.fd < 0 && (folder.fd < 0 || errno == ENOENT)) {
+        left.push_back({e.path, "gone since the run (the undo archive holds only its end)"});
+        return;
+    }
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) OverwriteFailed(e.path, errno);
+    if (!S_ISREG(st.st_mode)) OverwriteFailed(e.path, EISDIR);
+    const off_t size = static_cast<off_t>(e.size);
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(e.modifiedSeconds);
+    times[1].tv_nsec = static_cast<long>(e.modifiedNanoseconds);
+    if (::ftruncate(file.fd, size) != 0 ||
+        !PWriteAll(file.fd, e.tail.data(), e.tail.size(),
+                   size - static_cast<off_t>(e.tail.size())) ||
+        ::fchmod(file.fd, static_cast<mode_t>(e.mode & 0777)) != 0 ||
+        ::futimens(file.fd, times) != 0 || ::fdatasync(file.fd) != 0) {
+        OverwriteFailed(e.path, errno);
+    }
+}
+
+// Renames one file back, in its folder, never over an existing file.
+void RenameBack(const RenameRecord& r, std::vector<RestoreConflict>& left) {
+    Fd newFolder(OpenParent(r.to, false));
+    Fd oldFolder(OpenParent(r.from, false));
+    const std::string newName = NameOf(r.to), oldName = NameOf(r.from);
+    struct stat now, old;
+    const bool newThere = newFolder.fd >= 0 &&
+                          ::fstatat(newFolder.fd, newName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool oldThere = oldFolder.fd >= 0 &&
+                          ::fstatat(oldFolder.fd, oldName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    // A file system that ignores letter case sees both names as the one file.
+    const bool sameFile =
+        oldThere && newThere && old.st_dev == now.st_dev && old.st_ino == now.st_ino;
+    if (!sameFile && oldThere && old.st_ino == r.inode) return;  // back already (a second try)
+    if (!newThere) {
+        left.push_back({r.to, "gone since the run"});
+        return;
+    }
+    if (S_ISDIR(now.st_mode) || oldFolder.fd < 0) {
+        left.push_back({r.to, "changed since the run"});
+        return;
+    }
+    if (oldThere && !sameFile) {
+        left.push_back({r.from, "name taken since the run"});
+        return;
+    }
+    int rc = ::syscall(SYS_renameat2, newFolder.fd, newName.c_str(), oldFolder.fd, oldName.c_str(),
+                       sameFile ? 0 : 1 /* RENAME_NOREPLACE */);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS) && !sameFile) {
+        // Without renameat2: a hard link fails when the name is taken.
+        rc = ::linkat(newFolder.fd, newName.c_str(), oldFolder.fd, oldName.c_str(), 0);
+        if (rc == 0) ::unlinkat(newFolder.fd, newName.c_str(), 0);
+    }
+    if (rc == 0) return;
+    if (errno == EEXIST) {
+        left.push_back({r.from, "name taken since the run"});
+    } else {
+        left.push_back({r.to, std::string("not renamed back (") + std::strerror(errno) + ")"});
+    }
+}
+
 }  // namespace
 
 RestorePlan PlanRestore(const std::string& archivePath) {
@@ -195,16 +267,33 @@ RestorePlan PlanRestore(const std::string& archivePath) {
     for (const FileState& s : contents.afterRun) {
         if (s.exists && !held.count(s.path)) plan.created.push_back(s.path);
     }
+    plan.renames.assign(contents.renames.rbegin(), contents.renames.rend());
+    for (const RenameRecord& r : plan.renames) {
+        // A link planted on the way to a renamed file stops the undo before any rename.
+        const Fd to(OpenParent(r.to, false));
+        const Fd from(OpenParent(r.from, false));
+        // A run that was killed may have renamed more than it recorded: asked first.
+        if (!contents.afterRunRecorded) {
+            plan.conflicts.push_back({r.to, "state at the end of the run not recorded"});
+        }
+    }
     return plan;
 }
 
-void RestoreBackupArchive(const std::string& archivePath, bool force) {
+std::vector<RestoreConflict> RestoreBackupArchive(const std::string& archivePath, bool force) {
     const RestorePlan plan = PlanRestore(archivePath);
     if (!plan.conflicts.empty() && !force) {
         throw BackupError("Files were changed after the run", plan.conflicts.front().path);
     }
+    std::vector<RestoreConflict> left;
+    if (plan.entries.empty() && plan.renames.empty()) return left;
     RestoringSink sink(force);
     ReadArchive(archivePath, /*contents=*/true, &sink);
+    for (const BackupEntry& e : plan.entries) {
+        if (e.tailOnly) RestoreTail(e, left);
+    }
+    for (const RenameRecord& r : plan.renames) RenameBack(r, left);
+    return left;
 }
 
 }  // namespace tavrik
