@@ -2,10 +2,13 @@
 // files with and without an archive (taken, then the state after the run recorded, as
 // tavrik-batch --undo-archive does).
 //   edit-id3-tags over 1,000 MP3-like files of 200-400 KB     (tail snapshot)
+//   remove-tag b over 2,000 pages of 10-60 KB                 (linked snapshot)
 //   lowercase-filenames over 2,000 files                     (names snapshot)
 // The ratio of each pair is the cost of undo.
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -68,7 +71,7 @@ public:
         TakeSnapshot(SnapshotRequest{description});
     }
     void TakeSnapshot(const SnapshotRequest& request) override {
-        WriteSnapshotArchive(path_, files_, request);
+        SetReplaceHook(WriteSnapshotArchive(path_, files_, request));
     }
     void Renamed(const std::string& from, const std::string& to) override {
         AppendRenameRecord(path_, from, to);
@@ -87,7 +90,9 @@ void Run(const char* command, const std::string& lines, TQueue& queue, ArchiveTa
     queue.SetSnapshotTaker(taker);
     if (taker) taker->SetFiles(queue.Files());
     RunOperation(op, queue, BuildBlock(op, lines));
-    if (taker) RecordAfterRunState(taker->Path(), queue.Files());
+    if (!taker) return;
+    SetReplaceHook({});
+    RecordAfterRunState(taker->Path(), queue.Files());
 }
 
 void BM_EditID3Tags_1000Mp3(benchmark::State& state) {
@@ -110,6 +115,50 @@ BENCHMARK(BM_EditID3Tags_1000Mp3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
+
+// Two thousand pages of 10 to 60 KB with bold text in every paragraph, written afresh before
+// every run (outside the timing, and synced: pages are on disk long before a run replaces
+// them, and the old content an archive links to is then clean) so every run changes every page.
+void WritePages(const std::vector<std::string>& paths) {
+    std::mt19937 rng(7);
+    std::string page;
+    for (const std::string& path : paths) {
+        const size_t size = 10 * 1024 + rng() % (50 * 1024);
+        page = "<html><head><title>Page</title></head><body>\r\n";
+        for (int n = 0; page.size() < size; ++n) {
+            page += "<p>Paragraph " + std::to_string(n) +
+                    " with <b>bold words</b> and plain words that go on for a while.</p>\r\n";
+        }
+        page += "</body></html>\r\n";
+        WriteBytes(path, page);
+    }
+    ::sync();
+}
+
+void BM_RemoveTag_2000Pages(benchmark::State& state) {
+    const bool withArchive = state.range(0) != 0;
+    const std::string folder = Folder().path + "/pages" + std::to_string(state.range(0));
+    fs::create_directories(folder);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2000; ++i) paths.push_back(folder + "/page" + std::to_string(i) + ".html");
+    TQueue queue;
+    for (const auto& p : paths) queue.Add(p);
+    ArchiveTaker taker(folder + ".dat");
+    for (auto _ : state) {
+        state.PauseTiming();
+        WritePages(paths);
+        state.ResumeTiming();
+        Run("remove-tag", "TAG=b\r\n", queue, withArchive ? &taker : nullptr);
+    }
+    RemoveBackupArchive(taker.Path());
+}
+BENCHMARK(BM_RemoveTag_2000Pages)
+    ->ArgName("archive")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // Two thousand small files, renamed upper case and back in turn.
 void BM_RenameCase_2000Files(benchmark::State& state) {

@@ -114,7 +114,8 @@ public:
     }
     void TakeSnapshot(const SnapshotRequest& request) override {
         try {
-            WriteSnapshotArchive(path_, queue_.Files(), request);
+            // A linked snapshot links each file just before the run replaces it.
+            SetReplaceHook(WriteSnapshotArchive(path_, queue_.Files(), request));
             taken_ = true;
         } catch (const BackupError& e) {
             // Nothing has been touched yet: without its undo archive the run does not start.
@@ -134,6 +135,7 @@ public:
     // then ask for --force.
     void RecordAfterRun(std::ostream& err) {
         if (!taken_) return;
+        SetReplaceHook({});
         try {
             RecordAfterRunState(path_, queue_.Files());
         } catch (const BackupError& e) {

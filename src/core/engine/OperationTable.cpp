@@ -41,6 +41,9 @@ Operation MakeRow(FileMode mode, PassKind pass, std::string command, std::string
     op.description = std::move(description);
     op.progress = std::move(progress);
     op.done = std::move(done);
+    // A text pass writes every page anew beside it and renames it over the old one: the old
+    // content needs no copy, only a link to it.
+    if (pass == PassKind::Text) op.snapshot = SnapshotKind::Linked;
     return op;
 }
 

@@ -17,7 +17,8 @@ TUndo::TUndo(const TQueue& queue, std::string archiveFolder, IUndoView* view)
 }
 
 TUndo::~TUndo() {
-    for (const auto& archive : archives_) ::unlink(archive.c_str());
+    if (afterRunPending_) SetReplaceHook({});
+    for (const auto& archive : archives_) RemoveBackupArchive(archive);
 }
 
 std::string TUndo::DefaultArchiveFolder() {
@@ -63,14 +64,17 @@ void TUndo::TakeSnapshotOf(const SnapshotRequest& request, const std::vector<std
     if (levels_ == 0) return;
     renameReported_ = false;
     afterRunPending_ = false;
+    // The links of the run before are complete (or that run never recorded its end).
+    SetReplaceHook({});
     while (static_cast<int>(archives_.size()) >= levels_) {
-        ::unlink(archives_.back().c_str());
+        RemoveBackupArchive(archives_.back());
         archives_.pop_back();
         descriptions_.pop_back();
     }
     const std::string archive = NextArchiveName();
     try {
-        WriteSnapshotArchive(archive, files, request);
+        // A linked snapshot links each file just before the run replaces it.
+        SetReplaceHook(WriteSnapshotArchive(archive, files, request));
     } catch (const BackupError& e) {
         // Nothing was written at the archive's name: the run goes on without this level.
         Report(std::string(e.what()) + "\n" + e.Path());
@@ -104,6 +108,7 @@ void TUndo::RecordRename(const std::string& description, const std::string& from
 
 void TUndo::RecordAfterRun() {
     if (!afterRunPending_ || archives_.empty()) return;
+    SetReplaceHook({});
     afterRunPending_ = false;
     try {
         RecordAfterRunState(archives_.front(), queue_.Files());
@@ -163,7 +168,7 @@ bool TUndo::Undo() {
                " is kept.");
         return false;
     }
-    ::unlink(archive.c_str());
+    RemoveBackupArchive(archive);
     archives_.erase(archives_.begin());
     descriptions_.erase(descriptions_.begin());
     ShowState();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/BackupArchiveFormat.h"
@@ -216,9 +217,29 @@ std::vector<Source> FilesToArchive(const std::string& archivePath,
     const bool archiveExists = ::stat(archivePath.c_str(), &archiveStat) == 0;
     std::vector<Source> out;
     std::unordered_set<std::string> seen;
+    // Most files share a few folders: each folder is resolved once, and a file that is no
+    // link needs nothing more (resolving every path cost a dozen calls per file).
+    std::unordered_map<std::string, std::string> resolvedFolders;
+    auto resolve = [&](const std::string& file, bool link) {
+        const std::size_t slash = file.find_last_of('/');
+        if (link || slash == std::string::npos || slash == 0) return CanonicalPath(file);
+        const std::string folder = file.substr(0, slash);
+        auto found = resolvedFolders.find(folder);
+        if (found == resolvedFolders.end()) {
+            found = resolvedFolders.emplace(folder, CanonicalPath(folder)).first;
+        }
+        if (found->second.empty()) return std::string();
+        return (found->second == "/" ? "" : found->second) + file.substr(slash);
+    };
     for (const std::string& file : files) {
         struct stat st;
-        const bool exists = ::stat(file.c_str(), &st) == 0;
+        // lstat first: a regular file that is no link has its status already.
+        bool link = true, exists = ::lstat(file.c_str(), &st) == 0;
+        if (exists && S_ISREG(st.st_mode)) {
+            link = false;
+        } else {
+            exists = ::stat(file.c_str(), &st) == 0;
+        }
         const bool sameFile = exists ? archiveExists && st.st_dev == archiveStat.st_dev &&
                                            st.st_ino == archiveStat.st_ino
                                      : !archive.empty() && CanonicalPath(file) == archive;
@@ -227,7 +248,7 @@ std::vector<Source> FilesToArchive(const std::string& archivePath,
                               archivePath);
         }
         if (!exists || !S_ISREG(st.st_mode)) continue;  // files that do not exist are left out
-        std::string resolved = CanonicalPath(file);
+        std::string resolved = resolve(file, link);
         if (resolved.empty()) throw BackupError(kCannotReadFile, file);
         if (seen.insert(resolved).second) out.push_back({file, std::move(resolved)});
     }
@@ -303,6 +324,28 @@ void NewArchive::Finish(uint32_t count) {
 
 }  // namespace archive
 
+namespace archive {
+
+bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string& relative,
+                       int compressionLevel) {
+    EntryPreparer preparer(compressionLevel);
+    PreparedEntry e = preparer.Prepare(source.resolved, relative);
+    if (e.state == PreparedEntry::Missing) return false;
+    if (e.state == PreparedEntry::Unreadable) throw BackupError(kCannotReadFile, source.given);
+    if (e.state == PreparedEntry::Ready) {
+        out.Write(e.record);
+        return true;
+    }
+    try {
+        AppendLargeEntry(out.Fd(), source.resolved, relative, compressionLevel);
+    } catch (const BackupError& error) {
+        throw BackupError(error.what(), error.Path().empty() ? out.Path() : source.given);
+    }
+    return true;
+}
+
+}  // namespace archive
+
 void WriteBackupArchive(const std::string& archivePath, const std::vector<std::string>& files,
                         int compressionLevel) {
     const std::vector<Source> sources = FilesToArchive(archivePath, files);
@@ -358,15 +401,17 @@ void RecordAfterRunState(const std::string& archivePath,
     std::unordered_set<std::string> held;
     const uint32_t tail = contents.header.tailBytes;
     for (const BackupEntry& e : contents.entries) {
-        if (held.insert(e.path).second) {
+        // A linked entry never linked: the run did not replace that file, undo leaves it.
+        if (held.insert(e.path).second && !(e.linked && !e.linkTaken)) {
             states.push_back(FileStateAt(AT_FDCWD, e.path, e.path, tail));
         }
     }
-    // A rename run creates no file; the files it renamed are not compared before undo, as
-    // renaming them back loses nothing.
-    const bool names = contents.header.kind == SnapshotKind::Names;
+    // Only a run that writes whole files may create one (a conversion's new name). A rename
+    // run's files are not compared before undo, as renaming them back loses nothing.
+    const bool mayCreate =
+        contents.header.kind == SnapshotKind::Whole || contents.header.kind == SnapshotKind::Linked;
     for (const std::string& file : filesAfterRun) {
-        if (names) break;
+        if (!mayCreate) break;
         const std::string resolved = CanonicalPath(file);
         if (resolved.empty() || held.count(resolved)) continue;
         FileState s = FileStateAt(AT_FDCWD, resolved, resolved);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SafeFileWriter.h"
 #include "platform/SnapshotKind.h"
 
 namespace tavrik {
@@ -29,6 +30,12 @@ struct BackupEntry {
     uint64_t size = 0;
     bool tailOnly = false;  // a tail snapshot: `tail` holds the file's last bytes
     std::string tail;
+    // A linked snapshot's entry: its content is the inode linked in just before the run
+    // replaced the file (`linkTaken`), with that checksum; never linked, it was not replaced.
+    bool linked = false;
+    bool linkTaken = false;
+    uint32_t linkedChecksum = 0;
+    uint32_t number = 0;  // the entry's place in the archive, its link's name
 };
 
 // A file renamed by the run, as a names snapshot records it (absolute paths).
@@ -69,9 +76,26 @@ void WriteTailArchive(const std::string& archivePath, const std::vector<std::str
 // and room for the renames the run makes (AppendRenameRecord). Same guarantees and errors.
 void WriteNamesArchive(const std::string& archivePath, const std::vector<std::string>& files);
 
-// The snapshot of the kind asked for (the whole kind compressed at kUndoCompressionLevel).
-void WriteSnapshotArchive(const std::string& archivePath, const std::vector<std::string>& files,
-                          const SnapshotRequest& request);
+// Writes a linked snapshot, for operations that write a file's new content beside it and
+// rename it over the old one: the files are listed, and the hook returned (for
+// SetReplaceHook while the run goes) links each file's old inode into a folder beside the
+// archive (LinkStoreOf) just before it is replaced, recording its checksum; a file whose link
+// cannot be made is not replaced. A file with other hard links (rewritten in place) or on
+// another file system than the archive is copied into the archive as by WriteBackupArchive.
+// Same guarantees and errors as WriteBackupArchive.
+ReplaceHook WriteLinkedArchive(const std::string& archivePath,
+                               const std::vector<std::string>& files, int compressionLevel);
+
+// The snapshot of the kind asked for (the whole kind compressed at kUndoCompressionLevel); for
+// a linked snapshot, the hook to set while the run goes (else an empty one).
+ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
+                                 const std::vector<std::string>& files,
+                                 const SnapshotRequest& request);
+
+// Deletes an archive with the links a linked snapshot keeps beside it.
+void RemoveBackupArchive(const std::string& archivePath);
+// Deletes the links beside an archive (kept by a linked snapshot), if any.
+void RemoveLinkStore(const std::string& archivePath);
 
 // Adds to a names snapshot one rename the run made; both names must lie under the archive's
 // base folder. Throws "Cannot write to archive".

@@ -1,6 +1,7 @@
 #include "platform/BackupArchiveFormat.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -27,15 +28,10 @@ uint64_t GetU64(const unsigned char* p) {
     return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
 }
 
+// libdeflate's CRC-32 (the same as zlib's) runs several times faster: undo checksums every
+// byte a run replaces, once after the run and once before undo.
 uint32_t Crc(const void* data, std::size_t n, uint32_t crc) {
-    const auto* p = static_cast<const Bytef*>(data);
-    while (n > 0) {
-        uInt part = n > (1u << 30) ? (1u << 30) : static_cast<uInt>(n);
-        crc = static_cast<uint32_t>(crc32(crc, p, part));
-        p += part;
-        n -= part;
-    }
-    return crc;
+    return libdeflate_crc32(crc, data, n);
 }
 
 FileState FileStateAt(int folder, const std::string& name, const std::string& path,
@@ -132,7 +128,7 @@ bool ParseHeader(int fd, ArchiveHeader& header, uint64_t& offset) {
     record += header.base;
     if (v3) {
         unsigned char kind[5];
-        if (!ReadExact(fd, kind, 5, offset) || kind[0] > 2) return false;
+        if (!ReadExact(fd, kind, 5, offset) || kind[0] > 3) return false;
         record.append(reinterpret_cast<char*>(kind), 5);
         header.kind = static_cast<SnapshotKind>(kind[0]);
         header.tailBytes = GetU32(kind + 1);
@@ -161,8 +157,11 @@ public:
             unsigned char tag;
             if (!Exact(&tag, 1)) Damaged();
             if (tag == 'E') break;
-            if (tag == 'F' && out_.header.kind == SnapshotKind::Whole) {
+            const bool linkedKind = out_.header.kind == SnapshotKind::Linked;
+            if (tag == 'F' && (out_.header.kind == SnapshotKind::Whole || linkedKind)) {
                 ReadEntry();
+            } else if (tag == 'P' && linkedKind) {
+                ReadLinkEntry();
             } else if (tag == 'T' && tailKind) {
                 ReadTailEntry();
             } else {
@@ -181,7 +180,40 @@ public:
 private:
     [[noreturn]] void Damaged() { throw BackupError(kCannotReadArchive, path_); }
 
-    bool Exact(void* data, std::size_t n) { return ReadExact(fd_, data, n, offset_); }
+    // Reads through a buffer of its own: headers are read field by field, and a call per field
+    // of every entry cost more than the rest of reading a tail or names snapshot.
+    bool Exact(void* data, std::size_t n) {
+        auto* out = static_cast<char*>(data);
+        while (n > 0) {
+            if (pos_ == len_) {
+                if (n >= sizeof buffer_) return ReadExact(fd_, out, n, offset_);
+                const ssize_t got = ReadFull(fd_, buffer_, sizeof buffer_);
+                if (got <= 0) return false;
+                pos_ = 0;
+                len_ = static_cast<std::size_t>(got);
+            }
+            const std::size_t part = std::min(n, len_ - pos_);
+            std::memcpy(out, buffer_ + pos_, part);
+            pos_ += part;
+            offset_ += part;
+            out += part;
+            n -= part;
+        }
+        return true;
+    }
+
+    // Passes over `n` bytes of stored content.
+    bool Skip(uint64_t n) {
+        const std::size_t buffered = len_ - pos_;
+        if (n <= buffered) {
+            pos_ += static_cast<std::size_t>(n);
+        } else {
+            if (::lseek(fd_, static_cast<off_t>(n - buffered), SEEK_CUR) < 0) return false;
+            pos_ = len_ = 0;
+        }
+        offset_ += n;
+        return true;
+    }
 
     // The entry's absolute path, from a relative path that must stay under the base.
     std::string UnderBase(const std::string& relative) {
@@ -224,8 +256,7 @@ private:
         }
         e.path = UnderBase(relative);
         if (!contents_) {
-            if (::lseek(fd_, static_cast<off_t>(stored), SEEK_CUR) < 0) Damaged();
-            offset_ += stored;
+            if (!Skip(stored)) Damaged();
             out_.entries.push_back(std::move(e));
             return;
         }
@@ -245,6 +276,27 @@ private:
         }
         if (produced != e.size || gotCrc != crc) Damaged();
         if (sink_) sink_->End(e);
+        out_.entries.push_back(std::move(e));
+    }
+
+    void ReadLinkEntry() {
+        std::string record = "P";
+        const std::string relative = LengthAndText(record, kMaxPath);
+        unsigned char fields[8 + 8 + 4 + 8 + 8 + 8 + 4];
+        if (!Exact(fields, sizeof fields)) Damaged();
+        record.append(reinterpret_cast<char*>(fields), sizeof fields - 4);
+        BackupEntry e;
+        e.linked = true;
+        e.number = static_cast<uint32_t>(out_.entries.size());
+        e.modifiedSeconds = static_cast<int64_t>(GetU64(fields));
+        e.modifiedNanoseconds = static_cast<int64_t>(GetU64(fields + 8));
+        e.mode = GetU32(fields + 16);
+        e.size = GetU64(fields + 20);
+        if (GetU32(fields + 44) != Crc(record.data(), record.size()) || e.modifiedNanoseconds < 0 ||
+            e.modifiedNanoseconds > 999999999) {
+            Damaged();
+        }
+        e.path = UnderBase(relative);
         out_.entries.push_back(std::move(e));
     }
 
@@ -320,12 +372,22 @@ private:
         if (left != 0 || z.avail_in != 0) Damaged();
     }
 
-    // The rename records at the start of `rest`; returns how many bytes they take. One cut short
-    // cannot be told from a damaged one: the archive is refused.
+    // The link and rename records at the start of `rest`; returns how many bytes they take. One
+    // cut short cannot be told from a damaged one: the archive is refused.
     std::size_t ReadRenames(const std::string& rest) {
         const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
         const std::size_t n = rest.size();
         std::size_t at = 0;
+        while (at < n && rest[at] == 'K') {
+            if (out_.header.kind != SnapshotKind::Linked || n - at < 13) Damaged();
+            const uint32_t number = GetU32(p + at + 1);
+            if (GetU32(p + at + 9) != Crc(p + at, 9) || number >= out_.entries.size()) Damaged();
+            BackupEntry& e = out_.entries[number];
+            if (!e.linked || e.linkTaken) Damaged();
+            e.linkTaken = true;
+            e.linkedChecksum = GetU32(p + at + 5);
+            at += 13;
+        }
         while (at < n && rest[at] == 'R') {
             if (out_.header.kind != SnapshotKind::Names) Damaged();
             std::size_t next = at + 1;
@@ -349,7 +411,8 @@ private:
     // The optional section after the end record. Cut short or damaged, it counts as missing;
     // anything but a section there is a damaged archive.
     void ReadAfterRun() {
-        std::string rest;
+        std::string rest(buffer_ + pos_, len_ - pos_);  // what the buffer holds already
+        pos_ = len_;
         char buffer[65536];
         for (;;) {
             const ssize_t got = ReadFull(fd_, buffer, sizeof buffer);
@@ -366,8 +429,8 @@ private:
         const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
         const std::size_t n = rest.size();
         if (n < 9 || GetU32(p + n - 4) != Crc(p, n - 4)) {
-            // Cut short by a kill while it was written; a names snapshot's section is one small
-            // write that is never cut, so there it is damage (a rename record's tag, say).
+            // Cut short by a kill while it was written; in a names snapshot, whose section is one
+            // small write, it is damage (a rename record's tag with one bit flipped reads 'S').
             if (out_.header.kind == SnapshotKind::Names) Damaged();
             return;
         }
@@ -401,6 +464,8 @@ private:
     IEntrySink* sink_;
     int fd_ = -1;
     uint64_t offset_ = 0;
+    char buffer_[65536];
+    std::size_t pos_ = 0, len_ = 0;
     ArchiveContents out_;
     std::string in_, outBytes_;
 };

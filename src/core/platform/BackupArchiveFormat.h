@@ -4,12 +4,17 @@
 // little-endian:
 //   "TVKUNDO3" ("TVKUNDO2" archives, which are all of the whole kind, are still read)
 //   base:   'B', u32 length, the absolute resolved folder every path lies under,
-//           (3 only:) u8 kind (0 whole, 1 tail, 2 names), u32 tail bytes (tail kind, else 0),
+//           (3 only:) u8 kind (0 whole, 1 tail, 2 names, 3 linked), u32 tail bytes (tail
+//           kind, else 0),
 //           u32 CRC-32 of this record
 //   per file of the whole kind:
 //           'F', u32 path length, path relative to the base, i64 seconds, i64 nanoseconds,
 //           u32 mode, u64 size, u8 method (0 stored, 1 zlib), u64 stored length,
 //           u32 CRC-32 of the content, u32 CRC-32 of this header, then the stored bytes
+//   per file of the linked kind, either an 'F' entry (a copy: a file with other hard links, or
+//   on another file system than the archive) or, to be linked just before the run replaces it:
+//           'P', u32 path length, relative path, i64 seconds, i64 nanoseconds, u32 mode,
+//           u64 size, u64 device, u64 inode, u32 CRC-32 of the record
 //   per file of the tail kind:
 //           'T', u32 path length, relative path, i64 seconds, i64 nanoseconds, u32 mode,
 //           u64 size, u32 tail length (the size or the tail bytes, whichever is less), the
@@ -18,6 +23,9 @@
 //   renames (names kind; appended one by one while the run goes):
 //           'R', u32 length, old path relative to the base, u32 length, new relative path,
 //           u64 the file's inode number, u32 CRC-32 of the record
+//   links (linked kind; appended one by one while the run goes, as each file is linked into
+//   the folder LinkStoreOf(archive) under its entry's number, counted from 0 over all entries):
+//           'K', u32 entry number, u32 CRC-32 of the linked content, u32 CRC-32 of the record
 //   after the run (optional, added once the run is over):
 //           'S', u32 count, per file: u32 path length, absolute path, u8 exists, u64 size,
 //           i64 seconds, i64 nanoseconds, u32 CRC-32 (of the content; for the tail kind, of
@@ -121,6 +129,7 @@ public:
     NewArchive& operator=(const NewArchive&) = delete;
 
     int Fd() const { return fd_; }
+    const std::string& Path() const { return path_; }
     void Write(const std::string& bytes);
     // Appends the end record for `count` entries, syncs, and renames the archive into place.
     void Finish(uint32_t count);
@@ -129,5 +138,12 @@ private:
     std::string path_, temp_;
     int fd_ = -1;
 };
+
+// Appends a whole (copied) entry for the file; false when it is gone since it was listed.
+bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string& relative,
+                       int compressionLevel);
+
+// The folder beside a linked snapshot that holds its links ("1.dat.links").
+std::string LinkStoreOf(const std::string& archivePath);
 
 }  // namespace tavrik::archive

@@ -53,7 +53,14 @@ std::string TailRecord(const std::string& path, const std::string& relative, uin
 std::string RelativeToBase(const std::string& path, const std::string& base) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return {};
-    const std::string folder = CanonicalPath(slash == 0 ? "/" : path.substr(0, slash));
+    // A run renames file after file in the same folders: the last one resolved is kept.
+    static thread_local std::string lastFolder, lastResolved;
+    const std::string given = slash == 0 ? "/" : path.substr(0, slash);
+    if (given != lastFolder) {
+        lastResolved = CanonicalPath(given);
+        lastFolder = given;
+    }
+    const std::string& folder = lastResolved;
     if (folder.empty()) return {};
     const std::string full = (folder == "/" ? "" : folder) + path.substr(slash);
     const std::string prefix = base == "/" ? "/" : base + "/";
@@ -97,19 +104,25 @@ void WriteNamesArchive(const std::string& archivePath, const std::vector<std::st
     out.Finish(0);
 }
 
-void WriteSnapshotArchive(const std::string& archivePath, const std::vector<std::string>& files,
-                          const SnapshotRequest& request) {
+ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
+                                 const std::vector<std::string>& files,
+                                 const SnapshotRequest& request) {
     switch (request.kind) {
+        case SnapshotKind::Linked:
+            return WriteLinkedArchive(archivePath, files, kUndoCompressionLevel);
         case SnapshotKind::Tail:
             WriteTailArchive(archivePath, files, request.tailBytes);
-            return;
+            break;
         case SnapshotKind::Names:
             WriteNamesArchive(archivePath, files);
-            return;
+            break;
         case SnapshotKind::Whole:
+            WriteBackupArchive(archivePath, files, kUndoCompressionLevel);
             break;
     }
-    WriteBackupArchive(archivePath, files, kUndoCompressionLevel);
+    // Links an older linked snapshot at this path kept belong to no archive any more.
+    RemoveLinkStore(archivePath);
+    return {};
 }
 
 void AppendRenameRecord(const std::string& archivePath, const std::string& from,

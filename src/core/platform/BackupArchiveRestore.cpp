@@ -211,6 +211,35 @@ void RestoreTail(const BackupEntry& e, std::vector<RestoreConflict>& left) {
     }
 }
 
+// Reads the linked content of an entry, checking its size and checksum (throws "Cannot read
+// archive" naming the archive when they do not hold, or the link is gone); with a sink, passes
+// it on as the archive reader does.
+void LinkedContent(const std::string& archivePath, const BackupEntry& e, IEntrySink* sink) {
+    const std::string name = std::to_string(e.number);
+    Fd store(::open(LinkStoreOf(archivePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd in(store.fd < 0 ? -1 : ::openat(store.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) != e.size) {
+        throw BackupError(kCannotReadArchive, archivePath);
+    }
+    static thread_local std::string buffer(kChunk, '\0');
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    if (sink) sink->Begin(e);
+    for (;;) {
+        const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
+        if (got < 0) throw BackupError(kCannotReadArchive, archivePath);
+        crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
+        size += static_cast<uint64_t>(got);
+        if (sink) sink->Data(buffer.data(), static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < buffer.size()) break;
+    }
+    if (size != e.size || crc != e.linkedChecksum)
+        throw BackupError(kCannotReadArchive, archivePath);
+    if (sink) sink->End(e);
+}
+
 // Renames one file back, in its folder, never over an existing file.
 void RenameBack(const RenameRecord& r, std::vector<RestoreConflict>& left) {
     Fd newFolder(OpenParent(r.to, false));
@@ -259,10 +288,16 @@ RestorePlan PlanRestore(const std::string& archivePath) {
     std::unordered_map<std::string, const FileState*> after;
     for (const FileState& s : contents.afterRun) after.emplace(s.path, &s);
     RestorePlan plan;
-    plan.entries = contents.entries;
     std::unordered_set<std::string> held;
     for (const BackupEntry& e : contents.entries) {
-        if (held.insert(e.path).second) CheckEntry(e, contents, after, plan);
+        // A file the run never replaced was never linked: there is nothing to put back.
+        const bool untouched = e.linked && !e.linkTaken;
+        if (!untouched) plan.entries.push_back(e);
+        if (held.insert(e.path).second && !untouched) CheckEntry(e, contents, after, plan);
+    }
+    // The linked content is checked like the archive's own before anything is written.
+    for (const BackupEntry& e : plan.entries) {
+        if (e.linked) LinkedContent(archivePath, e, nullptr);
     }
     for (const FileState& s : contents.afterRun) {
         if (s.exists && !held.count(s.path)) plan.created.push_back(s.path);
@@ -291,6 +326,7 @@ std::vector<RestoreConflict> RestoreBackupArchive(const std::string& archivePath
     ReadArchive(archivePath, /*contents=*/true, &sink);
     for (const BackupEntry& e : plan.entries) {
         if (e.tailOnly) RestoreTail(e, left);
+        if (e.linked) LinkedContent(archivePath, e, &sink);
     }
     for (const RenameRecord& r : plan.renames) RenameBack(r, left);
     return left;

@@ -373,3 +373,46 @@ TEST_F(UndoFixture, TailSnapshotOfAFilePassRestoresTheEnd) {
 
 }  // namespace
 }  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// A text pass declared linked: the pages are not copied; each one the pass rewrites keeps its
+// old inode beside the archive and undo restores it, also after the pass's own rewrite of a
+// page with a second name (copied, as that page is rewritten in place). A page the pass
+// leaves as it is takes no link.
+TEST_F(UndoFixture, LinkedSnapshotSurvivesTheRunsOwnRewrite) {
+    const std::string big = std::string(300000, 'b');
+    WriteFile(page, big);
+    const std::string twin = files / "twin.htm", same = files / "same.htm";
+    WriteFile(twin, "twin");
+    ASSERT_EQ(link(twin.c_str(), (files / "twin-link.htm").c_str()), 0);
+    WriteFile(same, "stays\r\n");
+    queue.Add(twin);
+    queue.Add(same);
+    TUndo undo(queue, archives.Path(), &view);
+    queue.SetSnapshotTaker(&undo);
+    queue.SetSnapshotKind(SnapshotKind::Linked);
+    queue.TextPass(
+        [](const std::string& text, const std::string&) {
+            return text == "stays\r\n" ? text : std::string("rewritten");
+        },
+        "_DESCRIPTION=Rewrite");
+    undo.RecordAfterRun();
+    const std::string archive = undo.Archives().front();
+    EXPECT_LT(ReadFile(archive).size(), 1000u);
+    EXPECT_EQ(ReadFile(archive + ".links/0"), big);
+    EXPECT_FALSE(Exists(archive + ".links/2"));  // same.htm was not replaced
+    EXPECT_EQ(ReadFile(files / "twin-link.htm"), "rewritten\r\n");
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(ReadFile(page), big);
+    EXPECT_EQ(ReadFile(twin), "twin");
+    EXPECT_EQ(ReadFile(files / "twin-link.htm"), "twin");
+    EXPECT_EQ(ReadFile(same), "stays\r\n");
+    EXPECT_FALSE(Exists(archive + ".links"));  // removed with its archive
+}
+
+}  // namespace
+}  // namespace tavrik
