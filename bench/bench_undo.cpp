@@ -71,8 +71,12 @@ public:
         TakeSnapshot(SnapshotRequest{description});
     }
     void TakeSnapshot(const SnapshotRequest& request) override {
-        SetReplaceHook(WriteSnapshotArchive(path_, files_, request));
+        SnapshotRequest asked = request;
+        if (wholeOnly_) asked.kind = SnapshotKind::Whole;
+        SetReplaceHook(WriteSnapshotArchive(path_, files_, asked));
     }
+    // Every snapshot a whole one, as before snapshots had kinds (for comparison).
+    void SetWholeOnly(bool whole) { wholeOnly_ = whole; }
     void Renamed(const std::string& from, const std::string& to) override {
         AppendRenameRecord(path_, from, to);
     }
@@ -82,6 +86,7 @@ public:
 private:
     std::string path_;
     std::vector<std::string> files_;
+    bool wholeOnly_ = false;
 };
 
 // One run of `command` over `queue`, with an undo archive when `taker` is given.
@@ -95,11 +100,13 @@ void Run(const char* command, const std::string& lines, TQueue& queue, ArchiveTa
     RecordAfterRunState(taker->Path(), queue.Files());
 }
 
+// archive: 0 none, 1 the operation's own kind, 2 a whole copy of every file.
 void BM_EditID3Tags_1000Mp3(benchmark::State& state) {
     const bool withArchive = state.range(0) != 0;
     TQueue queue;
     for (const auto& f : Mp3Files()) queue.Add(f);
     ArchiveTaker taker(Folder().path + "/id3.dat");
+    taker.SetWholeOnly(state.range(0) == 2);
     int n = 0;
     for (auto _ : state) {
         Run("edit-id3-tags", "ARTIST_VALUE=Band " + std::to_string(++n) + "\r\n", queue,
@@ -112,6 +119,7 @@ BENCHMARK(BM_EditID3Tags_1000Mp3)
     ->ArgName("archive")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
@@ -144,6 +152,7 @@ void BM_RemoveTag_2000Pages(benchmark::State& state) {
     TQueue queue;
     for (const auto& p : paths) queue.Add(p);
     ArchiveTaker taker(folder + ".dat");
+    taker.SetWholeOnly(state.range(0) == 2);
     for (auto _ : state) {
         state.PauseTiming();
         WritePages(paths);
@@ -156,6 +165,7 @@ BENCHMARK(BM_RemoveTag_2000Pages)
     ->ArgName("archive")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
