@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "Operations.h"
 #include "../tests/core/audio/OggFixtures.h"
+#include "Operations.h"
 #include "engine/OperationTable.h"
 #include "html/ReplaceListFile.h"
 #include "imaging/Codecs.h"
@@ -110,8 +110,21 @@ void Archive() {
                                {(folder / "a.html").string(), (folder / "sub/b.txt").string()},
                                tavrik::kUndoCompressionLevel);
     tavrik::RecordAfterRunState(archive, {});
-    std::ifstream in(archive, std::ios::binary);
-    Seed("undo_archive", "two-files", std::string(std::istreambuf_iterator<char>(in), {}));
+    auto seed = [&](const char* name) {
+        std::ifstream in(archive, std::ios::binary);
+        Seed("undo_archive", name, std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    seed("two-files");
+    // The ends of the files (an ID3 edit), and the renames of a renaming run.
+    tavrik::WriteTailArchive(archive,
+                             {(folder / "a.html").string(), (folder / "sub/b.txt").string()}, 128);
+    tavrik::RecordAfterRunState(archive, {});
+    seed("tails");
+    tavrik::WriteNamesArchive(archive, {(folder / "a.html").string()});
+    fs::rename(folder / "a.html", folder / "A.HTML");
+    tavrik::AppendRenameRecord(archive, (folder / "a.html").string(), (folder / "A.HTML").string());
+    tavrik::RecordAfterRunState(archive, {});
+    seed("renames");
     fs::remove_all(folder);
     fs::remove(archive);
 }

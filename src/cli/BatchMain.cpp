@@ -109,19 +109,33 @@ class ArchiveFileSnapshot : public ISnapshotTaker {
 public:
     ArchiveFileSnapshot(const TQueue& queue, std::string path)
         : queue_(queue), path_(std::move(path)) {}
-    void Snapshot(const std::string& /*description*/) override {
+    void Snapshot(const std::string& description) override {
+        TakeSnapshot(SnapshotRequest{description});
+    }
+    void TakeSnapshot(const SnapshotRequest& request) override {
         try {
-            WriteBackupArchive(path_, queue_.Files(), kUndoCompressionLevel);
+            // A linked snapshot links each file just before the run replaces it.
+            SetReplaceHook(WriteSnapshotArchive(path_, queue_.Files(), request));
             taken_ = true;
         } catch (const BackupError& e) {
             // Nothing has been touched yet: without its undo archive the run does not start.
             throw TavrikError(std::string(e.what()) + ": " + e.Path() + " (no file was changed)");
         }
     }
+    // A rename the archive cannot hold stops the run: undo could not bring that name back.
+    void Renamed(const std::string& from, const std::string& to) override {
+        try {
+            AppendRenameRecord(path_, from, to);
+        } catch (const BackupError& e) {
+            throw TavrikError(std::string(e.what()) + ": " + e.Path() + " (renamed " + from +
+                              " to " + to + ", which undo cannot take back)");
+        }
+    }
     // After the run, whether it completed or stopped; a failure is reported, and undo will
     // then ask for --force.
     void RecordAfterRun(std::ostream& err) {
         if (!taken_) return;
+        SetReplaceHook({});
         try {
             RecordAfterRunState(path_, queue_.Files());
         } catch (const BackupError& e) {
@@ -172,7 +186,14 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
             err << "tavrik-batch: nothing was restored; give --force to restore these files too\n";
             return kBatchStopped;
         }
-        RestoreBackupArchive(archive, r.force);
+        const std::vector<RestoreConflict> left = RestoreBackupArchive(archive, r.force);
+        if (!left.empty()) {
+            for (const RestoreConflict& c : left) err << c.path << ": " << c.reason << '\n';
+            err << "tavrik-batch: " << left.size()
+                << (left.size() == 1 ? " file was" : " files were")
+                << " not restored; the others were\n";
+            return kBatchStopped;
+        }
     } catch (const BackupError& e) {
         err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
         return kBatchStopped;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,8 +90,6 @@ TEST(BatchCliTest, UsageErrorsExitWithTwoAndChangeNothing) {
         {"UnknownOption", "--fast lowercase-filenames x", "unknown option --fast"},
         {"InvalidMask", "change-file-extensions MASK='[a' EXTENSION=x -- 'a - b.txt'",
          "'[a' is an invalid mask at (1)"},
-        {"ArchiveForRename", "--undo-archive u.dat lowercase-filenames 'a - b.txt'",
-         "cannot be undone"},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -198,6 +197,77 @@ TEST(BatchCliTest, UndoListsFilesChangedSinceTheRunAndRestoresOnlyWithForce) {
     ASSERT_EQ(Batch(dir.Path(), "undo --force run.dat", &out), 0) << out;
     EXPECT_EQ(ReadFile(dir / "a.html"), "<b>a</b>\r\n");
     EXPECT_EQ(ReadFile(dir / "b.html"), "<b>b</b>\r\n");
+}
+
+// Renaming runs keep the old names in the archive: undo renames back, newest first; a name
+// taken since the run is named and left (exit 1), the others come back; once it is free, a
+// second undo finishes.
+TEST(BatchCliTest, UndoRenamesBackAndLeavesANameTakenSinceTheRun) {
+    TempDir dir;
+    WriteFile(dir / "Band - Song.MP3", "song");
+    WriteFile(dir / "Other - Tune.MP3", "tune");
+    std::string out;
+    const std::string files = " -- 'Band - Song.MP3' 'Other - Tune.MP3'";
+    ASSERT_EQ(Batch(dir.Path(), "--quiet --undo-archive names.dat swop-filename-components" + files,
+                    &out),
+              0)
+        << out;
+    ASSERT_EQ(Batch(dir.Path(),
+                    "--quiet --undo-archive case.dat lowercase-filenames -- 'Song - Band.MP3' "
+                    "'Tune - Other.MP3'",
+                    &out),
+              0)
+        << out;
+    ASSERT_TRUE(Exists(dir / "song - band.mp3"));
+    EXPECT_LT(ReadFile(dir / "case.dat").size(), 300u);
+
+    ASSERT_EQ(Batch(dir.Path(), "undo case.dat", &out), 0) << out;
+    WriteFile(dir / "Band - Song.MP3", "made after the run");
+    EXPECT_EQ(Batch(dir.Path(), "undo names.dat", &out), 1);
+    EXPECT_NE(out.find(dir / "Band - Song.MP3: name taken since the run\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(ReadFile(dir / "Other - Tune.MP3"), "tune");
+    EXPECT_EQ(ReadFile(dir / "Song - Band.MP3"), "song");
+    EXPECT_EQ(ReadFile(dir / "Band - Song.MP3"), "made after the run");
+
+    ASSERT_EQ(unlink((dir / "Band - Song.MP3").c_str()), 0);
+    ASSERT_EQ(Batch(dir.Path(), "undo names.dat", &out), 0) << out;
+    EXPECT_EQ(ReadFile(dir / "Band - Song.MP3"), "song");
+    EXPECT_EQ(ReadFile(dir / "Other - Tune.MP3"), "tune");
+    EXPECT_FALSE(Exists(dir / "Song - Band.MP3"));
+}
+
+// ID3 edits change only a file's end: the archive keeps the ends, and undo restores every
+// file byte for byte with its time.
+TEST(BatchCliTest, UndoOfAnID3EditRestoresFromTheFilesEnds) {
+    TempDir dir;
+    std::string audio(200000, '\0');
+    for (size_t i = 0; i < audio.size(); ++i) audio[i] = static_cast<char>(i * 7);
+    audio.replace(0, 2, "\xff\xfb");  // an MPEG frame header
+    std::string tagged = audio + "TAG";
+    tagged.resize(audio.size() + 128, ' ');
+    WriteFile(dir / "a.mp3", audio);
+    WriteFile(dir / "b.mp3", tagged);
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 5}};
+    for (const char* name : {"a.mp3", "b.mp3"}) {
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+    }
+    std::string out;
+    ASSERT_EQ(
+        Batch(dir.Path(),
+              "--quiet --undo-archive u.dat edit-id3-tags ARTIST_VALUE=Someone -- a.mp3 b.mp3",
+              &out),
+        0)
+        << out;
+    ASSERT_NE(ReadFile(dir / "a.mp3"), audio);
+    EXPECT_LT(ReadFile(dir / "u.dat").size(), 1000u);
+    ASSERT_EQ(Batch(dir.Path(), "undo u.dat", &out), 0) << out;
+    EXPECT_EQ(ReadFile(dir / "a.mp3"), audio);
+    EXPECT_EQ(ReadFile(dir / "b.mp3"), tagged);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "a.mp3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 5);
 }
 
 // An archive edited to point outside the run's folder, with setuid bits, as the first archive

@@ -119,6 +119,9 @@ void RegisterEditID3Tags(OperationTable& table) {
     row.fileCallback = EditID3TagsCallback;
     row.bindPreview = BindBlock(PreviewEditID3Tags);
     row.keys = std::move(keys);
+    // The tag is the last 128 bytes, edited in place (or added at the end).
+    row.snapshot = SnapshotKind::Tail;
+    row.snapshotTail = 128;
     table.Add(std::move(row));
     Operation* op = table.Find("edit-id3-tags");
     op->help =
@@ -143,6 +146,9 @@ void RegisterRemoveID3Tags(OperationTable& table) {
     row.question = "Remove all ID3 Tags?";
     row.fileCallback = RemoveID3TagsCallback;
     row.bindPreview = BindBlock(PreviewRemoveID3Tags);
+    // Cutting the tag off changes only the length.
+    row.snapshot = SnapshotKind::Tail;
+    row.snapshotTail = 128;
     table.Add(std::move(row));
     table.Find("remove-id3-tags")->help =
         "Cuts the ID3v1 tag (the last 128 bytes, when they begin with \"TAG\") off every file; "

@@ -41,6 +41,9 @@ Operation MakeRow(FileMode mode, PassKind pass, std::string command, std::string
     op.description = std::move(description);
     op.progress = std::move(progress);
     op.done = std::move(done);
+    // A text pass writes every page anew beside it and renames it over the old one: the old
+    // content needs no copy, only a link to it.
+    if (pass == PassKind::Text) op.snapshot = SnapshotKind::Linked;
     return op;
 }
 
@@ -146,6 +149,12 @@ std::string PreparedBlock(const Operation& op, const std::string& block) {
 void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string& block) {
     // Picture buffers are reused from file to file and freed when the pass is over.
     RunBuffers buffers;
+    // The operation's snapshot kind holds for this run only.
+    struct SnapshotKindScope {
+        TQueue& queue;
+        ~SnapshotKindScope() { queue.SetSnapshotKind(SnapshotKind::Whole); }
+    } kindScope{queue};
+    queue.SetSnapshotKind(op.snapshot, op.snapshotTail);
     if (op.beginRun) op.beginRun(block, queue.Files());
     switch (op.pass) {
         case PassKind::Text:
@@ -164,11 +173,13 @@ void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string&
             break;
         case PassKind::Extension: {
             std::string mask = ParamValue(block, "MASK");
-            queue.ChangeExtensionPass(mask.empty() ? "*.*" : mask, ParamValue(block, "EXTENSION"));
+            queue.ChangeExtensionPass(mask.empty() ? "*.*" : mask, ParamValue(block, "EXTENSION"),
+                                      ParamValue(block, "_DESCRIPTION"));
             break;
         }
         case PassKind::Case:
-            queue.FileNameCasePass(ParamValue(block, "CASE") != "UPPER");
+            queue.FileNameCasePass(ParamValue(block, "CASE") != "UPPER",
+                                   ParamValue(block, "_DESCRIPTION"));
             break;
         case PassKind::Generator: {
             if (queue.Options().dryRun) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,12 @@ struct Operation {
     // describes, per queued file, the files the run would write for it.
     std::function<PreviewCallback(const std::string& block, const std::vector<std::string>& files)>
         bindGeneratorPreview;
+    // What its undo snapshot keeps of each file: the whole content unless the operation
+    // declares that it changes less. Tail: it changes at most the last `snapshotTail` bytes
+    // and the length (cutting the file or adding to its end), and edits the file in place.
+    // Names: it only renames (the renaming passes keep names only whatever this says).
+    SnapshotKind snapshot = SnapshotKind::Whole;
+    std::uint32_t snapshotTail = 0;
 
     bool Undoable() const { return !description.empty(); }
     // False while the operation's callback is not built yet.

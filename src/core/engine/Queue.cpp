@@ -152,9 +152,7 @@ void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const C
     };
     RunGuarded(
         [&] {
-            if (!style.description.empty() && snapshots_ && !options_.dryRun) {
-                snapshots_->Snapshot(style.description);
-            }
+            TakeSnapshot(style);
             for (int i = 0; i < count; ++i) {
                 if (StopRequested()) {
                     stopped_ = true;
@@ -226,6 +224,7 @@ void TQueue::CommitRename(int position, const std::string& newPath) {
         Replace(position, newPath);
         outcome.status = FileStatus::Changed;
         outcome.newPath = newPath;
+        if (snapshotTaken_) snapshots_->Renamed(path, newPath);
     } else {
         outcome.reason = "not renamed to " + newPath;
     }
@@ -343,6 +342,8 @@ void TQueue::SwopComponentsPass(const std::string& block) {
     style.spaceAfterCounter = false;
     style.eventsBeforeProgress = true;
     style.raiseDone = false;
+    style.description = ParamValue(block, "_DESCRIPTION");
+    style.renames = true;
     RunPass(
         style,
         [&](int i) -> std::optional<std::string> {
@@ -351,7 +352,8 @@ void TQueue::SwopComponentsPass(const std::string& block) {
         [&](int i, std::string& newPath) { CommitRename(i, newPath); });
 }
 
-void TQueue::ChangeExtensionPass(const std::string& mask, const std::string& extension) {
+void TQueue::ChangeExtensionPass(const std::string& mask, const std::string& extension,
+                                 const std::string& description) {
     if (extension.empty() || extension == ".") {
         Fail("The new extension is empty; nothing was renamed.");
     }
@@ -362,6 +364,8 @@ void TQueue::ChangeExtensionPass(const std::string& mask, const std::string& ext
     style.done = kDoneChangingExtensions;
     style.statusAt = PassStyle::StatusAt::BeforeCommit;  // only the files the mask selects
     style.processEvents = false;
+    style.description = description;
+    style.renames = true;
     RunPass(
         style,
         [&](int i) -> std::optional<std::string> {
@@ -371,8 +375,10 @@ void TQueue::ChangeExtensionPass(const std::string& mask, const std::string& ext
         [&](int i, std::string& newPath) { CommitRename(i, newPath); });
 }
 
-void TQueue::FileNameCasePass(bool lower) {
+void TQueue::FileNameCasePass(bool lower, const std::string& description) {
     PassStyle style;
+    style.description = description;
+    style.renames = true;
     style.progress = lower ? "Making filenames lowercase..." : "Making filenames uppercase...";
     style.done = lower ? "Done making filenames lowercase." : "Done making filenames uppercase.";
     RunPass(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,12 @@ public:
     IQueueObserver* Observer() const { return observer_; }
     // The undo store asked for a snapshot when a block has a _DESCRIPTION; none by default.
     void SetSnapshotTaker(ISnapshotTaker* taker) { snapshots_ = taker; }
+    // What the snapshots of the text and file passes that follow keep (whole files by default);
+    // the renaming passes always keep names only.
+    void SetSnapshotKind(SnapshotKind kind, std::uint32_t tailBytes = 0) {
+        snapshotKind_ = kind;
+        snapshotTail_ = tailBytes;
+    }
     // Dry run, keep going, dates, line ends and the stop request of the passes that follow.
     void SetRunOptions(const RunOptions& options) { options_ = options; }
     const RunOptions& Options() const { return options_; }
@@ -59,10 +66,12 @@ public:
                   const PreviewCallback& preview = {});
     // Swaps the two halves of every queued file name around SEPARATOR.
     void SwopComponentsPass(const std::string& block);
-    // Gives every queued file matching `mask` the extension `extension`.
-    void ChangeExtensionPass(const std::string& mask, const std::string& extension);
-    // Re-cases every queued file's name, lower or upper.
-    void FileNameCasePass(bool lower);
+    // Gives every queued file matching `mask` the extension `extension`. With a description,
+    // the renames are recorded in an undo snapshot under it.
+    void ChangeExtensionPass(const std::string& mask, const std::string& extension,
+                             const std::string& description = {});
+    // Re-cases every queued file's name, lower or upper (undoable with a description).
+    void FileNameCasePass(bool lower, const std::string& description = {});
 
     // The file at which the last text or file pass stopped with an error; empty when the error
     // came before the first file (the snapshot) or the last pass did not fail.
@@ -93,6 +102,7 @@ private:
         bool processEvents = true;          // events handled after every file
         bool eventsBeforeProgress = false;  // and before the progress bar moves (swop)
         bool raiseDone = true;              // Done() and the busy cursor off at the end
+        bool renames = false;               // a renaming pass: its snapshot keeps names only
     };
     // The result of one file (a new text, a new path), or none: nothing to commit.
     using ComputeStep = std::function<std::optional<std::string>(int position)>;
@@ -103,6 +113,8 @@ private:
     void RunPass(const PassStyle& style, const ComputeStep& compute, const CommitStep& commit);
     // Commits a renaming: the file takes the new path unless a file of that name exists.
     void CommitRename(int position, const std::string& newPath);
+    // Asks the undo store for the pass's snapshot (QueueSnapshot.cpp).
+    void TakeSnapshot(const PassStyle& style);
     void Replace(int position, const std::string& path);
     void BeginPass(bool busy);
     void ResetAfterError(bool busy);
@@ -113,6 +125,9 @@ private:
     std::unordered_set<std::string> index_;
     IQueueObserver* observer_ = nullptr;
     ISnapshotTaker* snapshots_ = nullptr;
+    SnapshotKind snapshotKind_ = SnapshotKind::Whole;
+    std::uint32_t snapshotTail_ = 0;
+    bool snapshotTaken_ = false;  // by the pass running: its renames are recorded
     std::string lastFailedFile_;
     RunOptions options_;
     std::vector<FileOutcome> outcomes_;

@@ -17,7 +17,8 @@ TUndo::TUndo(const TQueue& queue, std::string archiveFolder, IUndoView* view)
 }
 
 TUndo::~TUndo() {
-    for (const auto& archive : archives_) ::unlink(archive.c_str());
+    if (afterRunPending_) SetReplaceHook({});
+    for (const auto& archive : archives_) RemoveBackupArchive(archive);
 }
 
 std::string TUndo::DefaultArchiveFolder() {
@@ -51,16 +52,29 @@ void TUndo::ShowState() {
 }
 
 void TUndo::Snapshot(const std::string& description) {
+    TakeSnapshot(SnapshotRequest{description});
+}
+
+void TUndo::TakeSnapshot(const SnapshotRequest& request) {
+    TakeSnapshotOf(request, queue_.Files());
+}
+
+void TUndo::TakeSnapshotOf(const SnapshotRequest& request, const std::vector<std::string>& files) {
+    const std::string& description = request.description;
     if (levels_ == 0) return;
+    renameReported_ = false;
     afterRunPending_ = false;
+    // The links of the run before are complete (or that run never recorded its end).
+    SetReplaceHook({});
     while (static_cast<int>(archives_.size()) >= levels_) {
-        ::unlink(archives_.back().c_str());
+        RemoveBackupArchive(archives_.back());
         archives_.pop_back();
         descriptions_.pop_back();
     }
     const std::string archive = NextArchiveName();
     try {
-        WriteBackupArchive(archive, queue_.Files(), kUndoCompressionLevel);
+        // A linked snapshot links each file just before the run replaces it.
+        SetReplaceHook(WriteSnapshotArchive(archive, files, request));
     } catch (const BackupError& e) {
         // Nothing was written at the archive's name: the run goes on without this level.
         Report(std::string(e.what()) + "\n" + e.Path());
@@ -73,8 +87,28 @@ void TUndo::Snapshot(const std::string& description) {
     if (view_) view_->SetUndoAction("Undo " + description, "Undo  " + description, true);
 }
 
+void TUndo::Renamed(const std::string& from, const std::string& to) {
+    if (!afterRunPending_ || archives_.empty()) return;
+    try {
+        AppendRenameRecord(archives_.front(), from, to);
+    } catch (const BackupError& e) {
+        if (!renameReported_) Report(std::string(e.what()) + "\n" + e.Path());
+        renameReported_ = true;
+    }
+}
+
+void TUndo::RecordRename(const std::string& description, const std::string& from,
+                         const std::string& to) {
+    SnapshotRequest request{description, SnapshotKind::Names};
+    // The archive's base folder is the folder both names are in.
+    TakeSnapshotOf(request, {to});
+    Renamed(from, to);
+    RecordAfterRun();
+}
+
 void TUndo::RecordAfterRun() {
     if (!afterRunPending_ || archives_.empty()) return;
+    SetReplaceHook({});
     afterRunPending_ = false;
     try {
         RecordAfterRunState(archives_.front(), queue_.Files());
@@ -99,6 +133,19 @@ std::string ConflictQuestion(const RestorePlan& plan) {
     return text;
 }
 
+// "N files were not restored:" and each with its reason.
+std::string NotRestored(const std::vector<RestoreConflict>& left) {
+    const std::size_t n = left.size();
+    std::string text =
+        std::to_string(n) + (n == 1 ? " file was" : " files were") + " not restored:\n";
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < n && i < kShown; ++i) {
+        text += "\n" + left[i].path + ": " + left[i].reason;
+    }
+    if (n > kShown) text += "\nand " + std::to_string(n - kShown) + " more";
+    return text;
+}
+
 }  // namespace
 
 bool TUndo::Undo() {
@@ -109,14 +156,19 @@ bool TUndo::Undo() {
         plan = PlanRestore(archive);
         const bool force = !plan.conflicts.empty();
         if (force && !(view_ && view_->AskRestoreAnyway(ConflictQuestion(plan)))) return false;
-        RestoreBackupArchive(archive, force);
+        const std::vector<RestoreConflict> left = RestoreBackupArchive(archive, force);
+        if (!left.empty()) {
+            // The others are back; the archive stays so a second try finishes the rest.
+            Report(NotRestored(left) + "\nThe undo archive " + archive + " is kept.");
+            return false;
+        }
     } catch (const BackupError& e) {
         // Keep the archive for another try after the user has mended the cause.
         Report(std::string(e.what()) + "\n" + e.Path() + "\nThe undo archive " + archive +
                " is kept.");
         return false;
     }
-    ::unlink(archive.c_str());
+    RemoveBackupArchive(archive);
     archives_.erase(archives_.begin());
     descriptions_.erase(descriptions_.begin());
     ShowState();

@@ -39,13 +39,22 @@ public:
     // Archives every queued file that exists under the description. When the archive cannot
     // be written the error is shown and the run goes on without that level.
     void Snapshot(const std::string& description) override;
+    // The same, keeping of each file what the request's kind says.
+    void TakeSnapshot(const SnapshotRequest& request) override;
+    // Records a rename of the run in its names snapshot; a failure is shown once per run.
+    void Renamed(const std::string& from, const std::string& to) override;
+    // One rename made outside a pass (the Generic editor page's Apply), undoable on its own
+    // level under the description.
+    void RecordRename(const std::string& description, const std::string& from,
+                      const std::string& to);
     // Records in the newest snapshot how its files (and the queued files it does not hold:
     // files the run created) stand now; called by the front end when a run is over, failed or
     // not. Without it, undo treats every file as changed and asks first.
     void RecordAfterRun();
     // Restores the newest snapshot and steps back one level. Files changed since their run are
-    // listed in a question first; on No nothing is restored. False when it failed or was
-    // declined: the archive is kept for another try.
+    // listed in a question first; on No nothing is restored. Renames that cannot be undone (a
+    // name taken since) are listed in an error, the others undone. False when it failed, was
+    // declined or left a rename: the archive is kept for another try.
     bool Undo();
     // The full path of the first free "n.dat" in the archive folder.
     std::string NextArchiveName() const;
@@ -60,6 +69,7 @@ public:
     static std::string DefaultArchiveFolder();
 
 private:
+    void TakeSnapshotOf(const SnapshotRequest& request, const std::vector<std::string>& files);
     void ShowState();
     void Report(const std::string& text);
 
@@ -70,6 +80,7 @@ private:
     std::vector<std::string> descriptions_;
     std::vector<std::string> archives_;
     bool afterRunPending_ = false;  // the newest snapshot waits for RecordAfterRun
+    bool renameReported_ = false;   // a rename of this run could not be recorded, and said so
 };
 
 }  // namespace tavrik

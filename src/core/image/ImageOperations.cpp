@@ -79,6 +79,7 @@ void RegisterImageOperations(OperationTable& table) {
         op.bindFile = bindRequest;
         op.bindPreview = bindPreview;
         op.check = CheckBlock;
+        op.snapshot = SnapshotKind::Linked;  // each picture is written anew and renamed over
         table.Add(std::move(op));
     };
     for (const auto& f : fixed) addFixed(f);
@@ -86,6 +87,7 @@ void RegisterImageOperations(OperationTable& table) {
     Operation resize = MakeRow(M::Images, P::File, "resize", "Resize", "Resize Image",
                                "Resizing images...", "Done resizing images.");
     resize.fileCallback = ResizeImageCallback;
+    resize.snapshot = SnapshotKind::Linked;
     resize.bindFile = [](const std::string& block) -> FileCallback {
         return [request = ReadResizeRequest(block)](const std::string& path, const std::string&) {
             return ResizeImageFile(path, request);
@@ -193,6 +195,7 @@ void RegisterImageOperations(OperationTable& table) {
     Operation shadow = MakeRow(M::Images, P::File, "soft-shadow", "Soft Shadow", "Soft Shadow",
                                "Adding Soft Shadow...", "Done Adding Soft Shadow.");
     shadow.fileCallback = transform;
+    shadow.snapshot = SnapshotKind::Linked;
     shadow.bindFile = bindRequest;
     shadow.bindPreview = bindPreview;
     shadow.keys = {
@@ -211,6 +214,7 @@ void RegisterImageOperations(OperationTable& table) {
     Operation clip = MakeRow(M::Images, P::File, "clip", "Clip", "Clip Image", "Clipping images...",
                              "Done clipping images.");
     clip.fileCallback = transform;
+    clip.snapshot = SnapshotKind::Linked;
     clip.bindFile = bindRequest;
     clip.bindPreview = bindPreview;
     clip.keys = {

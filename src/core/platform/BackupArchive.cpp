@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/BackupArchiveFormat.h"
@@ -205,14 +206,10 @@ void AppendLargeEntry(int archive, const std::string& path, const std::string& r
     }
 }
 
-// A file to archive: the name it was queued under (for messages) and its resolved path.
-struct Source {
-    std::string given, resolved;
-};
+}  // namespace
 
-// The files to archive: each existing regular file once, by its resolved path. Throws when the
-// archive itself is among the files (the run would overwrite the archive, or the snapshot the
-// file).
+namespace archive {
+
 std::vector<Source> FilesToArchive(const std::string& archivePath,
                                    const std::vector<std::string>& files) {
     const std::string archive = CanonicalPath(archivePath);
@@ -220,9 +217,29 @@ std::vector<Source> FilesToArchive(const std::string& archivePath,
     const bool archiveExists = ::stat(archivePath.c_str(), &archiveStat) == 0;
     std::vector<Source> out;
     std::unordered_set<std::string> seen;
+    // Most files share a few folders: each folder is resolved once, and a file that is no
+    // link needs nothing more (resolving every path cost a dozen calls per file).
+    std::unordered_map<std::string, std::string> resolvedFolders;
+    auto resolve = [&](const std::string& file, bool link) {
+        const std::size_t slash = file.find_last_of('/');
+        if (link || slash == std::string::npos || slash == 0) return CanonicalPath(file);
+        const std::string folder = file.substr(0, slash);
+        auto found = resolvedFolders.find(folder);
+        if (found == resolvedFolders.end()) {
+            found = resolvedFolders.emplace(folder, CanonicalPath(folder)).first;
+        }
+        if (found->second.empty()) return std::string();
+        return (found->second == "/" ? "" : found->second) + file.substr(slash);
+    };
     for (const std::string& file : files) {
         struct stat st;
-        const bool exists = ::stat(file.c_str(), &st) == 0;
+        // lstat first: a regular file that is no link has its status already.
+        bool link = true, exists = ::lstat(file.c_str(), &st) == 0;
+        if (exists && S_ISREG(st.st_mode)) {
+            link = false;
+        } else {
+            exists = ::stat(file.c_str(), &st) == 0;
+        }
         const bool sameFile = exists ? archiveExists && st.st_dev == archiveStat.st_dev &&
                                            st.st_ino == archiveStat.st_ino
                                      : !archive.empty() && CanonicalPath(file) == archive;
@@ -231,14 +248,13 @@ std::vector<Source> FilesToArchive(const std::string& archivePath,
                               archivePath);
         }
         if (!exists || !S_ISREG(st.st_mode)) continue;  // files that do not exist are left out
-        std::string resolved = CanonicalPath(file);
+        std::string resolved = resolve(file, link);
         if (resolved.empty()) throw BackupError(kCannotReadFile, file);
         if (seen.insert(resolved).second) out.push_back({file, std::move(resolved)});
     }
     return out;
 }
 
-// The deepest folder that holds every file ("/" at worst).
 std::string CommonFolder(const std::vector<Source>& files) {
     if (files.empty()) return "/";
     std::string common = FolderOf(files.front().resolved);
@@ -252,6 +268,8 @@ std::string CommonFolder(const std::vector<Source>& files) {
     }
     return common;
 }
+
+namespace {
 
 // A new file beside `path` under a hidden name of our own (".NAME.tvk<hex>.tmp", as every
 // temporary file of ours); throws "Cannot write to archive".
@@ -274,30 +292,67 @@ int CreateTempBeside(const std::string& path, std::string& temp) {
 
 }  // namespace
 
+NewArchive::NewArchive(const std::string& archivePath, const ArchiveHeader& header)
+    : path_(archivePath) {
+    fd_ = CreateTempBeside(archivePath, temp_);
+    Write(HeaderRecords(header));
+}
+
+NewArchive::~NewArchive() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void NewArchive::Write(const std::string& bytes) {
+    if (!WriteAll(fd_, bytes.data(), bytes.size())) throw BackupError(kCannotWrite, path_);
+}
+
+void NewArchive::Finish(uint32_t count) {
+    std::string end = "E";
+    PutU32(end, count);
+    PutU32(end, Crc(end.data(), end.size()));
+    if (::lseek(fd_, 0, SEEK_END) < 0) throw BackupError(kCannotWrite, path_);
+    Write(end);
+    if (::fdatasync(fd_) != 0) throw BackupError(kCannotWrite, path_);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+        throw BackupError(kCannotWrite, path_);
+    }
+    temp_.clear();
+}
+
+}  // namespace archive
+
+namespace archive {
+
+bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string& relative,
+                       int compressionLevel) {
+    EntryPreparer preparer(compressionLevel);
+    PreparedEntry e = preparer.Prepare(source.resolved, relative);
+    if (e.state == PreparedEntry::Missing) return false;
+    if (e.state == PreparedEntry::Unreadable) throw BackupError(kCannotReadFile, source.given);
+    if (e.state == PreparedEntry::Ready) {
+        out.Write(e.record);
+        return true;
+    }
+    try {
+        AppendLargeEntry(out.Fd(), source.resolved, relative, compressionLevel);
+    } catch (const BackupError& error) {
+        throw BackupError(error.what(), error.Path().empty() ? out.Path() : source.given);
+    }
+    return true;
+}
+
+}  // namespace archive
+
 void WriteBackupArchive(const std::string& archivePath, const std::vector<std::string>& files,
                         int compressionLevel) {
     const std::vector<Source> sources = FilesToArchive(archivePath, files);
     const std::string base = CommonFolder(sources);
     const size_t skip = base == "/" ? 1 : base.size() + 1;
-
-    std::string temp;
-    Fd out(CreateTempBeside(archivePath, temp));
-    // Until the rename, a failure removes the temporary file; an older archive stays as it was.
-    struct TempGuard {
-        std::string& path;
-        bool keep = false;
-        ~TempGuard() {
-            if (!keep) ::unlink(path.c_str());
-        }
-    } guard{temp};
-
-    std::string start(kMagic, sizeof kMagic);
-    std::string baseRecord = "B";
-    PutU32(baseRecord, static_cast<uint32_t>(base.size()));
-    baseRecord += base;
-    PutU32(baseRecord, Crc(baseRecord.data(), baseRecord.size()));
-    start += baseRecord;
-    if (!WriteAll(out.fd, start.data(), start.size())) throw BackupError(kCannotWrite, archivePath);
+    // Until it is finished, a failure removes the temporary file; an older archive stays.
+    NewArchive out(archivePath, {SnapshotKind::Whole, 0, base});
 
     // Files are made ready in batches, on two threads (the machine's cores), and written in
     // queue order: compressing is most of a snapshot's time and the run waits for it.
@@ -324,12 +379,10 @@ void WriteBackupArchive(const std::string& archivePath, const std::vector<std::s
             if (e.state == PreparedEntry::Missing) continue;  // gone since: left out
             if (e.state == PreparedEntry::Unreadable) throw BackupError(kCannotReadFile, given);
             if (e.state == PreparedEntry::Ready) {
-                if (!WriteAll(out.fd, e.record.data(), e.record.size())) {
-                    throw BackupError(kCannotWrite, archivePath);
-                }
+                out.Write(e.record);
             } else {
                 try {
-                    AppendLargeEntry(out.fd, path, path.substr(skip), compressionLevel);
+                    AppendLargeEntry(out.Fd(), path, path.substr(skip), compressionLevel);
                 } catch (const BackupError& error) {
                     // Errors of the archive name the archive, errors of the file the file.
                     throw BackupError(error.what(), error.Path().empty() ? archivePath : given);
@@ -338,19 +391,7 @@ void WriteBackupArchive(const std::string& archivePath, const std::vector<std::s
             ++count;
         }
     }
-    std::string end = "E";
-    PutU32(end, count);
-    PutU32(end, Crc(end.data(), end.size()));
-    if (::lseek(out.fd, 0, SEEK_END) < 0 || !WriteAll(out.fd, end.data(), end.size()) ||
-        ::fdatasync(out.fd) != 0) {
-        throw BackupError(kCannotWrite, archivePath);
-    }
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0 || ::rename(temp.c_str(), archivePath.c_str()) != 0) {
-        throw BackupError(kCannotWrite, archivePath);
-    }
-    guard.keep = true;
+    out.Finish(count);
 }
 
 void RecordAfterRunState(const std::string& archivePath,
@@ -358,10 +399,19 @@ void RecordAfterRunState(const std::string& archivePath,
     const ArchiveContents contents = ReadArchive(archivePath, /*contents=*/false);
     std::vector<FileState> states;
     std::unordered_set<std::string> held;
+    const uint32_t tail = contents.header.tailBytes;
     for (const BackupEntry& e : contents.entries) {
-        if (held.insert(e.path).second) states.push_back(FileStateAt(AT_FDCWD, e.path, e.path));
+        // A linked entry never linked: the run did not replace that file, undo leaves it.
+        if (held.insert(e.path).second && !(e.linked && !e.linkTaken)) {
+            states.push_back(FileStateAt(AT_FDCWD, e.path, e.path, tail));
+        }
     }
+    // Only a run that writes whole files may create one (a conversion's new name). A rename
+    // run's files are not compared before undo, as renaming them back loses nothing.
+    const bool mayCreate =
+        contents.header.kind == SnapshotKind::Whole || contents.header.kind == SnapshotKind::Linked;
     for (const std::string& file : filesAfterRun) {
+        if (!mayCreate) break;
         const std::string resolved = CanonicalPath(file);
         if (resolved.empty() || held.count(resolved)) continue;
         FileState s = FileStateAt(AT_FDCWD, resolved, resolved);
@@ -380,10 +430,10 @@ void RecordAfterRunState(const std::string& archivePath,
     }
     PutU32(section, Crc(section.data(), section.size()));
     Fd out(::open(archivePath.c_str(), O_WRONLY | O_CLOEXEC));
-    if (out.fd < 0 || ::ftruncate(out.fd, static_cast<off_t>(contents.endOfEntries)) != 0 ||
-        !PWriteAll(out.fd, section.data(), section.size(),
-                   static_cast<off_t>(contents.endOfEntries)) ||
-        ::fdatasync(out.fd) != 0) {
+    // Written after the renames; a rename record cut short (a kill) is cut off.
+    const off_t at = static_cast<off_t>(contents.endOfRenames);
+    if (out.fd < 0 || ::ftruncate(out.fd, at) != 0 ||
+        !PWriteAll(out.fd, section.data(), section.size(), at) || ::fdatasync(out.fd) != 0) {
         throw BackupError(kCannotWrite, archivePath);
     }
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/SafeFileWriter.h"
+#include "platform/SnapshotKind.h"
+
 namespace tavrik {
 
 // What went wrong with an archive; `what()` is the user's text, `path` the file concerned.
@@ -25,6 +28,20 @@ struct BackupEntry {
     int64_t modifiedNanoseconds = 0;
     uint32_t mode = 0;
     uint64_t size = 0;
+    bool tailOnly = false;  // a tail snapshot: `tail` holds the file's last bytes
+    std::string tail;
+    // A linked snapshot's entry: its content is the inode linked in just before the run
+    // replaced the file (`linkTaken`), with that checksum; never linked, it was not replaced.
+    bool linked = false;
+    bool linkTaken = false;
+    uint32_t linkedChecksum = 0;
+    uint32_t number = 0;  // the entry's place in the archive, its link's name
+};
+
+// A file renamed by the run, as a names snapshot records it (absolute paths).
+struct RenameRecord {
+    std::string from, to;
+    uint64_t inode = 0;  // of the file renamed: tells a rename already undone
 };
 
 // A file as it was when the run ended, as compared before undo.
@@ -49,6 +66,42 @@ struct FileState {
 void WriteBackupArchive(const std::string& archivePath, const std::vector<std::string>& files,
                         int compressionLevel);
 
+// Writes a tail snapshot: of every existing file of `files`, its length, time, mode bits and
+// last `tailBytes` bytes (all of a shorter file), for operations that change nothing else (and
+// may cut the file or add to its end). Same guarantees and errors as WriteBackupArchive.
+void WriteTailArchive(const std::string& archivePath, const std::vector<std::string>& files,
+                      uint32_t tailBytes);
+
+// Writes a names snapshot: no content, a base folder holding every existing file of `files`,
+// and room for the renames the run makes (AppendRenameRecord). Same guarantees and errors.
+void WriteNamesArchive(const std::string& archivePath, const std::vector<std::string>& files);
+
+// Writes a linked snapshot, for operations that write a file's new content beside it and
+// rename it over the old one: the files are listed, and the hook returned (for
+// SetReplaceHook while the run goes) links each file's old inode into a folder beside the
+// archive (LinkStoreOf) just before it is replaced, recording its checksum; a file whose link
+// cannot be made is not replaced. A file with other hard links (rewritten in place) or on
+// another file system than the archive is copied into the archive as by WriteBackupArchive.
+// Same guarantees and errors as WriteBackupArchive.
+ReplaceHook WriteLinkedArchive(const std::string& archivePath,
+                               const std::vector<std::string>& files, int compressionLevel);
+
+// The snapshot of the kind asked for (the whole kind compressed at kUndoCompressionLevel); for
+// a linked snapshot, the hook to set while the run goes (else an empty one).
+ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
+                                 const std::vector<std::string>& files,
+                                 const SnapshotRequest& request);
+
+// Deletes an archive with the links a linked snapshot keeps beside it.
+void RemoveBackupArchive(const std::string& archivePath);
+// Deletes the links beside an archive (kept by a linked snapshot), if any.
+void RemoveLinkStore(const std::string& archivePath);
+
+// Adds to a names snapshot one rename the run made; both names must lie under the archive's
+// base folder. Throws "Cannot write to archive".
+void AppendRenameRecord(const std::string& archivePath, const std::string& from,
+                        const std::string& to);
+
 // Adds to a complete archive the state of its files after the run, and of the files in
 // `filesAfterRun` it does not hold (files the run created), replacing any state recorded before.
 // Throws "Cannot write to archive" or "Cannot read archive".
@@ -65,7 +118,8 @@ struct RestoreConflict {
 struct RestorePlan {
     std::vector<BackupEntry> entries;
     std::vector<RestoreConflict> conflicts;
-    std::vector<std::string> created;  // files the run created: named, and left in place
+    std::vector<std::string> created;   // files the run created: named, and left in place
+    std::vector<RenameRecord> renames;  // to be renamed back, newest first
 };
 
 // Checks the whole archive (checksums, sizes, end marker, every stored path under its base
@@ -80,9 +134,17 @@ RestorePlan PlanRestore(const std::string& archivePath);
 // sticky) and last-write time, never through a symbolic link. With conflicts and without
 // `force`, throws "Files were changed after the run" (naming the first) and writes nothing;
 // with `force`, restores them too (a missing folder under the base folder is made again). A
-// read-only file throws "Overwriting file failed (Permission denied)" before anything is written; a file that cannot
-// be replaced throws "Overwriting file failed (REASON)", files restored before it staying so.
-void RestoreBackupArchive(const std::string& archivePath, bool force = false);
+// read-only file throws "Overwriting file failed (Permission denied)" before anything is
+// written; a file that cannot be replaced throws "Overwriting file failed (REASON)", files
+// restored before it staying so. A tail entry is written back in place: the file is cut or
+// extended to its old length and its old last bytes written.
+// Renames are undone newest first, each in its folder and never over an existing file: a name
+// taken since ("name taken since the run"), or a renamed file gone ("gone since the run"), is
+// left and returned; the others are renamed back. A rename already undone (the same file
+// under its old name) is passed over, so a second try finishes the first. Without the state
+// after the run (a run killed), every rename is a conflict like a changed file.
+std::vector<RestoreConflict> RestoreBackupArchive(const std::string& archivePath,
+                                                  bool force = false);
 
 // The entries of a sound archive (throws "Cannot read archive" otherwise).
 std::vector<BackupEntry> ListBackupArchive(const std::string& archivePath);

@@ -1,6 +1,7 @@
 #include "platform/BackupArchiveFormat.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -27,18 +28,14 @@ uint64_t GetU64(const unsigned char* p) {
     return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
 }
 
+// libdeflate's CRC-32 (the same as zlib's) runs several times faster: undo checksums every
+// byte a run replaces, once after the run and once before undo.
 uint32_t Crc(const void* data, std::size_t n, uint32_t crc) {
-    const auto* p = static_cast<const Bytef*>(data);
-    while (n > 0) {
-        uInt part = n > (1u << 30) ? (1u << 30) : static_cast<uInt>(n);
-        crc = static_cast<uint32_t>(crc32(crc, p, part));
-        p += part;
-        n -= part;
-    }
-    return crc;
+    return libdeflate_crc32(crc, data, n);
 }
 
-FileState FileStateAt(int folder, const std::string& name, const std::string& path) {
+FileState FileStateAt(int folder, const std::string& name, const std::string& path,
+                      uint32_t tailBytes) {
     FileState s;
     s.path = path;
     // Only a regular file is opened: opening a device or a pipe can have effects of its own.
@@ -53,12 +50,21 @@ FileState FileStateAt(int folder, const std::string& name, const std::string& pa
     static thread_local std::string buffer(kChunk, '\0');
     uint32_t crc = 0;
     uint64_t size = 0;
-    for (;;) {
-        const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
-        if (got < 0) return s;
-        crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
-        size += static_cast<uint64_t>(got);
-        if (static_cast<std::size_t>(got) < buffer.size()) break;
+    if (tailBytes > 0) {
+        const uint64_t length = static_cast<uint64_t>(st.st_size);
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(length, tailBytes));
+        const off_t at = static_cast<off_t>(length - n);
+        if (::pread(in.fd, buffer.data(), n, at) != static_cast<ssize_t>(n)) return s;
+        crc = Crc(buffer.data(), n);
+        size = length;
+    } else {
+        for (;;) {
+            const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
+            if (got < 0) return s;
+            crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
+            size += static_cast<uint64_t>(got);
+            if (static_cast<std::size_t>(got) < buffer.size()) break;
+        }
     }
     s.exists = true;
     s.size = size;
@@ -66,6 +72,17 @@ FileState FileStateAt(int folder, const std::string& name, const std::string& pa
     s.modifiedNanoseconds = st.st_mtim.tv_nsec;
     s.checksum = crc;
     return s;
+}
+
+std::string HeaderRecords(const ArchiveHeader& header) {
+    std::string out(kMagic, sizeof kMagic);
+    std::string record = "B";
+    PutU32(record, static_cast<uint32_t>(header.base.size()));
+    record += header.base;
+    record += static_cast<char>(header.kind);
+    PutU32(record, header.tailBytes);
+    PutU32(record, Crc(record.data(), record.size()));
+    return out + record;
 }
 
 namespace {
@@ -89,6 +106,42 @@ bool IsCleanRelative(const std::string& path) {
     return !path.empty() && path[0] != '/' && IsCleanAbsolute("/" + path);
 }
 
+bool ReadExact(int fd, void* data, std::size_t n, uint64_t& offset) {
+    const ssize_t got = ReadFull(fd, data, n);
+    if (got > 0) offset += static_cast<uint64_t>(got);
+    return got == static_cast<ssize_t>(n);
+}
+
+// Reads the magic and the base record from `fd`; false when they do not hold.
+bool ParseHeader(int fd, ArchiveHeader& header, uint64_t& offset) {
+    char magic[8];
+    if (!ReadExact(fd, magic, 8, offset)) return false;
+    const bool v3 = std::memcmp(magic, kMagic, 8) == 0;
+    if (!v3 && std::memcmp(magic, kMagicV2, 8) != 0) return false;
+    unsigned char start[5];
+    if (!ReadExact(fd, start, 5, offset) || start[0] != 'B') return false;
+    const uint32_t n = GetU32(start + 1);
+    if (n == 0 || n > kMaxPath) return false;
+    std::string record(reinterpret_cast<char*>(start), 5);
+    header.base.assign(n, '\0');
+    if (!ReadExact(fd, header.base.data(), n, offset)) return false;
+    record += header.base;
+    if (v3) {
+        unsigned char kind[5];
+        if (!ReadExact(fd, kind, 5, offset) || kind[0] > 3) return false;
+        record.append(reinterpret_cast<char*>(kind), 5);
+        header.kind = static_cast<SnapshotKind>(kind[0]);
+        header.tailBytes = GetU32(kind + 1);
+        const bool tail = header.kind == SnapshotKind::Tail;
+        if (tail != (header.tailBytes > 0) || header.tailBytes > kMaxTail) return false;
+    }
+    unsigned char crc[4];
+    if (!ReadExact(fd, crc, 4, offset) || GetU32(crc) != Crc(record.data(), record.size())) {
+        return false;
+    }
+    return IsCleanAbsolute(header.base);
+}
+
 class Reader {
 public:
     Reader(const std::string& path, bool contents, IEntrySink* sink)
@@ -98,15 +151,22 @@ public:
         Fd in(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
         if (in.fd < 0) Damaged();
         fd_ = in.fd;
-        char magic[8];
-        if (!Exact(magic, 8) || std::memcmp(magic, kMagic, 8) != 0) Damaged();
-        ReadBase();
+        if (!ParseHeader(fd_, out_.header, offset_)) Damaged();
+        const bool tailKind = out_.header.kind == SnapshotKind::Tail;
         for (;;) {
             unsigned char tag;
             if (!Exact(&tag, 1)) Damaged();
             if (tag == 'E') break;
-            if (tag != 'F') Damaged();
-            ReadEntry();
+            const bool linkedKind = out_.header.kind == SnapshotKind::Linked;
+            if (tag == 'F' && (out_.header.kind == SnapshotKind::Whole || linkedKind)) {
+                ReadEntry();
+            } else if (tag == 'P' && linkedKind) {
+                ReadLinkEntry();
+            } else if (tag == 'T' && tailKind) {
+                ReadTailEntry();
+            } else {
+                Damaged();
+            }
         }
         unsigned char tail[8];
         if (!Exact(tail, 8)) Damaged();
@@ -120,10 +180,46 @@ public:
 private:
     [[noreturn]] void Damaged() { throw BackupError(kCannotReadArchive, path_); }
 
+    // Reads through a buffer of its own: headers are read field by field, and a call per field
+    // of every entry cost more than the rest of reading a tail or names snapshot.
     bool Exact(void* data, std::size_t n) {
-        const ssize_t got = ReadFull(fd_, data, n);
-        if (got > 0) offset_ += static_cast<uint64_t>(got);
-        return got == static_cast<ssize_t>(n);
+        auto* out = static_cast<char*>(data);
+        while (n > 0) {
+            if (pos_ == len_) {
+                if (n >= sizeof buffer_) return ReadExact(fd_, out, n, offset_);
+                const ssize_t got = ReadFull(fd_, buffer_, sizeof buffer_);
+                if (got <= 0) return false;
+                pos_ = 0;
+                len_ = static_cast<std::size_t>(got);
+            }
+            const std::size_t part = std::min(n, len_ - pos_);
+            std::memcpy(out, buffer_ + pos_, part);
+            pos_ += part;
+            offset_ += part;
+            out += part;
+            n -= part;
+        }
+        return true;
+    }
+
+    // Passes over `n` bytes of stored content.
+    bool Skip(uint64_t n) {
+        const std::size_t buffered = len_ - pos_;
+        if (n <= buffered) {
+            pos_ += static_cast<std::size_t>(n);
+        } else {
+            if (::lseek(fd_, static_cast<off_t>(n - buffered), SEEK_CUR) < 0) return false;
+            pos_ = len_ = 0;
+        }
+        offset_ += n;
+        return true;
+    }
+
+    // The entry's absolute path, from a relative path that must stay under the base.
+    std::string UnderBase(const std::string& relative) {
+        if (!IsCleanRelative(relative)) Damaged();
+        const std::string& base = out_.header.base;
+        return (base == "/" ? "" : base) + "/" + relative;
     }
 
     // A u32 length and that many bytes, appended to `record`; the bytes are returned.
@@ -137,16 +233,6 @@ private:
         record.append(reinterpret_cast<char*>(len), 4);
         record += text;
         return text;
-    }
-
-    void ReadBase() {
-        unsigned char tag;
-        if (!Exact(&tag, 1) || tag != 'B') Damaged();
-        std::string record = "B";
-        out_.base = LengthAndText(record, kMaxPath);
-        unsigned char crc[4];
-        if (!Exact(crc, 4) || GetU32(crc) != Crc(record.data(), record.size())) Damaged();
-        if (!IsCleanAbsolute(out_.base)) Damaged();
     }
 
     void ReadEntry() {
@@ -165,14 +251,12 @@ private:
         const uint64_t stored = GetU64(p + 29);
         const uint32_t crc = GetU32(p + 37);
         if (GetU32(p + 41) != Crc(header.data(), header.size()) || method > 1 ||
-            !IsCleanRelative(relative) || e.modifiedNanoseconds < 0 ||
-            e.modifiedNanoseconds > 999999999) {
+            e.modifiedNanoseconds < 0 || e.modifiedNanoseconds > 999999999) {
             Damaged();
         }
-        e.path = (out_.base == "/" ? "" : out_.base) + "/" + relative;
+        e.path = UnderBase(relative);
         if (!contents_) {
-            if (::lseek(fd_, static_cast<off_t>(stored), SEEK_CUR) < 0) Damaged();
-            offset_ += stored;
+            if (!Skip(stored)) Damaged();
             out_.entries.push_back(std::move(e));
             return;
         }
@@ -192,6 +276,53 @@ private:
         }
         if (produced != e.size || gotCrc != crc) Damaged();
         if (sink_) sink_->End(e);
+        out_.entries.push_back(std::move(e));
+    }
+
+    void ReadLinkEntry() {
+        std::string record = "P";
+        const std::string relative = LengthAndText(record, kMaxPath);
+        unsigned char fields[8 + 8 + 4 + 8 + 8 + 8 + 4];
+        if (!Exact(fields, sizeof fields)) Damaged();
+        record.append(reinterpret_cast<char*>(fields), sizeof fields - 4);
+        BackupEntry e;
+        e.linked = true;
+        e.number = static_cast<uint32_t>(out_.entries.size());
+        e.modifiedSeconds = static_cast<int64_t>(GetU64(fields));
+        e.modifiedNanoseconds = static_cast<int64_t>(GetU64(fields + 8));
+        e.mode = GetU32(fields + 16);
+        e.size = GetU64(fields + 20);
+        if (GetU32(fields + 44) != Crc(record.data(), record.size()) || e.modifiedNanoseconds < 0 ||
+            e.modifiedNanoseconds > 999999999) {
+            Damaged();
+        }
+        e.path = UnderBase(relative);
+        out_.entries.push_back(std::move(e));
+    }
+
+    void ReadTailEntry() {
+        std::string record = "T";
+        const std::string relative = LengthAndText(record, kMaxPath);
+        unsigned char fields[8 + 8 + 4 + 8 + 4];
+        if (!Exact(fields, sizeof fields)) Damaged();
+        record.append(reinterpret_cast<char*>(fields), sizeof fields);
+        BackupEntry e;
+        e.tailOnly = true;
+        e.modifiedSeconds = static_cast<int64_t>(GetU64(fields));
+        e.modifiedNanoseconds = static_cast<int64_t>(GetU64(fields + 8));
+        e.mode = GetU32(fields + 16);
+        e.size = GetU64(fields + 20);
+        const uint32_t length = GetU32(fields + 28);
+        if (length != std::min<uint64_t>(e.size, out_.header.tailBytes)) Damaged();
+        e.tail.assign(length, '\0');
+        unsigned char crc[4];
+        if (!Exact(e.tail.data(), length) || !Exact(crc, 4)) Damaged();
+        record += e.tail;
+        if (GetU32(crc) != Crc(record.data(), record.size()) || e.modifiedNanoseconds < 0 ||
+            e.modifiedNanoseconds > 999999999) {
+            Damaged();
+        }
+        e.path = UnderBase(relative);
         out_.entries.push_back(std::move(e));
     }
 
@@ -241,10 +372,47 @@ private:
         if (left != 0 || z.avail_in != 0) Damaged();
     }
 
+    // The link and rename records at the start of `rest`; returns how many bytes they take. One
+    // cut short cannot be told from a damaged one: the archive is refused.
+    std::size_t ReadRenames(const std::string& rest) {
+        const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
+        const std::size_t n = rest.size();
+        std::size_t at = 0;
+        while (at < n && rest[at] == 'K') {
+            if (out_.header.kind != SnapshotKind::Linked || n - at < 13) Damaged();
+            const uint32_t number = GetU32(p + at + 1);
+            if (GetU32(p + at + 9) != Crc(p + at, 9) || number >= out_.entries.size()) Damaged();
+            BackupEntry& e = out_.entries[number];
+            if (!e.linked || e.linkTaken) Damaged();
+            e.linkTaken = true;
+            e.linkedChecksum = GetU32(p + at + 5);
+            at += 13;
+        }
+        while (at < n && rest[at] == 'R') {
+            if (out_.header.kind != SnapshotKind::Names) Damaged();
+            std::size_t next = at + 1;
+            std::string names[2];
+            for (std::string& name : names) {
+                if (n - next < 4) Damaged();
+                const uint32_t len = GetU32(p + next);
+                if (len == 0 || len > kMaxPath || n - next - 4 < len) Damaged();
+                name.assign(rest.data() + next + 4, len);
+                next += 4 + len;
+            }
+            if (n - next < 12) Damaged();
+            const uint64_t inode = GetU64(p + next);
+            if (GetU32(p + next + 8) != Crc(p + at, next + 8 - at)) Damaged();
+            out_.renames.push_back({UnderBase(names[0]), UnderBase(names[1]), inode});
+            at = next + 12;
+        }
+        return at;
+    }
+
     // The optional section after the end record. Cut short or damaged, it counts as missing;
     // anything but a section there is a damaged archive.
     void ReadAfterRun() {
-        std::string rest;
+        std::string rest(buffer_ + pos_, len_ - pos_);  // what the buffer holds already
+        pos_ = len_;
         char buffer[65536];
         for (;;) {
             const ssize_t got = ReadFull(fd_, buffer, sizeof buffer);
@@ -253,11 +421,19 @@ private:
             if (got < static_cast<ssize_t>(sizeof buffer)) break;
             if (rest.size() > (uint64_t{1} << 30)) Damaged();
         }
+        const std::size_t renames = ReadRenames(rest);
+        out_.endOfRenames = out_.endOfEntries + renames;
+        rest.erase(0, renames);
         if (rest.empty()) return;
         if (rest[0] != 'S') Damaged();
         const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
         const std::size_t n = rest.size();
-        if (n < 9 || GetU32(p + n - 4) != Crc(p, n - 4)) return;  // cut short
+        if (n < 9 || GetU32(p + n - 4) != Crc(p, n - 4)) {
+            // Cut short by a kill while it was written; in a names snapshot, whose section is one
+            // small write, it is damage (a rename record's tag with one bit flipped reads 'S').
+            if (out_.header.kind == SnapshotKind::Names) Damaged();
+            return;
+        }
         std::size_t at = 5;
         const uint32_t count = GetU32(p + 1);
         std::vector<FileState> states;
@@ -288,11 +464,20 @@ private:
     IEntrySink* sink_;
     int fd_ = -1;
     uint64_t offset_ = 0;
+    char buffer_[65536];
+    std::size_t pos_ = 0, len_ = 0;
     ArchiveContents out_;
     std::string in_, outBytes_;
 };
 
 }  // namespace
+
+ArchiveHeader ReadHeader(int fd, const std::string& path) {
+    ArchiveHeader header;
+    uint64_t offset = 0;
+    if (!ParseHeader(fd, header, offset)) throw BackupError(kCannotReadArchive, path);
+    return header;
+}
 
 ArchiveContents ReadArchive(const std::string& path, bool contents, IEntrySink* sink) {
     return Reader(path, contents, sink).Read();

@@ -2,18 +2,38 @@
 
 // The undo archive's layout, shared by its writer, reader and restorer. All numbers are
 // little-endian:
-//   "TVKUNDO2"
+//   "TVKUNDO3" ("TVKUNDO2" archives, which are all of the whole kind, are still read)
 //   base:   'B', u32 length, the absolute resolved folder every path lies under,
+//           (3 only:) u8 kind (0 whole, 1 tail, 2 names, 3 linked), u32 tail bytes (tail
+//           kind, else 0),
 //           u32 CRC-32 of this record
-//   per file: 'F', u32 path length, path relative to the base, i64 seconds, i64 nanoseconds,
-//             u32 mode, u64 size, u8 method (0 stored, 1 zlib), u64 stored length,
-//             u32 CRC-32 of the content, u32 CRC-32 of this header, then the stored bytes
+//   per file of the whole kind:
+//           'F', u32 path length, path relative to the base, i64 seconds, i64 nanoseconds,
+//           u32 mode, u64 size, u8 method (0 stored, 1 zlib), u64 stored length,
+//           u32 CRC-32 of the content, u32 CRC-32 of this header, then the stored bytes
+//   per file of the linked kind, either an 'F' entry (a copy: a file with other hard links, or
+//   on another file system than the archive) or, to be linked just before the run replaces it:
+//           'P', u32 path length, relative path, i64 seconds, i64 nanoseconds, u32 mode,
+//           u64 size, u64 device, u64 inode, u32 CRC-32 of the record
+//   per file of the tail kind:
+//           'T', u32 path length, relative path, i64 seconds, i64 nanoseconds, u32 mode,
+//           u64 size, u32 tail length (the size or the tail bytes, whichever is less), the
+//           file's last bytes, u32 CRC-32 of the record
 //   end:    'E', u32 number of files, u32 CRC-32 of the 'E' and the count
+//   renames (names kind; appended one by one while the run goes):
+//           'R', u32 length, old path relative to the base, u32 length, new relative path,
+//           u64 the file's inode number, u32 CRC-32 of the record
+//   links (linked kind; appended one by one while the run goes, as each file is linked into
+//   the folder LinkStoreOf(archive) under its entry's number, counted from 0 over all entries):
+//           'K', u32 entry number, u32 CRC-32 of the linked content, u32 CRC-32 of the record
 //   after the run (optional, added once the run is over):
 //           'S', u32 count, per file: u32 path length, absolute path, u8 exists, u64 size,
-//           i64 seconds, i64 nanoseconds, u32 CRC-32 of the content; u32 CRC-32 of the section
+//           i64 seconds, i64 nanoseconds, u32 CRC-32 (of the content; for the tail kind, of
+//           its last tail bytes); u32 CRC-32 of the section
 // Nothing may follow. A section after the run that is cut short or damaged (a run killed while
-// writing it) counts as missing: undo then treats every file as changed.
+// writing it) counts as missing: undo then treats every file as changed. A rename record that
+// does not hold, cut short or not, is a damaged archive (renames are not compared before undo,
+// so nothing else would catch it).
 
 #include <cstdint>
 #include <string>
@@ -23,9 +43,11 @@
 
 namespace tavrik::archive {
 
-inline constexpr char kMagic[8] = {'T', 'V', 'K', 'U', 'N', 'D', 'O', '2'};
+inline constexpr char kMagic[8] = {'T', 'V', 'K', 'U', 'N', 'D', 'O', '3'};
+inline constexpr char kMagicV2[8] = {'T', 'V', 'K', 'U', 'N', 'D', 'O', '2'};
 inline constexpr std::size_t kChunk = 1 << 20;
 inline constexpr std::size_t kMaxPath = 65536;
+inline constexpr std::uint32_t kMaxTail = 65536;
 
 inline constexpr const char* kCannotWrite = "Cannot write to archive";
 inline constexpr const char* kCannotReadFile = "Cannot read file";
@@ -50,21 +72,78 @@ public:
 };
 
 // The state of the file `name` in the folder open as `folder` (or AT_FDCWD), recorded as `path`;
-// a symbolic link is not followed (it counts as no file), the content's checksum read through.
-FileState FileStateAt(int folder, const std::string& name, const std::string& path);
+// a symbolic link is not followed (it counts as no file), the content's checksum read through,
+// or with `tailBytes` only the checksum of that many last bytes (all a tail snapshot restores).
+FileState FileStateAt(int folder, const std::string& name, const std::string& path,
+                      uint32_t tailBytes = 0);
+
+// The first records of an archive: its kind and its base folder.
+struct ArchiveHeader {
+    SnapshotKind kind = SnapshotKind::Whole;
+    uint32_t tailBytes = 0;
+    std::string base;
+};
+// The magic and base records of a new archive.
+std::string HeaderRecords(const ArchiveHeader& header);
+// Reads the header of the archive open as `fd` from its start; throws "Cannot read archive".
+ArchiveHeader ReadHeader(int fd, const std::string& path);
 
 // An archive as read.
 struct ArchiveContents {
-    std::string base;
+    ArchiveHeader header;
     std::vector<BackupEntry> entries;
+    std::vector<RenameRecord> renames;  // in the order they were made
     bool afterRunRecorded = false;
     std::vector<FileState> afterRun;
     uint64_t endOfEntries = 0;  // offset just after the end record
+    uint64_t endOfRenames = 0;  // offset just after the last complete rename record
 };
 
 // Reads the archive at `path`. With `contents`, every entry's content is inflated and checked
 // (and passed to `sink` if given); without, only the headers are read (for the archive's own
 // writer). Throws BackupError("Cannot read archive") when anything does not hold.
 ArchiveContents ReadArchive(const std::string& path, bool contents, IEntrySink* sink = nullptr);
+
+// A file to archive: the name it was queued under (for messages) and its resolved path.
+struct Source {
+    std::string given, resolved;
+};
+
+// The files to archive: each existing regular file once, by its resolved path. Throws when the
+// archive itself is among the files (the run would overwrite the archive, or the snapshot the
+// file).
+std::vector<Source> FilesToArchive(const std::string& archivePath,
+                                   const std::vector<std::string>& files);
+
+// The deepest folder that holds every file ("/" at worst).
+std::string CommonFolder(const std::vector<Source>& files);
+
+// An archive being written: under a temporary name beside its path, renamed into place by
+// Finish. Until then a failure removes the temporary file and an older archive stays as it
+// was. Every error throws "Cannot write to archive" naming the archive.
+class NewArchive {
+public:
+    NewArchive(const std::string& archivePath, const ArchiveHeader& header);
+    ~NewArchive();
+    NewArchive(const NewArchive&) = delete;
+    NewArchive& operator=(const NewArchive&) = delete;
+
+    int Fd() const { return fd_; }
+    const std::string& Path() const { return path_; }
+    void Write(const std::string& bytes);
+    // Appends the end record for `count` entries, syncs, and renames the archive into place.
+    void Finish(uint32_t count);
+
+private:
+    std::string path_, temp_;
+    int fd_ = -1;
+};
+
+// Appends a whole (copied) entry for the file; false when it is gone since it was listed.
+bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string& relative,
+                       int compressionLevel);
+
+// The folder beside a linked snapshot that holds its links ("1.dat.links").
+std::string LinkStoreOf(const std::string& archivePath);
 
 }  // namespace tavrik::archive

@@ -5,6 +5,7 @@
 // through a link; permission bits never include setuid, setgid or sticky.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,7 +70,8 @@ void CheckEntry(const BackupEntry& e, const ArchiveContents& contents,
         return;
     }
     const auto found = after.find(e.path);
-    const FileState now = FileStateAt(folder.fd, name, e.path);
+    const FileState now =
+        FileStateAt(folder.fd, name, e.path, e.tailOnly ? contents.header.tailBytes : 0);
     if (found == after.end() || !(*found->second == now)) {
         plan.conflicts.push_back({e.path, kChangedSinceRun});
         return;
@@ -180,6 +182,105 @@ private:
     std::string name_, temp_, path_;
 };
 
+// Writes a tail entry back in place: the file cut or extended to its old length, its old last
+// bytes written, its mode and time set. A file gone since cannot be made from its end: left.
+void RestoreTail(const BackupEntry& e, std::vector<RestoreConflict>& left) {
+    Fd folder(OpenParent(e.path, false));
+    const std::string name = NameOf(e.path);
+    Fd file(folder.fd < 0 ? -1
+                          : ::openat(folder.fd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.fd < 0 && (folder.fd < 0 || errno == ENOENT)) {
+        left.push_back({e.path, "gone since the run (the undo archive holds only its end)"});
+        return;
+    }
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) OverwriteFailed(e.path, errno);
+    if (!S_ISREG(st.st_mode)) OverwriteFailed(e.path, EISDIR);
+    const off_t size = static_cast<off_t>(e.size);
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(e.modifiedSeconds);
+    times[1].tv_nsec = static_cast<long>(e.modifiedNanoseconds);
+    if (::ftruncate(file.fd, size) != 0 ||
+        !PWriteAll(file.fd, e.tail.data(), e.tail.size(),
+                   size - static_cast<off_t>(e.tail.size())) ||
+        ::fchmod(file.fd, static_cast<mode_t>(e.mode & 0777)) != 0 ||
+        ::futimens(file.fd, times) != 0 || ::fdatasync(file.fd) != 0) {
+        OverwriteFailed(e.path, errno);
+    }
+}
+
+// Reads the linked content of an entry, checking its size and checksum (throws "Cannot read
+// archive" naming the archive when they do not hold, or the link is gone); with a sink, passes
+// it on as the archive reader does.
+void LinkedContent(const std::string& archivePath, const BackupEntry& e, IEntrySink* sink) {
+    const std::string name = std::to_string(e.number);
+    Fd store(::open(LinkStoreOf(archivePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd in(store.fd < 0 ? -1 : ::openat(store.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) != e.size) {
+        throw BackupError(kCannotReadArchive, archivePath);
+    }
+    static thread_local std::string buffer(kChunk, '\0');
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    if (sink) sink->Begin(e);
+    for (;;) {
+        const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
+        if (got < 0) throw BackupError(kCannotReadArchive, archivePath);
+        crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
+        size += static_cast<uint64_t>(got);
+        if (sink) sink->Data(buffer.data(), static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < buffer.size()) break;
+    }
+    if (size != e.size || crc != e.linkedChecksum)
+        throw BackupError(kCannotReadArchive, archivePath);
+    if (sink) sink->End(e);
+}
+
+// Renames one file back, in its folder, never over an existing file.
+void RenameBack(const RenameRecord& r, std::vector<RestoreConflict>& left) {
+    Fd newFolder(OpenParent(r.to, false));
+    Fd oldFolder(OpenParent(r.from, false));
+    const std::string newName = NameOf(r.to), oldName = NameOf(r.from);
+    struct stat now, old;
+    const bool newThere = newFolder.fd >= 0 &&
+                          ::fstatat(newFolder.fd, newName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool oldThere = oldFolder.fd >= 0 &&
+                          ::fstatat(oldFolder.fd, oldName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    // A file system that ignores letter case sees both names as the one file.
+    const bool sameFile =
+        oldThere && newThere && old.st_dev == now.st_dev && old.st_ino == now.st_ino;
+    if (!sameFile && oldThere && old.st_ino == r.inode) return;  // back already (a second try)
+    if (!newThere) {
+        left.push_back({r.to, "gone since the run"});
+        return;
+    }
+    if (S_ISDIR(now.st_mode) || oldFolder.fd < 0) {
+        left.push_back({r.to, "changed since the run"});
+        return;
+    }
+    if (oldThere && !sameFile) {
+        left.push_back({r.from, "name taken since the run"});
+        return;
+    }
+    int rc = ::syscall(SYS_renameat2, newFolder.fd, newName.c_str(), oldFolder.fd, oldName.c_str(),
+                       sameFile ? 0 : 1 /* RENAME_NOREPLACE */);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS) && !sameFile) {
+        // Without renameat2: a hard link fails when the name is taken.
+        rc = ::linkat(newFolder.fd, newName.c_str(), oldFolder.fd, oldName.c_str(), 0);
+        if (rc == 0) ::unlinkat(newFolder.fd, newName.c_str(), 0);
+    }
+    if (rc == 0) return;
+    if (errno == EEXIST) {
+        left.push_back({r.from, "name taken since the run"});
+    } else {
+        left.push_back({r.to, std::string("not renamed back (") + std::strerror(errno) + ")"});
+    }
+}
+
 }  // namespace
 
 RestorePlan PlanRestore(const std::string& archivePath) {
@@ -187,24 +288,48 @@ RestorePlan PlanRestore(const std::string& archivePath) {
     std::unordered_map<std::string, const FileState*> after;
     for (const FileState& s : contents.afterRun) after.emplace(s.path, &s);
     RestorePlan plan;
-    plan.entries = contents.entries;
     std::unordered_set<std::string> held;
     for (const BackupEntry& e : contents.entries) {
-        if (held.insert(e.path).second) CheckEntry(e, contents, after, plan);
+        // A file the run never replaced was never linked: there is nothing to put back.
+        const bool untouched = e.linked && !e.linkTaken;
+        if (!untouched) plan.entries.push_back(e);
+        if (held.insert(e.path).second && !untouched) CheckEntry(e, contents, after, plan);
+    }
+    // The linked content is checked like the archive's own before anything is written.
+    for (const BackupEntry& e : plan.entries) {
+        if (e.linked) LinkedContent(archivePath, e, nullptr);
     }
     for (const FileState& s : contents.afterRun) {
         if (s.exists && !held.count(s.path)) plan.created.push_back(s.path);
     }
+    plan.renames.assign(contents.renames.rbegin(), contents.renames.rend());
+    for (const RenameRecord& r : plan.renames) {
+        // A link planted on the way to a renamed file stops the undo before any rename.
+        const Fd to(OpenParent(r.to, false));
+        const Fd from(OpenParent(r.from, false));
+        // A run that was killed may have renamed more than it recorded: asked first.
+        if (!contents.afterRunRecorded) {
+            plan.conflicts.push_back({r.to, "state at the end of the run not recorded"});
+        }
+    }
     return plan;
 }
 
-void RestoreBackupArchive(const std::string& archivePath, bool force) {
+std::vector<RestoreConflict> RestoreBackupArchive(const std::string& archivePath, bool force) {
     const RestorePlan plan = PlanRestore(archivePath);
     if (!plan.conflicts.empty() && !force) {
         throw BackupError("Files were changed after the run", plan.conflicts.front().path);
     }
+    std::vector<RestoreConflict> left;
+    if (plan.entries.empty() && plan.renames.empty()) return left;
     RestoringSink sink(force);
     ReadArchive(archivePath, /*contents=*/true, &sink);
+    for (const BackupEntry& e : plan.entries) {
+        if (e.tailOnly) RestoreTail(e, left);
+        if (e.linked) LinkedContent(archivePath, e, &sink);
+    }
+    for (const RenameRecord& r : plan.renames) RenameBack(r, left);
+    return left;
 }
 
 }  // namespace tavrik

@@ -103,6 +103,19 @@ void NoteCommitted(dev_t device, const std::string& folder) {
     gCommitted.emplace(device, folder);
 }
 
+std::mutex gHookMutex;
+ReplaceHook gReplaceHook;
+
+// What the hook says about replacing the file (empty: go on).
+std::string AskReplaceHook(const std::string& path, const struct stat& st) {
+    ReplaceHook hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gReplaceHook;
+    }
+    return hook ? hook(path, st) : std::string();
+}
+
 }  // namespace
 
 SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders,
@@ -242,6 +255,15 @@ bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     if (::fstat(fd_, &temp) != 0) return Fail(errno);
     if (expected_ && now.st_nlink > 1) return CopyIntoLinkedFile(now, mode, times);
     if (!KeepAttributes(mode, times)) return false;
+    if (expected_) {
+        const std::string refused = AskReplaceHook(target_, now);
+        if (!refused.empty()) {
+            ::close(fd_);
+            fd_ = -1;
+            ::unlink(temp_.c_str());
+            return Fail("Cannot create file " + path_ + ": ", refused, "; the file is unchanged");
+        }
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
@@ -258,6 +280,12 @@ bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     }
     NoteCommitted(temp.st_dev, FolderOf(target_));
     return true;
+}
+
+ReplaceHook SetReplaceHook(ReplaceHook hook) {
+    std::lock_guard lock(gHookMutex);
+    std::swap(gReplaceHook, hook);
+    return hook;
 }
 
 void SyncCommittedWrites() {

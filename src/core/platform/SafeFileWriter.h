@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,14 @@ private:
     int fd_ = -1;
     bool ok_ = false;
 };
+
+// Told just before a commit renames new content over an existing file (whose old content then
+// lives on in its inode; files rewritten in place are not told): `path` is the file replaced,
+// `st` its status. A non-empty answer stops that commit with it as the reason, the file
+// unchanged. The undo store links the old inode into its archive here.
+using ReplaceHook = std::function<std::string(const std::string& path, const struct stat& st)>;
+// Sets the hook of the whole process (empty: none); returns the one it replaces.
+ReplaceHook SetReplaceHook(ReplaceHook hook);
 
 // Syncs every file system that committed writes went to since the last call (one syncfs
 // each), so a run that reports success has its files on disk.

@@ -23,7 +23,10 @@ std::string ExtensionPassCheck(const std::string& block) {
 
 Operation CaseRow(const char* command, const char* title, const char* progress, const char* done,
                   const char* fixedLines, const char* help) {
-    Operation op = MakeRow(FileMode::Generic, PassKind::Case, command, title, "", progress, done);
+    // Undoable under its title: the undo store keeps the old names.
+    Operation op =
+        MakeRow(FileMode::Generic, PassKind::Case, command, title, title, progress, done);
+    op.snapshot = SnapshotKind::Names;
     op.fixedLines = fixedLines;
     op.question = "Change filename case?";
     op.help = help;
@@ -34,8 +37,9 @@ Operation CaseRow(const char* command, const char* title, const char* progress, 
 
 void RegisterSwopOperation(OperationTable& table) {
     Operation op = MakeRow(FileMode::Audio, PassKind::Swop, "swop-filename-components",
-                           "Swop filename components", "", "Swopping filename components...",
-                           "Done swopping filename components.");
+                           "Swop filename components", "Swop filename components",
+                           "Swopping filename components...", "Done swopping filename components.");
+    op.snapshot = SnapshotKind::Names;
     op.help =
         "Swaps the two halves of every file name around the separator: "
         "\"Band - Song.mp3\" becomes \"Song - Band.mp3\".";
@@ -62,8 +66,9 @@ void RegisterSwopOperation(OperationTable& table) {
 
 void RegisterRenamingOperations(OperationTable& table) {
     Operation ext = MakeRow(FileMode::Generic, PassKind::Extension, "change-file-extensions",
-                            "Change File Extensions", "", "Changing file extensions...",
-                            "Done changing file extensions.");
+                            "Change File Extensions", "Change File Extensions",
+                            "Changing file extensions...", "Done changing file extensions.");
+    ext.snapshot = SnapshotKind::Names;
     ext.help =
         "Gives every file whose full path matches MASK the new extension "
         "(\"archive.tar.gz\" with EXTENSION=zip becomes \"archive.tar.zip\").";

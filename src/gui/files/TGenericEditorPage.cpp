@@ -116,6 +116,7 @@ void TGenericEditorPage::ApplyGenericChanges() {
     if (editFileName_->text() != QFileInfo(current_).fileName()) {
         std::string newPath;
         if (RenameInFolder(path, newName, newPath)) {
+            emit renamed(current_, QString::fromStdString(newPath));
             path = newPath;
             current_ = QString::fromStdString(path);
             emit captionChanged(Caption());
@@ -135,6 +136,7 @@ void TGenericEditorPage::ApplyGenericChanges() {
     if (now.readOnly != checkReadOnly_->isChecked())
         WriteReadOnly(path, checkReadOnly_->isChecked());
     if (now.hidden != checkHidden_->isChecked() && WriteHidden(path, checkHidden_->isChecked())) {
+        emit renamed(current_, QString::fromStdString(path));
         current_ = QString::fromStdString(path);
         editFileName_->setText(QFileInfo(current_).fileName());
         emit captionChanged(Caption());

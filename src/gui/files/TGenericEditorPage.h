@@ -49,6 +49,8 @@ signals:
     void applied();
     // "Open File in Default Application" with the current file.
     void openInDefaultApplication(const QString& path);
+    // Apply renamed the file (a new name, or hidden or shown by its leading period).
+    void renamed(const QString& from, const QString& to);
 
 private:
     QString current_;

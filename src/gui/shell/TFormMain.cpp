@@ -323,6 +323,11 @@ void TFormMain::BuildModes() {
     genericPage_->SetPrompt(prompt_);
     AddEditorPage(FileMode::Generic, genericPage_);
     connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
+    // A rename on the page is undoable like a renaming run.
+    connect(genericPage_, &TGenericEditorPage::renamed, this,
+            [this](const QString& from, const QString& to) {
+                undo_->RecordRename("Rename", from.toStdString(), to.toStdString());
+            });
     connect(genericPage_, &TGenericEditorPage::openInDefaultApplication, this,
             [this](const QString& path) { OpenWithDesktop(path); });
 
@@ -695,9 +700,12 @@ void TFormMain::RenameSelectedFile() {
     }
     const std::string oldPath = path.toStdString();
     std::string newPath;
-    if (RenameInFolder(oldPath, entered.toStdString(), newPath) && queue_.Contains(oldPath)) {
-        UncheckFile(oldPath);
-        CheckFile(newPath);
+    if (RenameInFolder(oldPath, entered.toStdString(), newPath)) {
+        undo_->RecordRename("Rename", oldPath, newPath);
+        if (queue_.Contains(oldPath)) {
+            UncheckFile(oldPath);
+            CheckFile(newPath);
+        }
     }
     ReloadFileList();
 }

@@ -289,14 +289,129 @@ TEST(UndoArchiveFolder, BesideTheProgramOrInTheUsersDataFolder) {
     WriteFile(root / "usr/share/tavrik/webfilters.txt", "");
     WriteFile(root / "usr/bin/tavrik", "");
     WriteFile(root / "out/tavrik", "");
-    for (const Case& c : {Case{"build folder", "out", "out"},
-                          Case{"installed", "usr/bin", "data/tavrik"},
-                          Case{"folder not writable", "missing", "data/tavrik"}}) {
+    for (const Case& c :
+         {Case{"build folder", "out", "out"}, Case{"installed", "usr/bin", "data/tavrik"},
+          Case{"folder not writable", "missing", "data/tavrik"}}) {
         SetProgramFolder(root / c.program);
         EXPECT_EQ(TUndo::DefaultArchiveFolder(), root / c.expected) << c.name;
     }
     EXPECT_TRUE(Exists(root / "data/tavrik"));
     SetProgramFolder(oldProgram);
+}
+
+}  // namespace
+}  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// A renaming pass with a description keeps the old names: Undo is enabled under the
+// operation's caption and renames back; a name taken since is named in an error, the others
+// are renamed back, and the level stays until a second Undo finishes it.
+TEST_F(UndoFixture, RenamingPassIsUndoneAndATakenNameIsReported) {
+    const std::string other = files / "other.htm";
+    WriteFile(other, "o");
+    queue.Add(other);
+    TUndo undo(queue, archives.Path(), &view);
+    queue.SetSnapshotTaker(&undo);
+    queue.ChangeExtensionPass("*.*", "txt", "Change File Extensions");
+    undo.RecordAfterRun();
+    ASSERT_TRUE(Exists(files / "page.txt"));
+    ASSERT_TRUE(Exists(files / "other.txt"));
+    EXPECT_EQ(view.caption, "Undo Change File Extensions");
+    EXPECT_TRUE(view.enabled);
+    EXPECT_TRUE(undo.Archives().size() == 1 && ReadFile(undo.Archives()[0]).size() < 200);
+
+    WriteFile(other, "made after the run");
+    EXPECT_FALSE(undo.Undo());
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0], "1 file was not restored:\n\n" + other +
+                                  ": name taken since the run\nThe undo archive " +
+                                  archives / "1.dat" + " is kept.");
+    EXPECT_EQ(ReadFile(page), "v0");
+    EXPECT_EQ(ReadFile(files / "other.txt"), "o");
+    EXPECT_TRUE(undo.CanUndo());
+
+    ASSERT_EQ(unlink(other.c_str()), 0);
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(ReadFile(other), "o");
+    EXPECT_EQ(ReadFile(page), "v0");
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_EQ(view.caption, "Undo");
+}
+
+// A rename made outside a pass (the Generic editor page) is a level of its own.
+TEST_F(UndoFixture, SingleRenameIsALevelOfItsOwn) {
+    TUndo undo(queue, archives.Path(), &view);
+    const std::string renamed = files / "renamed.htm";
+    ASSERT_EQ(rename(page.c_str(), renamed.c_str()), 0);
+    undo.RecordRename("Rename", page, renamed);
+    EXPECT_EQ(view.caption, "Undo Rename");
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(ReadFile(page), "v0");
+    EXPECT_FALSE(Exists(renamed));
+}
+
+// A file pass that declares a tail snapshot archives only the files' ends, and undo puts back
+// the length and the end, leaving the rest as it is.
+TEST_F(UndoFixture, TailSnapshotOfAFilePassRestoresTheEnd) {
+    WriteFile(page, std::string(100000, 'x') + "old end");
+    TUndo undo(queue, archives.Path(), &view);
+    queue.SetSnapshotTaker(&undo);
+    queue.SetSnapshotKind(SnapshotKind::Tail, 16);
+    queue.FilePass(
+        [](const std::string& path, const std::string&) {
+            WriteFile(path, std::string(100000, 'x') + "a new and longer end");
+            return path;
+        },
+        "_DESCRIPTION=Edit ends");
+    undo.RecordAfterRun();
+    EXPECT_LT(ReadFile(undo.Archives()[0]).size(), 300u);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(ReadFile(page), std::string(100000, 'x') + "old end");
+}
+
+}  // namespace
+}  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// A text pass declared linked: the pages are not copied; each one the pass rewrites keeps its
+// old inode beside the archive and undo restores it, also after the pass's own rewrite of a
+// page with a second name (copied, as that page is rewritten in place). A page the pass
+// leaves as it is takes no link.
+TEST_F(UndoFixture, LinkedSnapshotSurvivesTheRunsOwnRewrite) {
+    const std::string big = std::string(300000, 'b');
+    WriteFile(page, big);
+    const std::string twin = files / "twin.htm", same = files / "same.htm";
+    WriteFile(twin, "twin");
+    ASSERT_EQ(link(twin.c_str(), (files / "twin-link.htm").c_str()), 0);
+    WriteFile(same, "stays\r\n");
+    queue.Add(twin);
+    queue.Add(same);
+    TUndo undo(queue, archives.Path(), &view);
+    queue.SetSnapshotTaker(&undo);
+    queue.SetSnapshotKind(SnapshotKind::Linked);
+    queue.TextPass(
+        [](const std::string& text, const std::string&) {
+            return text == "stays\r\n" ? text : std::string("rewritten");
+        },
+        "_DESCRIPTION=Rewrite");
+    undo.RecordAfterRun();
+    const std::string archive = undo.Archives().front();
+    EXPECT_LT(ReadFile(archive).size(), 1000u);
+    EXPECT_EQ(ReadFile(archive + ".links/0"), big);
+    EXPECT_FALSE(Exists(archive + ".links/2"));  // same.htm was not replaced
+    EXPECT_EQ(ReadFile(files / "twin-link.htm"), "rewritten\r\n");
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(ReadFile(page), big);
+    EXPECT_EQ(ReadFile(twin), "twin");
+    EXPECT_EQ(ReadFile(files / "twin-link.htm"), "twin");
+    EXPECT_EQ(ReadFile(same), "stays\r\n");
+    EXPECT_FALSE(Exists(archive + ".links"));  // removed with its archive
 }
 
 }  // namespace

@@ -336,8 +336,14 @@ private slots:
         QCOMPARE(ListedNames(), expected);
         QVERIFY(IsTicked("a.htm"));
         QCOMPARE(window_->Queue().Count(), 3);
-        QVERIFY(!window_->ActionUndo()->isEnabled());  // renames take no snapshot
         QVERIFY(window_->StatusText().endsWith("Done changing file extensions."));
+        QVERIFY(prompt_.errors.isEmpty());
+        // The renames are undoable, under the operation's caption (Undo has Ctrl+Z).
+        QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo Change File Extensions"));
+        QVERIFY(window_->ActionUndo()->isEnabled());
+        window_->ActionUndo()->trigger();
+        QCOMPARE(ListedNames(), (QStringList{"a.txt", "b.txt", "c.dat", "d.dat"}));
+        QVERIFY(!window_->ActionUndo()->isEnabled());
         QVERIFY(prompt_.errors.isEmpty());
     }
 
@@ -647,6 +653,12 @@ private slots:
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Generic Editor - Report.txt"));
         QVERIFY(tavrik::ReadGenericAttributes(FilePath("x", "Report.txt")).readOnly);
         QVERIFY(page->CheckReadOnly()->isChecked());
+
+        // The new name is undoable (the attributes stay as applied).
+        QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo Rename"));
+        window_->ActionUndo()->trigger();
+        QCOMPARE(ListedNames(), QStringList{"report.txt"});
+        QVERIFY(prompt_.errors.isEmpty());
     }
 
     void renameAndDeleteFromTheList() {

@@ -1,0 +1,152 @@
+// The snapshots that hold less than every file's content: a tail snapshot (length, time, mode
+// and last bytes of each file) and a names snapshot (the renames of the run, appended as they
+// happen).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/BackupArchive.h"
+#include "platform/BackupArchiveFormat.h"
+#include "platform/FdIo.h"
+#include "platform/NoFollowPath.h"
+#include "platform/SafeFile.h"
+
+namespace tavrik {
+
+using namespace archive;
+
+namespace {
+
+// The tail record of one file, or empty when the file is gone since it was listed.
+std::string TailRecord(const std::string& path, const std::string& relative, uint32_t tailBytes) {
+    Fd in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (in.fd < 0) {
+        if (errno == ENOENT) return {};
+        throw BackupError(kCannotReadFile, path);
+    }
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw BackupError(kCannotReadFile, path);
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, tailBytes));
+    std::string tail(length, '\0');
+    if (::pread(in.fd, tail.data(), length, static_cast<off_t>(size - length)) !=
+        static_cast<ssize_t>(length)) {
+        throw BackupError(kCannotReadFile, path);
+    }
+    std::string record = "T";
+    PutU32(record, static_cast<uint32_t>(relative.size()));
+    record += relative;
+    PutU64(record, static_cast<uint64_t>(st.st_mtim.tv_sec));
+    PutU64(record, static_cast<uint64_t>(st.st_mtim.tv_nsec));
+    PutU32(record, static_cast<uint32_t>(st.st_mode & 07777));
+    PutU64(record, size);
+    PutU32(record, length);
+    record += tail;
+    PutU32(record, Crc(record.data(), record.size()));
+    return record;
+}
+
+// `path` relative to `base`, its folder resolved (the file itself may be a link, or gone);
+// empty when it does not lie under the base.
+std::string RelativeToBase(const std::string& path, const std::string& base) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    // A run renames file after file in the same folders: the last one resolved is kept.
+    static thread_local std::string lastFolder, lastResolved;
+    const std::string given = slash == 0 ? "/" : path.substr(0, slash);
+    if (given != lastFolder) {
+        lastResolved = CanonicalPath(given);
+        lastFolder = given;
+    }
+    const std::string& folder = lastResolved;
+    if (folder.empty()) return {};
+    const std::string full = (folder == "/" ? "" : folder) + path.substr(slash);
+    const std::string prefix = base == "/" ? "/" : base + "/";
+    if (full.size() <= prefix.size() || full.compare(0, prefix.size(), prefix) != 0) return {};
+    return full.substr(prefix.size());
+}
+
+}  // namespace
+
+void WriteTailArchive(const std::string& archivePath, const std::vector<std::string>& files,
+                      uint32_t tailBytes) {
+    if (tailBytes == 0 || tailBytes > kMaxTail) throw BackupError(kCannotWrite, archivePath);
+    const std::vector<Source> sources = FilesToArchive(archivePath, files);
+    const std::string base = CommonFolder(sources);
+    const size_t skip = base == "/" ? 1 : base.size() + 1;
+    NewArchive out(archivePath, {SnapshotKind::Tail, tailBytes, base});
+    std::string pending;
+    uint32_t count = 0;
+    for (const Source& source : sources) {
+        std::string record;
+        try {
+            record = TailRecord(source.resolved, source.resolved.substr(skip), tailBytes);
+        } catch (const BackupError& e) {
+            throw BackupError(e.what(), source.given);
+        }
+        if (record.empty()) continue;  // gone since: left out
+        pending += record;
+        ++count;
+        if (pending.size() >= kChunk) {
+            out.Write(pending);
+            pending.clear();
+        }
+    }
+    out.Write(pending);
+    out.Finish(count);
+}
+
+void WriteNamesArchive(const std::string& archivePath, const std::vector<std::string>& files) {
+    const std::vector<Source> sources = FilesToArchive(archivePath, files);
+    NewArchive out(archivePath, {SnapshotKind::Names, 0, CommonFolder(sources)});
+    out.Finish(0);
+}
+
+ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
+                                 const std::vector<std::string>& files,
+                                 const SnapshotRequest& request) {
+    switch (request.kind) {
+        case SnapshotKind::Linked:
+            return WriteLinkedArchive(archivePath, files, kUndoCompressionLevel);
+        case SnapshotKind::Tail:
+            WriteTailArchive(archivePath, files, request.tailBytes);
+            break;
+        case SnapshotKind::Names:
+            WriteNamesArchive(archivePath, files);
+            break;
+        case SnapshotKind::Whole:
+            WriteBackupArchive(archivePath, files, kUndoCompressionLevel);
+            break;
+    }
+    // Links an older linked snapshot at this path kept belong to no archive any more.
+    RemoveLinkStore(archivePath);
+    return {};
+}
+
+void AppendRenameRecord(const std::string& archivePath, const std::string& from,
+                        const std::string& to) {
+    Fd file(::open(archivePath.c_str(), O_RDWR | O_CLOEXEC));
+    if (file.fd < 0) throw BackupError(kCannotWrite, archivePath);
+    const ArchiveHeader header = ReadHeader(file.fd, archivePath);
+    const std::string oldName = RelativeToBase(from, header.base);
+    const std::string newName = RelativeToBase(to, header.base);
+    struct stat renamed;
+    if (header.kind != SnapshotKind::Names || oldName.empty() || newName.empty() ||
+        ::lstat(to.c_str(), &renamed) != 0) {
+        throw BackupError(kCannotWrite, archivePath);
+    }
+    std::string record = "R";
+    PutU32(record, static_cast<uint32_t>(oldName.size()));
+    record += oldName;
+    PutU32(record, static_cast<uint32_t>(newName.size()));
+    record += newName;
+    PutU64(record, static_cast<uint64_t>(renamed.st_ino));
+    PutU32(record, Crc(record.data(), record.size()));
+    if (::lseek(file.fd, 0, SEEK_END) < 0 || !WriteAll(file.fd, record.data(), record.size())) {
+        throw BackupError(kCannotWrite, archivePath);
+    }
+}
+
+}  // namespace tavrik

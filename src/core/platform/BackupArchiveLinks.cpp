@@ -1,0 +1,194 @@
+// Linked snapshots: for operations that write a file's new content beside it and rename it
+// over the old one, the old content needs no copy. The snapshot lists the files; just before
+// each is replaced, its old inode is linked into a folder beside the archive and the archive
+// records the content's checksum, compared again before undo writes anything. A file that has
+// other hard links (the writer rewrites it in place) or lies on another file system than the
+// archive gets a copied entry as in a whole snapshot.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/BackupArchive.h"
+#include "platform/BackupArchiveFormat.h"
+#include "platform/FdIo.h"
+
+namespace tavrik {
+
+using namespace archive;
+
+namespace {
+
+std::string LinkRecord(const std::string& relative, const struct stat& st) {
+    std::string record = "P";
+    PutU32(record, static_cast<uint32_t>(relative.size()));
+    record += relative;
+    PutU64(record, static_cast<uint64_t>(st.st_mtim.tv_sec));
+    PutU64(record, static_cast<uint64_t>(st.st_mtim.tv_nsec));
+    PutU32(record, static_cast<uint32_t>(st.st_mode & 07777));
+    PutU64(record, static_cast<uint64_t>(st.st_size));
+    PutU64(record, static_cast<uint64_t>(st.st_dev));
+    PutU64(record, static_cast<uint64_t>(st.st_ino));
+    PutU32(record, Crc(record.data(), record.size()));
+    return record;
+}
+
+// The files of a linked snapshot not linked yet, by device and inode, with their entry numbers.
+class PendingLinks {
+public:
+    PendingLinks(std::string archivePath, int archive, int store)
+        : archivePath_(std::move(archivePath)), archive_(archive), store_(store) {}
+    ~PendingLinks() {
+        ::close(archive_);
+        ::close(store_);
+    }
+    void Expect(const struct stat& st, uint32_t entry) { pending_[{st.st_dev, st.st_ino}] = entry; }
+
+    // Links the file about to be replaced, if it is one of ours, and records its checksum.
+    std::string BeforeReplace(const std::string& path, const struct stat& st) {
+        std::lock_guard lock(mutex_);
+        const auto found = pending_.find({st.st_dev, st.st_ino});
+        if (found == pending_.end()) return {};
+        const uint32_t entry = found->second;
+        uint32_t crc = 0;
+        if (!Checksum(path, st, crc)) return kCannotReadFile;
+        const std::string name = std::to_string(entry);
+        if (::linkat(AT_FDCWD, path.c_str(), store_, name.c_str(), 0) != 0 && errno != EEXIST) {
+            return std::string(kCannotWrite) + " " + archivePath_;
+        }
+        std::string record = "K";
+        PutU32(record, entry);
+        PutU32(record, crc);
+        PutU32(record, Crc(record.data(), record.size()));
+        if (!WriteAll(archive_, record.data(), record.size())) {
+            ::unlinkat(store_, name.c_str(), 0);
+            return std::string(kCannotWrite) + " " + archivePath_;
+        }
+        pending_.erase(found);
+        return {};
+    }
+
+private:
+    // The checksum of the content about to be replaced (read from the same inode).
+    static bool Checksum(const std::string& path, const struct stat& st, uint32_t& crc) {
+        Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat now;
+        if (in.fd < 0 || ::fstat(in.fd, &now) != 0 || now.st_ino != st.st_ino) return false;
+        static thread_local std::string buffer(kChunk, '\0');
+        crc = 0;
+        for (;;) {
+            const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
+            if (got < 0) return false;
+            crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
+            if (static_cast<std::size_t>(got) < buffer.size()) return true;
+        }
+    }
+
+    std::string archivePath_;
+    int archive_, store_;
+    std::mutex mutex_;
+    std::map<std::pair<dev_t, ino_t>, uint32_t> pending_;
+};
+
+}  // namespace
+
+namespace archive {
+
+std::string LinkStoreOf(const std::string& archivePath) {
+    return archivePath + ".links";
+}
+
+}  // namespace archive
+
+namespace {
+
+// Deletes a folder of links and the links in it.
+void RemoveLinkFolder(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..") ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+    ::rmdir(folder.c_str());
+}
+
+}  // namespace
+
+void RemoveLinkStore(const std::string& archivePath) {
+    RemoveLinkFolder(LinkStoreOf(archivePath));
+}
+
+void RemoveBackupArchive(const std::string& archivePath) {
+    ::unlink(archivePath.c_str());
+    RemoveLinkStore(archivePath);
+}
+
+ReplaceHook WriteLinkedArchive(const std::string& archivePath,
+                               const std::vector<std::string>& files, int compressionLevel) {
+    const std::vector<Source> sources = FilesToArchive(archivePath, files);
+    const std::string base = CommonFolder(sources);
+    const size_t skip = base == "/" ? 1 : base.size() + 1;
+    // The links go to a new folder that replaces the one of an older archive at this path
+    // only once the archive is complete: a failure leaves the older archive whole.
+    const std::string storePath = LinkStoreOf(archivePath), newStore = storePath + ".new";
+    RemoveLinkFolder(newStore);  // left by a snapshot that failed
+    struct stat store;
+    if (::mkdir(newStore.c_str(), 0700) != 0 || ::stat(newStore.c_str(), &store) != 0) {
+        throw BackupError(kCannotWrite, archivePath);
+    }
+    struct StoreGuard {
+        const std::string& path;
+        bool keep = false;
+        ~StoreGuard() {
+            if (!keep) RemoveLinkFolder(path);
+        }
+    } guard{newStore};
+    std::vector<std::pair<struct stat, uint32_t>> expected;
+    uint32_t count = 0;
+    {
+        NewArchive out(archivePath, {SnapshotKind::Linked, 0, base});
+        std::string pending;
+        for (const Source& source : sources) {
+            struct stat st;
+            if (::lstat(source.resolved.c_str(), &st) != 0) continue;  // gone since: left out
+            const std::string relative = source.resolved.substr(skip);
+            if (st.st_nlink > 1 || st.st_dev != store.st_dev) {
+                out.Write(pending);
+                pending.clear();
+                if (AppendCopiedEntry(out, source, relative, compressionLevel)) ++count;
+                continue;
+            }
+            pending += LinkRecord(relative, st);
+            expected.emplace_back(st, count++);
+        }
+        out.Write(pending);
+        out.Finish(count);
+    }
+    RemoveLinkFolder(storePath);
+    if (::rename(newStore.c_str(), storePath.c_str()) != 0) {
+        ::unlink(archivePath.c_str());  // useless without its links
+        throw BackupError(kCannotWrite, archivePath);
+    }
+    guard.keep = true;
+    const int archive = ::open(archivePath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int folder = ::open(storePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (archive < 0 || folder < 0) {
+        if (archive >= 0) ::close(archive);
+        if (folder >= 0) ::close(folder);
+        throw BackupError(kCannotWrite, archivePath);
+    }
+    auto links = std::make_shared<PendingLinks>(archivePath, archive, folder);
+    for (const auto& [st, entry] : expected) links->Expect(st, entry);
+    return [links](const std::string& path, const struct stat& st) {
+        return links->BeforeReplace(path, st);
+    };
+}
+
+}  // namespace tavrik
