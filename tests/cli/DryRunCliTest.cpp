@@ -299,6 +299,25 @@ TEST(DryRunCliTest, Id3EditsListTheFieldsThatWouldChange) {
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
+TEST(DryRunCliTest, AFileThatIsGoneIsSkippedByTheRunAsByTheDryRun) {
+    // The tag edit is given a path with nothing behind it: it writes nothing, and the report
+    // must not call that a change.
+    TempDir dir;
+    WriteFile(dir / "plain.mp3", Audio(600));
+    for (const char* dry : {"--dry-run ", ""}) {
+        const CliRun run =
+            BatchIn(dir, std::string(dry) + "--report r.json edit-id3-tags GENRE_VALUE=Pop plain.mp3 gone.mp3");
+        EXPECT_EQ(run.status, 0) << dry << run.output;
+        const std::string report = Normalised(test::ReadFile(dir / "r.json"), dir.Path());
+        EXPECT_NE(report.find("\"DIR/gone.mp3\", \"status\": \"skipped\", \"reason\": \"not found\""),
+                  std::string::npos)
+            << dry << report;
+        EXPECT_NE(report.find("\"DIR/plain.mp3\", \"status\": \"changed\""), std::string::npos)
+            << dry << report;
+    }
+    EXPECT_FALSE(fs::exists(dir / "gone.mp3"));
+}
+
 TEST(DryRunCliTest, OggEditListsTheCommentsThatWouldChange) {
     TempDir dir;
     WriteFile(dir / "song.ogg",

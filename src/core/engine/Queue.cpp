@@ -323,10 +323,16 @@ void TQueue::FilePass(const FileCallback& callback, const std::string& block,
         },
         [&](int i, std::string& result) {
             // The operation writes the file itself; whether its bytes changed is not known.
+            // A file that was not there and still is not was left alone, not changed.
             FileOutcome& outcome = outcomes_[i];
+            outcome.bytesAfter = SizeOf(result);
+            if (outcome.bytesBefore < 0 && outcome.bytesAfter < 0 && result == files_[i]) {
+                outcome.status = FileStatus::Skipped;
+                outcome.reason = "not found";
+                return;
+            }
             outcome.status = FileStatus::Changed;
             if (result != files_[i]) outcome.newPath = result;
-            outcome.bytesAfter = SizeOf(result);
             Replace(i, result);
         });
 }

@@ -11,8 +11,8 @@ PreviewResult PreviewOnFile(const Operation& op, const std::string& block, const
                             RunOptions options) {
     PreviewResult result;
     result.outcome.path = path;
-    // A generator writes its files as it goes: it has no dry run, and must not be started.
-    if (op.pass == PassKind::Generator) {
+    // An operation without a dry run must not be started to find out what it would do.
+    if (!op.CanPreview()) {
         result.error = kCannotPreview;
         return result;
     }

@@ -32,11 +32,20 @@ bool IsUnifiedDiff(const std::string& text) {
     return text.rfind("--- ", 0) == 0 && !DiffRowsOf(text).empty();
 }
 
-// A tag field's line of a dry run: FIELD: "old" -> "new".
+// A tag field's line of a dry run: FIELD: "old" -> "new", where a field the file lacks or the
+// edit drops reads (none) or (removed) instead of a quoted value.
 const QRegularExpression& TagFieldLine() {
-    static const QRegularExpression line(
-        QStringLiteral(R"re(^\s*([^:]+): "(.*)" -> "(.*)"\s*$)re"));
+    static const QRegularExpression line(QStringLiteral(
+        R"re(^\s*([^:]+): ("(?:.*)"|\(none\)|\(removed\)) -> ("(?:.*)"|\(none\)|\(removed\))\s*$)re"));
     return line;
+}
+
+// A value of such a line as the table shows it: without its quotes.
+QString Unquoted(const QString& value) {
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) {
+        return value.mid(1, value.size() - 2);
+    }
+    return value;
 }
 
 }  // namespace
@@ -169,7 +178,7 @@ void TFormPreview::ShowTagFields(const std::string& text) {
         const int row = table->rowCount();
         table->insertRow(row);
         for (int column = 0; column < 3; ++column) {
-            table->setItem(row, column, new QTableWidgetItem(m.captured(column + 1)));
+            table->setItem(row, column, new QTableWidgetItem(Unquoted(m.captured(column + 1))));
         }
     }
     if (table->rowCount() == 0) {

@@ -264,6 +264,12 @@ private slots:
             << ""
             << "PreviewFields"
             << "New Band";
+        QTest::newRow("tag fields added and dropped")
+            << audio << file
+            << "/p/a.ogg:\n  ARTIST: (none) -> \"New Band\"\n  GENRE: \"Jazz\" -> (removed)\n"
+            << ""
+            << "PreviewFields"
+            << "(removed)";
         QTest::newRow("picture sizes")
             << images << file << "/p/a.png: 40x30 PNG -> /p/a.png 20x15 PNG"
             << ""
