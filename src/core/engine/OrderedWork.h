@@ -67,7 +67,9 @@ public:
             return result;
         }
         Slot& slot = slots_[Index(position)];
+        awaited_ = position;
         finished_.wait(lock, [&] { return slot.done; });
+        awaited_ = -1;
         Slot taken = std::move(slot);
         slot = Slot{};
         Handed(position);
@@ -87,17 +89,20 @@ private:
 
     bool StopRequested() const { return stopRequested_ && stopRequested_->load(); }
 
-    // Called with the lock held: the window moves on and a waiting worker may claim.
+    // Called with the lock held: the window moves on by one, so one waiting worker may claim.
+    // (Waking only when someone waits keeps the hand-over to a few system calls per file.)
     void Handed(int position) {
         taken_ = position + 1;
-        claimable_.notify_all();
+        if (idleWorkers_ > 0) claimable_.notify_one();
     }
 
     void Work() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            ++idleWorkers_;
             claimable_.wait(lock,
                             [&] { return closed_ || next_ >= count_ || next_ < taken_ + window_; });
+            --idleWorkers_;
             if (closed_ || next_ >= count_ || StopRequested()) return;
             const int position = next_++;
             lock.unlock();
@@ -110,7 +115,7 @@ private:
             slot.done = true;
             lock.lock();
             slots_[Index(position)] = std::move(slot);
-            finished_.notify_all();
+            if (awaited_ == position) finished_.notify_one();
         }
     }
 
@@ -126,6 +131,8 @@ private:
     std::condition_variable finished_;   // a slot was filled
     int next_ = 0;                       // the next position to claim
     int taken_ = 0;                      // positions handed out so far
+    int awaited_ = -1;                   // the position the taker waits for, if any
+    int idleWorkers_ = 0;                // workers waiting for the window to move
     bool closed_ = false;
 };
 
