@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/RunControl.h"
+
 namespace tavrik {
 
 namespace {
@@ -25,8 +27,6 @@ bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value,
     value = arg.substr(eq + 1);
     return true;
 }
-
-constexpr int kMostJobs = 256;
 
 // The number of --jobs, or 0 when it is not a whole number from 1 to kMostJobs.
 int JobsValue(const std::string& text) {

@@ -23,6 +23,9 @@ struct RunOptions {
     const std::atomic<bool>* stopRequested = nullptr;
 };
 
+// The most workers a run may be given.
+inline constexpr int kMostJobs = 256;
+
 enum class FileStatus { Changed, Unchanged, Skipped, Failed };
 
 // The word used for a status in reports ("changed").

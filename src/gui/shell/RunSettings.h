@@ -13,7 +13,6 @@ namespace tavrik {
 inline constexpr const char* kKeepDatesKey = "KEEPDATES";  // "1": keep modification times
 inline constexpr const char* kLineEndsKey = "LINEENDS";    // "KEEP" or "CRLF" (the default)
 inline constexpr const char* kJobsKey = "JOBS";  // workers of a text run; "0": one per core
-inline constexpr int kMostJobs = 256;
 
 // The stored number of workers; 0 (one per core) unless it is a whole number up to kMostJobs.
 inline int JobsFromSetting(const std::string& text) {
