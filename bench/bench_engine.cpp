@@ -2,10 +2,10 @@
 // undo snapshot, and the renaming passes against the bare rename calls they are made of.
 #include <benchmark/benchmark.h>
 
-#include "BenchSupport.h"
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include "BenchSupport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,8 +33,8 @@ void Write(const std::string& path, const std::string& data) {
 // A page of about `size` bytes of markup with CR LF lines, like a real site's.
 std::string MakePage(size_t size, unsigned seed) {
     std::mt19937 rng(seed);
-    static const char* words[] = {"harbor", "seaport", "lighthouse", "ferry", "dock",
-                                  "market", "street", "museum", "garden", "tower"};
+    static const char* words[] = {"harbor", "seaport", "lighthouse", "ferry",  "dock",
+                                  "market", "street",  "museum",     "garden", "tower"};
     std::string page = "<!DOCTYPE html>\r\n<html><head><title>Page</title></head><body>\r\n";
     while (page.size() < size) {
         page += "<p class=\"text\">";
@@ -64,12 +64,17 @@ void BM_QueueAddAndLookup100k(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueAddAndLookup100k)->Unit(benchmark::kMillisecond);
 
-// 2,000 pages of 30 KB through the text pass with a callback that returns its input.
-void TextPass(benchmark::State& state, bool snapshot) {
+// 2,000 pages of 30 KB through the text pass with a callback that returns its input (nothing
+// is written) or one that changes every page, on as many workers as the argument says (0: one
+// per core).
+void TextPass(benchmark::State& state, bool snapshot, bool change = false) {
     Scratch dir;
     std::vector<std::string> pages;
     for (int i = 0; i < 2000; ++i) pages.push_back(MakePage(30000, i));
     TQueue q;
+    RunOptions options;
+    options.jobs = static_cast<int>(state.range(0));
+    q.SetRunOptions(options);
     size_t bytes = 0;
     for (int i = 0; i < 2000; ++i) {
         std::string p = dir.path + "/page" + std::to_string(i) + ".html";
@@ -80,8 +85,15 @@ void TextPass(benchmark::State& state, bool snapshot) {
     TUndo undo(q, dir.path);
     if (snapshot) q.SetSnapshotTaker(&undo);
     auto identity = [](const std::string& text, const std::string&) { return text; };
+    // A different first line every run, so that every run writes every page.
+    int run = 0;
+    auto changing = [&run](const std::string& text, const std::string&) {
+        return "<!-- run " + std::to_string(run) + " -->\r\n" + text;
+    };
+    const TextCallback callback = change ? TextCallback(changing) : TextCallback(identity);
     for (auto _ : state) {
-        q.TextPass(identity, "_DESCRIPTION=Bench\r\n_PROGRESS=Working...\r\n_DONE=Done.");
+        ++run;
+        q.TextPass(callback, "_DESCRIPTION=Bench\r\n_PROGRESS=Working...\r\n_DONE=Done.");
         if (snapshot) {
             state.PauseTiming();
             undo.SetLevels(0);  // the next run starts with no held archive
@@ -92,10 +104,18 @@ void TextPass(benchmark::State& state, bool snapshot) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
-void BM_TextPassIdentity(benchmark::State& state) { TextPass(state, false); }
-void BM_TextPassIdentityWithSnapshot(benchmark::State& state) { TextPass(state, true); }
-BENCHMARK(BM_TextPassIdentity)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TextPassIdentityWithSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_TextPassIdentity(benchmark::State& state) {
+    TextPass(state, false);
+}
+void BM_TextPassIdentityWithSnapshot(benchmark::State& state) {
+    TextPass(state, true);
+}
+void BM_TextPassChanging(benchmark::State& state) {
+    TextPass(state, false, true);
+}
+BENCHMARK(BM_TextPassIdentity)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextPassChanging)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextPassIdentityWithSnapshot)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The snapshot alone at each zlib level, on the same pages.
 void BM_SnapshotLevel(benchmark::State& state) {

@@ -69,7 +69,7 @@ _tavrik_batch() {
             expect=\"\"
         elif [[ -z \$operation ]]; then
             case \$w in
-                --undo-archive|--report|--mask) expect=value ;;
+                --undo-archive|--report|--mask|--jobs) expect=value ;;
                 -*) ;;
                 *) operation=\$w ;;
             esac
@@ -83,7 +83,7 @@ _tavrik_batch() {
         mapfile -t candidates < <(compgen -f -- \"\$token\")
     elif [[ -z \$operation ]]; then
         if [[ \$token == -* ]]; then
-            mapfile -t candidates < <(compgen -W \"--undo-archive --quiet --list --version --help --dry-run --keep-going --report --keep-dates --line-ends=crlf --line-ends=keep --recursive --mask\" -- \"\$token\")
+            mapfile -t candidates < <(compgen -W \"--undo-archive --quiet --list --version --help --dry-run --keep-going --report --keep-dates --line-ends=crlf --line-ends=keep --recursive --mask --jobs\" -- \"\$token\")
         else
             mapfile -t candidates < <(compgen -W \"${all_names} help undo\" -- \"\$token\")
         fi

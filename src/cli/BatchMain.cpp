@@ -418,6 +418,7 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     options.keepGoing = r.keepGoing;
     options.keepDates = r.keepDates;
     options.lineEnds = r.keepLineEnds ? LineEnds::Keep : LineEnds::CrLf;
+    options.jobs = r.jobs;
     options.stopRequested = &stop.Requested();
     queue.SetRunOptions(options);
     const std::string started = IsoTimeNow();

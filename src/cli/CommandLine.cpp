@@ -1,5 +1,9 @@
 #include "CommandLine.h"
 
+#include <charconv>
+
+#include "engine/RunControl.h"
+
 namespace tavrik {
 
 namespace {
@@ -22,6 +26,15 @@ bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value,
     key = arg.substr(0, keyEnd);
     value = arg.substr(eq + 1);
     return true;
+}
+
+// The number of --jobs, or 0 when it is not a whole number from 1 to kMostJobs.
+int JobsValue(const std::string& text) {
+    int jobs = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, jobs);
+    if (error != std::errc() || stop != end || jobs < 1 || jobs > kMostJobs) return 0;
+    return jobs;
 }
 
 enum class RunOption { None, Taken, Invalid };
@@ -50,6 +63,11 @@ RunOption TakeRunOption(const std::vector<std::string>& args, size_t& i, BatchRe
     } else if (a == "--report" || a == "--mask") {
         if (i + 1 >= args.size()) return invalid(a + " needs a value");
         (a == "--report" ? r.reportFile : r.mask) = args[++i];
+    } else if (a == "--jobs" || a.rfind("--jobs=", 0) == 0) {
+        if (a == "--jobs" && i + 1 >= args.size()) return invalid("--jobs needs a number");
+        const std::string value = a == "--jobs" ? args[++i] : a.substr(7);
+        r.jobs = JobsValue(value);
+        if (r.jobs == 0) return invalid("--jobs takes a number from 1 to 256, not '" + value + "'");
     } else if (a.rfind("--report=", 0) == 0) {
         r.reportFile = a.substr(9);
     } else if (a.rfind("--mask=", 0) == 0) {
@@ -83,6 +101,8 @@ std::string BatchUsage() {
            "  --recursive          walk folders given as FILE (hidden entries and folder links\n"
            "                       skipped)\n"
            "  --mask MASK          with --recursive: only files whose name matches (default *)\n"
+           "  --jobs N             files worked on at once (1 to 256; default: one per core);\n"
+           "                       results are still put in place and reported in order\n"
            "SIGINT or SIGTERM finishes the current file and stops (exit 130 / 143).\n";
 }
 

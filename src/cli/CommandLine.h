@@ -11,7 +11,7 @@ struct BatchRequest {
     std::string operation;    // Run, Help
     std::string undoArchive;  // --undo-archive FILE (Run), the archive to restore (Undo)
     bool quiet = false;
-    bool force = false;        // undo --force: restore files changed since the run too
+    bool force = false;         // undo --force: restore files changed since the run too
     bool dryRun = false;        // --dry-run
     bool keepGoing = false;     // --keep-going
     bool keepDates = false;     // --keep-dates
@@ -19,6 +19,7 @@ struct BatchRequest {
     bool recursive = false;     // --recursive: folders given as files are walked
     std::string mask = "*";     // --mask MASK: the files a walked folder contributes
     std::string reportFile;     // --report FILE
+    int jobs = 0;               // --jobs N: workers of a text pass; 0: one per core
     std::vector<std::pair<std::string, std::string>> values;      // KEY=VALUE, in order
     std::vector<std::pair<std::string, std::string>> valueFiles;  // KEY@=PATH, in order
     std::vector<std::string> files;

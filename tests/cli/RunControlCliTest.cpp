@@ -163,6 +163,8 @@ TEST(RunControlCliTest, LineEndsDatesAndTheirUsageErrors) {
         {"--line-ends=crlf", "bye\r\nkeep\r\n", false},
         {"--line-ends=keep", "bye\nkeep", false},
         {"--line-ends=keep --keep-dates", "bye\nkeep", true},
+        {"--jobs 3 --line-ends=keep --keep-dates", "bye\nkeep", true},
+        {"--jobs=1", "bye\r\nkeep\r\n", false},
     };
     for (const Case& c : cases) {
         WriteFile(dir / "p.htm", "hello\nkeep");
@@ -180,6 +182,9 @@ TEST(RunControlCliTest, LineEndsDatesAndTheirUsageErrors) {
     const std::pair<const char*, const char*> bad[] = {
         {"--line-ends=lf", "--line-ends takes crlf or keep"},
         {"--mask '*.htm'", "--mask applies to --recursive only"},
+        {"--jobs 0", "--jobs takes a number from 1 to 256, not '0'"},
+        {"--jobs=257", "--jobs takes a number from 1 to 256, not '257'"},
+        {"--jobs 2x", "--jobs takes a number from 1 to 256, not '2x'"},
     };
     for (const auto& [options, message] : bad) {
         std::string out;

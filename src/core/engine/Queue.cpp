@@ -4,16 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
 
 #include "base/Errors.h"
-#include "base/KeptLineEnds.h"
 #include "base/TextLines.h"
-#include "base/UnifiedDiff.h"
+#include "engine/OrderedWork.h"
 #include "engine/ParamBlock.h"
+#include "engine/PreparedText.h"
 #include "engine/StatusText.h"
 #include "files/Renaming.h"
-#include "platform/FdIo.h"
 #include "platform/FileMask.h"
 #include "platform/SafeFile.h"
 
@@ -39,27 +40,6 @@ void RunGuarded(Body&& body, OnError&& onError) {
 std::int64_t SizeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
-}
-
-// Gives the rewritten file back the modification time it had when it was read.
-void RestoreModified(const std::string& path, const FileStamp& stamp) {
-    const timespec times[2] = {{0, UTIME_OMIT}, stamp.modified};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
-        Fail("Could not keep the date of %s.", {path});
-    }
-}
-
-// The refusals of a rewrite that a dry run can tell without writing: a file without write
-// permission (read-only for root too, as the writer has it) or a folder that takes no new file.
-void CheckRewritable(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return;
-    const bool root = ::geteuid() == 0;
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    if ((st.st_mode & 0222) == 0 ||
-        (!root && (::access(path.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0))) {
-        Fail("Cannot create file %s: %s; the file is unchanged", {path, SystemReason(EACCES)});
-    }
 }
 
 }  // namespace
@@ -235,56 +215,38 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     style.progress = ParamValue(block, "_PROGRESS");
     style.done = ParamValue(block, "_DONE");
     style.description = ParamValue(block, "_DESCRIPTION");
-    std::string callBlock, raw, converted;
-    FileStamp stamp;  // what was read, so the write can tell whether the file changed meanwhile
-    const ComputeStep compute = [&](int i) -> std::optional<std::string> {
-        const std::string& path = files_[i];
-        callBlock.assign(block);
-        callBlock += kCrLf;
-        callBlock += "_FILENAME=";
-        callBlock += path;
-        // A file that is gone is skipped; one that is there is read in one go.
-        if (!ReadRegularFile(path, raw, &stamp)) {
-            outcomes_[i].status = FileStatus::Skipped;
-            outcomes_[i].reason = "not found";
-            return std::nullopt;
-        }
-        outcomes_[i].bytesBefore = static_cast<std::int64_t>(raw.size());
-        // Text with NUL bytes is not single-byte text (UTF-16, binary): leave it.
-        if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
-            outcomes_[i].status = FileStatus::Skipped;
-            outcomes_[i].reason = "contains NUL bytes";
-            if (observer_) observer_->FileSkipped(path, "contains NUL bytes");
-            return std::nullopt;
-        }
-        // `raw` stays as read: the commit compares with it and takes its line ends from it.
-        if (IsCrLfLines(raw)) return callback(raw, callBlock);
-        converted = ToCrLfLines(raw);
-        return callback(converted, callBlock);
+    const auto prepare = [&](int i) {
+        return PrepareTextFile(files_[i], callback, block, options_);
     };
-    const CommitStep commit = [&](int i, std::string& result) {
-        std::string written;
-        if (options_.lineEnds == LineEnds::Keep) {
-            written = WithKeptLineEnds(raw, result);
-        } else if (IsCrLfLines(result)) {
-            written = std::move(result);
-        } else {
-            written = ToCrLfLines(result);
+    // Workers read, transform and stage the files ahead; this thread commits them in queue
+    // order. They start with the first file, after the snapshot, and whatever they prepared
+    // beyond a failure or a stop is dropped when the pass returns.
+    std::unique_ptr<OrderedWork<PreparedText>> work;
+    const int jobs = options_.jobs > 0 ? options_.jobs : DefaultJobs();
+    PreparedText pending;
+    // The files this pass replaced: another queued name of one of them (a link) was perhaps
+    // read before, and is prepared again from what is there now, as one file at a time would.
+    std::set<std::pair<dev_t, ino_t>> replaced;
+    const ComputeStep compute = [&](int i) -> std::optional<std::string> {
+        if (!work) {
+            work = std::make_unique<OrderedWork<PreparedText>>(Count(), jobs, prepare,
+                                                               options_.stopRequested);
         }
-        FileOutcome& outcome = outcomes_[i];
-        outcome.bytesAfter = static_cast<std::int64_t>(written.size());
-        // Bytes that are already there are not written again: the file keeps its time and inode.
-        if (written == raw) return;
-        outcome.status = FileStatus::Changed;
-        if (options_.dryRun) {
-            CheckRewritable(files_[i]);
-            outcome.preview = UnifiedDiff(files_[i], raw, written);
-            if (outcome.preview.empty())
-                outcome.preview = files_[i] + ": only the line ends change\n";
-            return;
+        pending = work->Take(i);
+        if (!replaced.empty() && !pending.failure &&
+            replaced.count({pending.stamp.device, pending.stamp.inode}) != 0) {
+            pending = prepare(i);
         }
-        WriteFileSafely(files_[i], written, &stamp);
-        if (options_.keepDates) RestoreModified(files_[i], stamp);
+        outcomes_[i] = std::move(pending.outcome);
+        if (pending.failure) std::rethrow_exception(pending.failure);
+        if (pending.containsNul && observer_)
+            observer_->FileSkipped(files_[i], "contains NUL bytes");
+        if (!pending.staged) return std::nullopt;
+        return std::string();
+    };
+    const CommitStep commit = [&](int, std::string&) {
+        replaced.insert({pending.stamp.device, pending.stamp.inode});
+        CommitPreparedText(pending, options_.keepDates);
     };
     RunPass(style, compute, commit);
 }

@@ -16,9 +16,15 @@ struct RunOptions {
     bool keepGoing = false;  // a failing file is reported and the pass goes on with the next
     bool keepDates = false;  // a rewritten file keeps its modification time
     LineEnds lineEnds = LineEnds::CrLf;
+    // Workers that compute the text pass's results; 0: one per core. Whatever the number,
+    // results are committed, and reported, in queue order.
+    int jobs = 0;
     // Polled before every file; when it turns true the pass stops before the next file.
     const std::atomic<bool>* stopRequested = nullptr;
 };
+
+// The most workers a run may be given.
+inline constexpr int kMostJobs = 256;
 
 enum class FileStatus { Changed, Unchanged, Skipped, Failed };
 

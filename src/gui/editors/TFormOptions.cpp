@@ -1,7 +1,7 @@
 #include "editors/TFormOptions.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,8 +21,8 @@
 #include "base/Errors.h"
 #include "common/DialogButtonRow.h"
 #include "common/DialogFocus.h"
-#include "shell/RunSettings.h"
 #include "engine/Undo.h"
+#include "shell/RunSettings.h"
 #include "shell/Settings.h"
 
 namespace tavrik {
@@ -123,8 +124,7 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
     browserRow(2, QStringLiteral("Browser &2:"), editBrowser2_, buttonBrowse2_);
     // How runs treat the files they rewrite (both off by default, as the program always did).
     checkKeepDates_ = new QCheckBox(QStringLiteral("Keep file &dates"), general);
-    checkKeepDates_->setToolTip(
-        QStringLiteral("Rewritten files keep their modification time"));
+    checkKeepDates_->setToolTip(QStringLiteral("Rewritten files keep their modification time"));
     form->addWidget(checkKeepDates_, 3, 0, 1, 3);
     auto* lineEndsLabel = new QLabel(QStringLiteral("&Line ends of rewritten pages:"), general);
     comboLineEnds_ = new QComboBox(general);
@@ -132,7 +132,17 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
     lineEndsLabel->setBuddy(comboLineEnds_);
     form->addWidget(lineEndsLabel, 4, 0);
     form->addWidget(comboLineEnds_, 4, 1);
-    form->setRowStretch(5, 1);
+    // How many pages a text run works on at once; they are still put in place in order.
+    auto* jobsLabel = new QLabel(QStringLiteral("Parallel &jobs:"), general);
+    spinJobs_ = new QSpinBox(general);
+    spinJobs_->setRange(0, kMostJobs);
+    spinJobs_->setSpecialValueText(QStringLiteral("One per core"));
+    spinJobs_->setToolTip(
+        QStringLiteral("Pages worked on at once; they are still saved in the order of the list"));
+    jobsLabel->setBuddy(spinJobs_);
+    form->addWidget(jobsLabel, 5, 0);
+    form->addWidget(spinJobs_, 5, 1, Qt::AlignLeft);
+    form->setRowStretch(6, 1);
     form->setColumnStretch(1, 1);
     pageControl_->addTab(general, QStringLiteral("General"));
 
@@ -225,6 +235,7 @@ void TFormOptions::showEvent(QShowEvent* event) {
     editBrowser2_->setText(QString::fromStdString(ReadSetting("OPTIONS", "BROWSER2")));
     checkKeepDates_->setChecked(ReadSettingFlag("OPTIONS", kKeepDatesKey));
     comboLineEnds_->setCurrentIndex(ReadSetting("OPTIONS", kLineEndsKey) == "KEEP" ? 1 : 0);
+    spinJobs_->setValue(JobsFromSetting(ReadSetting("OPTIONS", kJobsKey)));
     FocusFirstInput(this);
     QDialog::showEvent(event);
 }
@@ -253,7 +264,9 @@ void TFormOptions::Ok() {
         WriteSetting("OPTIONS", "BROWSER1", editBrowser1_->text().toStdString());
         WriteSetting("OPTIONS", "BROWSER2", editBrowser2_->text().toStdString());
         WriteSettingFlag("OPTIONS", kKeepDatesKey, checkKeepDates_->isChecked());
-        WriteSetting("OPTIONS", kLineEndsKey, comboLineEnds_->currentIndex() == 1 ? "KEEP" : "CRLF");
+        WriteSetting("OPTIONS", kLineEndsKey,
+                     comboLineEnds_->currentIndex() == 1 ? "KEEP" : "CRLF");
+        WriteSetting("OPTIONS", kJobsKey, std::to_string(spinJobs_->value()));
     } catch (const std::exception& e) {
         context_.prompt->ShowError(this, QString::fromStdString(e.what()));
         return;

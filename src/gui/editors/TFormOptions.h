@@ -13,6 +13,7 @@ class QToolButton;
 
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 
 namespace tavrik {
 
@@ -33,6 +34,7 @@ public:
     QPushButton* ButtonBrowse2() const { return buttonBrowse2_; }
     QCheckBox* CheckKeepDates() const { return checkKeepDates_; }
     QComboBox* ComboLineEnds() const { return comboLineEnds_; }
+    QSpinBox* SpinJobs() const { return spinJobs_; }
     QLineEdit* EditHtmlTag() const { return editHtmlTag_; }
     QListWidget* ListHtmlTags() const { return listHtmlTags_; }
     QPushButton* ButtonAddHtmlTag() const { return buttonAddHtmlTag_; }
@@ -79,6 +81,7 @@ private:
     QPushButton* buttonBrowse2_ = nullptr;
     QCheckBox* checkKeepDates_ = nullptr;
     QComboBox* comboLineEnds_ = nullptr;
+    QSpinBox* spinJobs_ = nullptr;
     QLineEdit* editHtmlTag_ = nullptr;
     QListWidget* listHtmlTags_ = nullptr;
     QPushButton* buttonAddHtmlTag_ = nullptr;

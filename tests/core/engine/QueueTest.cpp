@@ -68,6 +68,9 @@ TEST(TextPassTest, CallsInQueueOrderWithFileNameAndCountsBeforeEachFile) {
     TQueue q;
     RecordingObserver obs;
     q.SetObserver(&obs);
+    RunOptions oneWorker;  // the callback runs on this thread, file by file
+    oneWorker.jobs = 1;
+    q.SetRunOptions(oneWorker);
     for (const char* n : {"b.htm", "a.htm", "c.htm"}) {
         WriteFile(dir / n, n);
         q.Add(dir / n);

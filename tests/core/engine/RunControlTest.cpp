@@ -185,6 +185,7 @@ TEST(RunControlTest, KeepGoingAndStopLeaveEveryFileAccountedFor) {
     RunOptions options;
     options.keepGoing = true;
     options.stopRequested = &stop;
+    options.jobs = 1;  // files are worked on one at a time, so file 4 is not started
     queue.SetRunOptions(options);
     // File 2 fails; the stop comes while file 3 is worked on, so file 4 is never reached.
     queue.TextPass(

@@ -2,6 +2,8 @@
 // operations, undo, options and help. Runs on the offscreen platform with a fake prompt.
 #include <Qsci/qsciscintilla.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,12 +16,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <atomic>
 
 #include <memory>
 
@@ -40,6 +44,7 @@
 #include "platform/ProgramFolder.h"
 #include "run/TFormRunReport.h"
 #include "shell/OperationDialogs.h"
+#include "shell/RunSettings.h"
 #include "shell/Settings.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
@@ -383,13 +388,14 @@ private slots:
     }
 
     void optionsKeepDatesAndLineEndsOfRewrittenPages() {
-        // A table: the two settings as chosen in Options -> what a rewritten LF page looks like.
+        // A table: the settings as chosen in Options -> what a rewritten LF page looks like.
         struct Case {
             bool keepDates;
             int lineEnds;  // 0 CR LF, 1 keep
+            int jobs;      // 0 one per core
             const char* expected;
         };
-        const Case cases[] = {{false, 0, "a\r\nb!\r\n"}, {true, 1, "a\nb!\n"}};
+        const Case cases[] = {{false, 0, 3, "a\r\nb!\r\n"}, {true, 1, 0, "a\nb!\n"}};
         QVERIFY(window_->RequestMode(Generic));
         for (const Case& c : cases) {
             const std::string path = FilePath("x", "page.txt");
@@ -400,7 +406,9 @@ private slots:
             options->show();
             options->CheckKeepDates()->setChecked(c.keepDates);
             options->ComboLineEnds()->setCurrentIndex(c.lineEnds);
+            options->SpinJobs()->setValue(c.jobs);
             options->Ok();
+            QCOMPARE(tavrik::RunOptionsFromSettings(nullptr).jobs, c.jobs);
             Open("x");
             Tick("page.txt");
             tavrik::Operation op;
@@ -417,6 +425,13 @@ private slots:
             QCOMPARE(::stat(path.c_str(), &st), 0);
             QCOMPARE(st.st_mtim.tv_sec == 1000000000, c.keepDates);
             window_->UncheckEverywhere();
+        }
+        // A number of jobs edited by hand into the file counts only when it is one the dialog
+        // offers.
+        const std::pair<const char*, int> stored[] = {{"2", 2}, {"257", 0}, {"-1", 0}, {"2x", 0}};
+        for (const auto& [text, jobs] : stored) {
+            tavrik::WriteSetting("OPTIONS", tavrik::kJobsKey, text);
+            QCOMPARE(tavrik::RunOptionsFromSettings(nullptr).jobs, jobs);
         }
     }
 
@@ -542,44 +557,48 @@ private slots:
     }
 
     void cancelStopsAfterTheCurrentFileAndUndoRestoresIt() {
-        // The Cancel button, and Escape, the one key taken while input is held off.
+        // The Cancel button, and Escape, the one key taken while input is held off. A button is
+        // clicked on the GUI thread only, so that run has one worker; an event may be posted
+        // from any thread, so the Escape run has two, and still stops after the first file.
         for (const bool byEscape : {false, true}) {
+            tavrik::WriteSetting("OPTIONS", tavrik::kJobsKey, byEscape ? "2" : "1");
             for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), "old");
             QVERIFY(window_->RequestMode(Generic));
             Open("x");
             window_->CheckAll();
             QVERIFY(window_->CancelButton()->isHidden());
             bool shownDuringRun = false;
-            int calls = 0;
+            std::atomic<int> calls{0};
             tavrik::Operation op;
             op.pass = tavrik::PassKind::Text;
             op.description = "Renew";
-            op.textCallback = [&](const std::string&, const std::string&) -> std::string {
-                shownDuringRun = !window_->CancelButton()->isHidden();
-                if (++calls > 1) return "new";
+            op.textCallback = [&](const std::string&, const std::string& block) -> std::string {
+                ++calls;
+                if (!tavrik::ParamValue(block, "_FILENAME").ends_with("/a.txt")) return "new";
                 if (byEscape) {
                     QCoreApplication::postEvent(
                         window_->FileList(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
                 } else {
+                    shownDuringRun = !window_->CancelButton()->isHidden();
                     window_->CancelButton()->click();
                 }
                 return "new";
             };
             window_->RunPass(op, tavrik::BuildBlock(op, ""));
-            QVERIFY(shownDuringRun);
+            QVERIFY(shownDuringRun || byEscape);
             QVERIFY(window_->CancelButton()->isHidden());
-            QCOMPARE(calls, 1);
+            if (!byEscape) QCOMPARE(calls.load(), 1);
             QCOMPARE(window_->StatusText(), QStringLiteral("Cancelled after 1 of 3 files."));
-            int renewed = 0;
-            for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
-                renewed += ReadFile(FilePath("x", n)) == "new\r\n" ? 1 : 0;
+            QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("new\r\n"));
+            for (const char* n : {"b.txt", "c.txt"}) {
+                QCOMPARE(ReadFile(FilePath("x", n)), std::string("old"));
             }
-            QCOMPARE(renewed, 1);
             window_->UndoLastRun();
             for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
                 QCOMPARE(ReadFile(FilePath("x", n)), std::string("old"));
             }
         }
+        tavrik::WriteSetting("OPTIONS", tavrik::kJobsKey, "0");
     }
 
     // A run that skips or fails files opens the run report: every file with its status and

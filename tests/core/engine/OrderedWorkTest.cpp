@@ -1,0 +1,73 @@
+#include "engine/OrderedWork.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+
+namespace tavrik {
+namespace {
+
+// Results come in position order whatever the number of workers; a failing position gives its
+// exception in its turn and the positions after it still come; no worker runs further ahead of
+// the taker than the window allows, so memory stays bounded.
+TEST(OrderedWorkTest, HandsOutInOrderWithinTheWindow) {
+    constexpr int kCount = 200;
+    for (const int jobs : {1, 2, 5}) {
+        std::atomic<int> taken{0};
+        std::atomic<int> furthest{0};  // how far past the taker a compute began
+        OrderedWork<std::string> work(kCount, jobs, [&](int position) {
+            const int ahead = position - taken.load();
+            for (int seen = furthest.load(); ahead > seen;) {
+                furthest.compare_exchange_weak(seen, ahead);
+            }
+            if (position % 7 == 3) throw std::runtime_error("bad " + std::to_string(position));
+            return std::to_string(position);
+        });
+        for (int i = 0; i < kCount; ++i) {
+            if (i % 7 == 3) {
+                EXPECT_THROW(
+                    {
+                        try {
+                            work.Take(i);
+                        } catch (const std::runtime_error& e) {
+                            EXPECT_EQ(std::string(e.what()), "bad " + std::to_string(i));
+                            throw;
+                        }
+                    },
+                    std::runtime_error);
+            } else {
+                EXPECT_EQ(work.Take(i), std::to_string(i)) << jobs;
+            }
+            taken = i + 1;
+        }
+        // The taker's count moves just after the window does: one more than the window at most.
+        EXPECT_LE(furthest.load(), OrderedWork<std::string>::kAheadPerJob * jobs) << jobs;
+    }
+}
+
+// Dropped early (a failure, a stop), the work ends without waiting for the positions not
+// started and without taking them.
+TEST(OrderedWorkTest, StopsClaimingOnRequestAndWhenDropped) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> computed{0};
+    {
+        OrderedWork<int> work(
+            10000, 3,
+            [&](int position) {
+                computed.fetch_add(1);
+                return position;
+            },
+            &stop);
+        EXPECT_EQ(work.Take(0), 0);
+        stop = true;
+        // Taken after the request, a position is still given (computed here when no worker
+        // claimed it).
+        EXPECT_EQ(work.Take(1), 1);
+    }
+    EXPECT_LT(computed.load(), 100);
+}
+
+}  // namespace
+}  // namespace tavrik
