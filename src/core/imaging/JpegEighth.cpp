@@ -16,6 +16,8 @@ constexpr int kLookBits = 12;
 // block notices: 64 codes of at most 31 bits each, for every block of the largest MCU, and a
 // refill's word.
 constexpr size_t kPadding = 64 * 4 * 10 + 16;
+// Larger unstuffed scans are given back after the picture.
+constexpr size_t kBufferKept = size_t{32} << 20;
 
 uint16_t Be16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
@@ -416,11 +418,17 @@ bool DecodeFrame(const uint8_t* p, const uint8_t* end, Frame& f) {
                 }
                 const uint8_t* spectral = body + 1 + 2 * count;
                 if (spectral[0] != 0 || spectral[1] != 63 || spectral[2] != 0) return false;
-                std::vector<uint8_t> data;
-                std::vector<size_t> segments;
-                if (Unstuff(bodyEnd, end, data, segments) == nullptr) return false;
-                data.resize(data.size() + kPadding, 0);
-                return DecodeScan(f, order, data, segments);
+                // Kept by the thread for its next picture (thumbnails come in batches), up to
+                // a size worth keeping.
+                thread_local std::vector<uint8_t> data;
+                thread_local std::vector<size_t> segments;
+                bool decoded = Unstuff(bodyEnd, end, data, segments) != nullptr;
+                if (decoded) {
+                    data.resize(data.size() + kPadding, 0);
+                    decoded = DecodeScan(f, order, data, segments);
+                }
+                if (data.capacity() > kBufferKept) std::vector<uint8_t>().swap(data);
+                return decoded;
             }
             default:
                 // Other frame kinds (progressive, lossless, arithmetic, hierarchical): not ours.

@@ -10,6 +10,11 @@
 
 namespace tavrik {
 
+namespace {
+// Larger read buffers are given back after the thumbnail.
+constexpr size_t kThumbnailBufferKept = size_t{32} << 20;
+}  // namespace
+
 PixelSize FitInBox(PixelSize size, PixelSize box) {
     if (size.width <= box.width && size.height <= box.height) return size;
     const double scale = std::min(static_cast<double>(box.width) / size.width,
@@ -20,7 +25,15 @@ PixelSize FitInBox(PixelSize size, PixelSize box) {
 
 Image LoadThumbnail(const std::string& path, int maxWidth, int maxHeight) {
     const PixelSize box{std::max(1, maxWidth), std::max(1, maxHeight)};
-    const std::string bytes = ReadFileBytes(path);
+    // The thumbnail workers read one photo after another: each keeps its buffer for the next,
+    // rather than fault in a fresh one for every file (up to a size worth keeping).
+    thread_local std::string bytes;
+    if (!ReadRegularFile(path, bytes)) bytes = ReadFileBytes(path);  // throws the reason
+    struct Release {
+        ~Release() {
+            if (bytes.capacity() > kThumbnailBufferKept) std::string().swap(bytes);
+        }
+    } release;
     // A photo at least twice the thumbnail's size at one eighth: its blocks' DC terms alone are
     // picture enough, subsampled colour included.
     std::optional<Image> eighth;
