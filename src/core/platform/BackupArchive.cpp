@@ -59,13 +59,7 @@ std::string EntryHeader(const std::string& relative, const struct stat& st, uint
                         bool compressed, uint64_t stored, uint32_t crc) {
     std::string header;
     header.reserve(relative.size() + 64);
-    header += 'F';
-    PutU32(header, static_cast<uint32_t>(relative.size()));
-    header += relative;
-    PutU64(header, static_cast<uint64_t>(st.st_mtim.tv_sec));
-    PutU64(header, static_cast<uint64_t>(st.st_mtim.tv_nsec));
-    PutU32(header, static_cast<uint32_t>(st.st_mode & 07777));
-    PutU64(header, size);
+    PutFileHead(header, 'F', relative, st, size);
     header += static_cast<char>(compressed ? 1 : 0);
     PutU64(header, stored);
     PutU32(header, crc);

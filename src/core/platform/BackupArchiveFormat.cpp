@@ -21,6 +21,16 @@ void PutU32(std::string& s, uint32_t v) {
 void PutU64(std::string& s, uint64_t v) {
     for (int i = 0; i < 8; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
 }
+void PutFileHead(std::string& s, char tag, const std::string& relative, const struct stat& st,
+                 uint64_t size) {
+    s += tag;
+    PutU32(s, static_cast<uint32_t>(relative.size()));
+    s += relative;
+    PutU64(s, static_cast<uint64_t>(st.st_mtim.tv_sec));
+    PutU64(s, static_cast<uint64_t>(st.st_mtim.tv_nsec));
+    PutU32(s, static_cast<uint32_t>(st.st_mode & 07777));
+    PutU64(s, size);
+}
 uint32_t GetU32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }

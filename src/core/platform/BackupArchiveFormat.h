@@ -35,6 +35,8 @@
 // does not hold, cut short or not, is a damaged archive (renames are not compared before undo,
 // so nothing else would catch it).
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,6 +62,10 @@ void PutU64(std::string& s, uint64_t v);
 uint32_t GetU32(const unsigned char* p);
 uint64_t GetU64(const unsigned char* p);
 uint32_t Crc(const void* data, std::size_t n, uint32_t crc = 0);
+// The head every file record starts with: its tag, the path (relative to the base folder), the
+// file's modification time and mode as `st` gives them, and its size.
+void PutFileHead(std::string& s, char tag, const std::string& relative, const struct stat& st,
+                 uint64_t size);
 
 // Receives each file's content while the archive is read.
 class IEntrySink {

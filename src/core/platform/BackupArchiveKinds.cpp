@@ -35,13 +35,8 @@ std::string TailRecord(const std::string& path, const std::string& relative, uin
         static_cast<ssize_t>(length)) {
         throw BackupError(kCannotReadFile, path);
     }
-    std::string record = "T";
-    PutU32(record, static_cast<uint32_t>(relative.size()));
-    record += relative;
-    PutU64(record, static_cast<uint64_t>(st.st_mtim.tv_sec));
-    PutU64(record, static_cast<uint64_t>(st.st_mtim.tv_nsec));
-    PutU32(record, static_cast<uint32_t>(st.st_mode & 07777));
-    PutU64(record, size);
+    std::string record;
+    PutFileHead(record, 'T', relative, st, size);
     PutU32(record, length);
     record += tail;
     PutU32(record, Crc(record.data(), record.size()));
