@@ -306,11 +306,13 @@ TEST(DryRunCliTest, AFileThatIsGoneIsSkippedByTheRunAsByTheDryRun) {
     WriteFile(dir / "plain.mp3", Audio(600));
     for (const char* dry : {"--dry-run ", ""}) {
         const CliRun run =
-            BatchIn(dir, std::string(dry) + "--report r.json edit-id3-tags GENRE_VALUE=Pop plain.mp3 gone.mp3");
+            BatchIn(dir, std::string(dry) +
+                             "--report r.json edit-id3-tags GENRE_VALUE=Pop plain.mp3 gone.mp3");
         EXPECT_EQ(run.status, 0) << dry << run.output;
         const std::string report = Normalised(test::ReadFile(dir / "r.json"), dir.Path());
-        EXPECT_NE(report.find("\"DIR/gone.mp3\", \"status\": \"skipped\", \"reason\": \"not found\""),
-                  std::string::npos)
+        EXPECT_NE(
+            report.find("\"DIR/gone.mp3\", \"status\": \"skipped\", \"reason\": \"not found\""),
+            std::string::npos)
             << dry << report;
         EXPECT_NE(report.find("\"DIR/plain.mp3\", \"status\": \"changed\""), std::string::npos)
             << dry << report;
