@@ -415,6 +415,7 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     const StopSignals stop;
     RunOptions options;
     options.dryRun = r.dryRun;
+    options.keepPreviews = false;  // printed as each file finishes
     options.keepGoing = r.keepGoing;
     options.keepDates = r.keepDates;
     options.lineEnds = r.keepLineEnds ? LineEnds::Keep : LineEnds::CrLf;

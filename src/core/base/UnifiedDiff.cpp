@@ -1,7 +1,8 @@
 #include "base/UnifiedDiff.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "base/TextLines.h"
@@ -19,6 +20,7 @@ enum class Edit : char { Same, Remove, Add };
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    lines.reserve(text.size() / 32 + 1);
     ForEachLine(text, [&](std::string_view line) {
         lines.push_back(line);
         return true;
@@ -77,26 +79,43 @@ using Lines = std::vector<std::string_view>;
 // whose order agrees on both sides (patience sorting): the anchors a large diff splits at.
 std::vector<std::pair<int, int>> UniqueAnchors(const Lines& a, int a0, int a1, const Lines& b,
                                                int b0, int b1) {
-    struct Seen {
-        int inA = 0, inB = 0, atA = -1, atB = -1;
+    // Every line of both ranges by its hash; equal lines end up side by side once sorted.
+    struct Entry {
+        size_t hash;
+        int side;  // 0: a, 1: b
+        int index;
     };
-    std::unordered_map<std::string_view, Seen> seen;
-    for (int i = a0; i < a1; ++i) {
-        Seen& s = seen[a[i]];
-        ++s.inA;
-        s.atA = i;
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(a1 - a0 + b1 - b0));
+    const std::hash<std::string_view> hash;
+    for (int i = a0; i < a1; ++i) entries.push_back({hash(a[i]), 0, i});
+    for (int j = b0; j < b1; ++j) entries.push_back({hash(b[j]), 1, j});
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+        return x.hash != y.hash   ? x.hash < y.hash
+               : x.side != y.side ? x.side < y.side
+                                  : x.index < y.index;
+    });
+    auto text = [&](const Entry& e) { return e.side == 0 ? a[e.index] : b[e.index]; };
+    std::vector<std::pair<int, int>> pairs;
+    for (size_t g = 0; g < entries.size();) {
+        size_t end = g + 1;
+        while (end < entries.size() && entries[end].hash == entries[g].hash) ++end;
+        // Within one hash, each distinct line on its own (a collision is not a match).
+        for (size_t first = g; first < end; ++first) {
+            if (entries[first].side < 0) continue;
+            const std::string_view line = text(entries[first]);
+            int inA = 0, inB = 0, atA = -1, atB = -1;
+            for (size_t e = first; e < end; ++e) {
+                if (entries[e].side < 0 || text(entries[e]) != line) continue;
+                (entries[e].side == 0 ? inA : inB) += 1;
+                (entries[e].side == 0 ? atA : atB) = entries[e].index;
+                if (e != first) entries[e].side = -1;  // counted
+            }
+            if (inA == 1 && inB == 1) pairs.emplace_back(atA, atB);
+        }
+        g = end;
     }
-    for (int j = b0; j < b1; ++j) {
-        auto it = seen.find(b[j]);
-        if (it == seen.end()) continue;
-        ++it->second.inB;
-        it->second.atB = j;
-    }
-    std::vector<std::pair<int, int>> pairs;  // in order of a
-    for (int i = a0; i < a1; ++i) {
-        const Seen& s = seen[a[i]];
-        if (s.inA == 1 && s.inB == 1) pairs.emplace_back(i, s.atB);
-    }
+    std::sort(pairs.begin(), pairs.end());  // in order of a
     // Longest increasing run of b positions.
     std::vector<int> tops, back(pairs.size(), -1), topIndex;
     for (int p = 0; p < static_cast<int>(pairs.size()); ++p) {

@@ -159,6 +159,7 @@ void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const C
                 if (observer_ && outcome.status != FileStatus::Failed) {
                     observer_->FileFinished(i, outcome);
                 }
+                if (!options_.keepPreviews) std::string().swap(outcome.preview);
                 if (style.statusAt == StatusAt::AfterCommit) showCounter(i);
                 if (!observer_) continue;
                 if (style.eventsBeforeProgress) observer_->ProcessEvents();

@@ -16,6 +16,9 @@ struct RunOptions {
     bool keepGoing = false;  // a failing file is reported and the pass goes on with the next
     bool keepDates = false;  // a rewritten file keeps its modification time
     LineEnds lineEnds = LineEnds::CrLf;
+    // Whether a dry run's previews stay in the outcomes after FileFinished reported them; a
+    // front end that prints them as they come says no, so a large run holds one at a time.
+    bool keepPreviews = true;
     // Workers that compute the text pass's results; 0: one per core. Whatever the number,
     // results are committed, and reported, in queue order.
     int jobs = 0;

@@ -146,6 +146,27 @@ TEST(RunControlTest, DryRunDescribesEveryFileAndTouchesNone) {
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
+TEST(RunControlTest, PreviewsNotKeptAreReportedThenDropped) {
+    // A front end that prints each preview as its file finishes holds none after it: a dry run
+    // over thousands of pages must not keep every diff in memory.
+    TempDir dir;
+    WriteFile(dir / "a.htm", "one\r\ntwo\r\n");
+    TQueue queue;
+    queue.Add(dir / "a.htm");
+    OutcomeRecorder recorder;
+    queue.SetObserver(&recorder);
+    RunOptions options;
+    options.dryRun = true;
+    options.keepPreviews = false;
+    queue.SetRunOptions(options);
+    queue.TextPass([](const std::string&, const std::string&) { return std::string("ONE\r\n"); },
+                   "");
+    ASSERT_EQ(recorder.finished.size(), 1u);
+    EXPECT_NE(recorder.finished[0].preview.find("+ONE"), std::string::npos);
+    EXPECT_EQ(queue.Outcomes()[0].status, FileStatus::Changed);
+    EXPECT_TRUE(queue.Outcomes()[0].preview.empty());
+}
+
 TEST(RunControlTest, UnchangedBytesAreNotWrittenAndKeptDatesSurviveARewrite) {
     TempDir dir;
     WriteFile(dir / "same.htm", "x\r\n");
