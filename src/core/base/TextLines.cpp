@@ -31,7 +31,7 @@ namespace {
 // Whether the CR or LF at `i` is part of a CR LF pair.
 bool InCrLfPair(std::string_view text, size_t i) {
     return text[i] == '\r' ? i + 1 < text.size() && text[i + 1] == '\n'
-                            : i > 0 && text[i - 1] == '\r';
+                           : i > 0 && text[i - 1] == '\r';
 }
 
 // Looks at the NUL, CR or LF at `i`; false once the answer is complete (a NUL found).
@@ -58,9 +58,9 @@ TextForm ScanTextForm(std::string_view text) {
     const __m128i lf = _mm_set1_epi8('\n');
     for (; i + 16 <= n; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(block, nul),
-                                          _mm_or_si128(_mm_cmpeq_epi8(block, cr),
-                                                       _mm_cmpeq_epi8(block, lf)));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(block, nul),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         while (mask != 0) {
             if (!NoteSpecialByte(text, i + static_cast<size_t>(__builtin_ctz(mask)), form)) {

@@ -28,7 +28,7 @@ bool IsCrLfLines(std::string_view text);
 
 // What one pass over a file's bytes tells the text pass.
 struct TextForm {
-    bool hasNul = false;   // not single-byte text (UTF-16, binary)
+    bool hasNul = false;     // not single-byte text (UTF-16, binary)
     bool crLfLines = false;  // already CR LF lines (meaningless with hasNul)
 };
 TextForm ScanTextForm(std::string_view text);

@@ -130,7 +130,10 @@ SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders,
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& path, const struct stat& asRead)
-    : original_(asRead), exists_(true), path_(path), target_(path),
+    : original_(asRead),
+      exists_(true),
+      path_(path),
+      target_(path),
       expected_(FileStamp::Of(asRead)) {
     Open(false, true);
 }
@@ -144,11 +147,10 @@ void SafeFileWriter::Open(bool createFolders, bool mustExist) {
         }
         // No write bit at all means read-only, for root too. Root may write anything else;
         // for the owner the owner's bits decide (an ACL never narrows them); others ask.
-        const bool writable =
-            (original_.st_mode & 0222) != 0 &&
-            (OwnUser() == 0 ||
-             (original_.st_uid == OwnUser() ? (original_.st_mode & S_IWUSR) != 0
-                                             : ::access(target_.c_str(), W_OK) == 0));
+        const bool writable = (original_.st_mode & 0222) != 0 &&
+                              (OwnUser() == 0 || (original_.st_uid == OwnUser()
+                                                      ? (original_.st_mode & S_IWUSR) != 0
+                                                      : ::access(target_.c_str(), W_OK) == 0));
         if (!writable) {
             Fail(EACCES);
             return;
