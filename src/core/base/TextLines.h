@@ -26,4 +26,14 @@ std::string ToCrLfLines(std::string_view text);
 // True when the text is already in that form, so it can be written without a copy.
 bool IsCrLfLines(std::string_view text);
 
+// What one pass over a file's bytes tells the text pass.
+struct TextForm {
+    bool hasNul = false;     // not single-byte text (UTF-16, binary)
+    bool crLfLines = false;  // already CR LF lines (meaningless with hasNul)
+};
+TextForm ScanTextForm(std::string_view text);
+
+// ToCrLfLines for a text known not to be in that form already.
+std::string ConvertToCrLfLines(std::string_view text);
+
 }  // namespace tavrik

@@ -45,15 +45,17 @@ void Prepare(PreparedText& prepared, const std::string& path, const TextCallback
     outcome.path = path;
     outcome.status = FileStatus::Unchanged;
     std::string raw;
+    ReadStatus read;
     // A file that is gone is skipped; one that is there is read in one go.
-    if (!ReadRegularFile(path, raw, &prepared.stamp)) {
+    if (!ReadRegularFile(path, raw, &prepared.stamp, &read)) {
         outcome.status = FileStatus::Skipped;
         outcome.reason = "not found";
         return;
     }
     outcome.bytesBefore = static_cast<std::int64_t>(raw.size());
     // Text with NUL bytes is not single-byte text (UTF-16, binary): leave it.
-    if (std::memchr(raw.data(), '\0', raw.size()) != nullptr) {
+    const TextForm form = ScanTextForm(raw);
+    if (form.hasNul) {
         outcome.status = FileStatus::Skipped;
         outcome.reason = "contains NUL bytes";
         prepared.containsNul = true;
@@ -64,7 +66,12 @@ void Prepare(PreparedText& prepared, const std::string& path, const TextCallback
     callBlock.append(block).append(kCrLf).append("_FILENAME=").append(path);
     // `raw` stays as read: the result is compared with it and takes its line ends from it.
     std::string result =
-        IsCrLfLines(raw) ? callback(raw, callBlock) : callback(ToCrLfLines(raw), callBlock);
+        form.crLfLines ? callback(raw, callBlock) : callback(ConvertToCrLfLines(raw), callBlock);
+    // The callback gave back the CR LF text it was given: nothing to convert or compare.
+    if (form.crLfLines && result == raw) {
+        outcome.bytesAfter = outcome.bytesBefore;
+        return;
+    }
     const std::string written = BytesToWrite(raw, result, options.lineEnds);
     outcome.bytesAfter = static_cast<std::int64_t>(written.size());
     // Bytes that are already there are not written again: the file keeps its time and inode.
@@ -76,7 +83,9 @@ void Prepare(PreparedText& prepared, const std::string& path, const TextCallback
         if (outcome.preview.empty()) outcome.preview = path + ": only the line ends change\n";
         return;
     }
-    auto writer = std::make_unique<SafeFileWriter>(path, false, &prepared.stamp);
+    // The read's status stands for the file's when the path is no link: the writer asks no more.
+    auto writer = read.viaLink ? std::make_unique<SafeFileWriter>(path, false, &prepared.stamp)
+                               : std::make_unique<SafeFileWriter>(path, read.status);
     if (!writer->Append(written.data(), written.size())) writer->ThrowFailure();
     prepared.staged = std::move(writer);
 }

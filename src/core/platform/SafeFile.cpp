@@ -33,9 +33,17 @@ namespace {
 
 }  // namespace
 
-bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* stamp) {
+bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* stamp,
+                     ReadStatus* read) {
     // Non-blocking, so that a pipe in the queue cannot hang the run; regular files ignore it.
-    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // Without following a link first, so the status tells a writer whether the path is the file.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    bool viaLink = false;
+    Fd f(::open(path.c_str(), kFlags | O_NOFOLLOW));
+    if (f.fd < 0 && errno == ELOOP) {
+        viaLink = true;
+        f.fd = ::open(path.c_str(), kFlags);
+    }
     if (f.fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return false;
         CannotOpen(path, errno);
@@ -44,8 +52,10 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* sta
     if (::fstat(f.fd, &st) != 0) CannotOpen(path, errno);
     if (!S_ISREG(st.st_mode)) return false;
     if (stamp) *stamp = FileStamp::Of(st);
+    if (read) *read = {st, viaLink};
     // One byte of room past the known size, so the end shows without another buffer.
-    bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    const size_t known = static_cast<size_t>(st.st_size);
+    bytes.resize(known + 1);
     size_t got = 0;
     while (true) {
         if (got == bytes.size()) bytes.resize(bytes.size() * 2);  // the file has grown
@@ -56,10 +66,12 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* sta
             bytes.clear();
             CannotOpen(path, error);
         }
-        // Only 0 is the end: Linux reads at most 2 GiB at a time, and a read may also return
-        // short just before an I/O error.
         if (n == 0) break;
         got += static_cast<size_t>(n);
+        // The size fstat gave, read with room to spare: the file ends there, no read for the
+        // end needed. A read that stops short of that size is read on: Linux reads at most
+        // 2 GiB at a time, and a read may return short just before an I/O error.
+        if (got == known && known > 0) break;
     }
     bytes.resize(got);
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -14,11 +16,19 @@ bool RegularFileExists(const std::string& path);
 // Reads the whole file; throws "Cannot open file %s: reason" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
+// What a read learnt about the file, so that a writer replacing it needs no stat of its own.
+struct ReadStatus {
+    struct stat status {};  // the file's, as it was read
+    bool viaLink = false;   // the path is a symbolic link to it
+};
+
 // Reads the whole file into `bytes` when `path` names a regular file (one open, no separate
 // existence check); false, with nothing read, when there is none or it is a folder, pipe or
 // device. Throws "Cannot open file %s: reason" when the file is there but cannot be read, or
-// reading fails part-way. `stamp`, when given, receives what identifies the content read.
-bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* stamp = nullptr);
+// reading fails part-way. `stamp`, when given, receives what identifies the content read;
+// `read` receives the file's status.
+bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* stamp = nullptr,
+                     ReadStatus* read = nullptr);
 
 // Replaces the file's content without ever leaving it half-written: the new content goes to a
 // temporary file in the same folder which is renamed over the original, keeping its permission

@@ -126,19 +126,36 @@ SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders,
     } else if (exists_) {
         expected_ = FileStamp::Of(original_);
     }
+    Open(createFolders, expected != nullptr);
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& path, const struct stat& asRead)
+    : original_(asRead),
+      exists_(true),
+      path_(path),
+      target_(path),
+      expected_(FileStamp::Of(asRead)) {
+    Open(false, true);
+}
+
+// Refuses what cannot be rewritten and creates the temporary beside the file.
+void SafeFileWriter::Open(bool createFolders, bool mustExist) {
     if (exists_) {
         if (S_ISDIR(original_.st_mode)) {
             Fail(EISDIR);
             return;
         }
-        // No write bit at all means read-only, for root too.
-        // (root may write anything access() could refuse, so it is asked only for others.)
-        if ((original_.st_mode & 0222) == 0 ||
-            (OwnUser() != 0 && ::access(target_.c_str(), W_OK) != 0)) {
+        // No write bit at all means read-only, for root too. Root may write anything else;
+        // for the owner the owner's bits decide (an ACL never narrows them); others ask.
+        const bool writable = (original_.st_mode & 0222) != 0 &&
+                              (OwnUser() == 0 || (original_.st_uid == OwnUser()
+                                                      ? (original_.st_mode & S_IWUSR) != 0
+                                                      : ::access(target_.c_str(), W_OK) == 0));
+        if (!writable) {
             Fail(EACCES);
             return;
         }
-    } else if (expected) {
+    } else if (mustExist) {
         Fail("Cannot create file " + path_ + ": ", kDeleted);
         return;
     } else if (createFolders) {
@@ -250,9 +267,8 @@ bool SafeFileWriter::CopyIntoLinkedFile(const struct stat& now, std::optional<mo
 bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     if (!ok_) return false;
     ok_ = false;  // one commit only
-    struct stat now, temp;
-    if (!StillTheFileRead(now)) return false;
-    if (::fstat(fd_, &temp) != 0) return Fail(errno);
+    struct stat now;
+    if (!StillTheFileRead(now)) return false;  // the safety check before the rename
     if (expected_ && now.st_nlink > 1) return CopyIntoLinkedFile(now, mode, times);
     if (!KeepAttributes(mode, times)) return false;
     if (expected_) {
@@ -278,7 +294,14 @@ bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
         ::unlink(temp_.c_str());
         return Fail(error);
     }
-    NoteCommitted(temp.st_dev, FolderOf(target_));
+    // The temporary was made beside the file, so the file's device is the folder's; a new file
+    // has none to tell, and its folder's device is asked.
+    struct stat folder;
+    if (expected_) {
+        NoteCommitted(now.st_dev, FolderOf(target_));
+    } else if (::stat(FolderOf(target_).c_str(), &folder) == 0) {
+        NoteCommitted(folder.st_dev, FolderOf(target_));
+    }
     return true;
 }
 

@@ -24,6 +24,9 @@ class SafeFileWriter {
 public:
     explicit SafeFileWriter(const std::string& path, bool createFolders = false,
                             const FileStamp* expected = nullptr);
+    // The same for a path that is no symbolic link and was read with status `asRead` (see
+    // ReadRegularFile): that status stands for the file's, so the writer asks for none.
+    SafeFileWriter(const std::string& path, const struct stat& asRead);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -43,6 +46,7 @@ public:
     [[noreturn]] void ThrowFailure() const;
 
 private:
+    void Open(bool createFolders, bool mustExist);
     bool Fail(int error);
     bool Fail(const std::string& message, const std::string& reason,
               const std::string& outcome = "");

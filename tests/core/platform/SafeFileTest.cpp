@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <utility>
 
 #include "TestFiles.h"
 #include "base/Errors.h"
@@ -78,29 +79,67 @@ TEST(SafeFileTest, AFileChangedOrDeletedSinceItWasReadIsLeftAlone) {
         {"deleted", [](const std::string& p) { ::unlink(p.c_str()); },
          "it was deleted during the run; it was not created again", nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir / "a.txt";
-        WriteFile(path, "old");
-        std::string read;
-        FileStamp stamp;
-        ASSERT_TRUE(ReadRegularFile(path, read, &stamp));
-        c.meanwhile(path);
-        try {
-            WriteFileSafely(path, "ours", &stamp);
-            ADD_FAILURE() << "the file was replaced";
-        } catch (const TavrikError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot create file " + path + ": " + c.reason);
+    // The writer given the read's stamp, and the one given the read's status in its place,
+    // which asks for no status of its own before the commit.
+    using Write = std::function<void(const std::string&, const ReadStatus&, const FileStamp&)>;
+    const std::pair<const char*, Write> writers[] = {
+        {"stamp", [](const std::string& path, const ReadStatus&,
+                     const FileStamp& stamp) { WriteFileSafely(path, "ours", &stamp); }},
+        {"status as read",
+         [](const std::string& path, const ReadStatus& read, const FileStamp&) {
+             SafeFileWriter writer(path, read.status);
+             if (!writer.Append("ours", 4) || !writer.Commit()) writer.ThrowFailure();
+         }},
+    };
+    for (const auto& [writerName, write] : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writerName) + ": " + c.name);
+            TempDir dir;
+            const std::string path = dir / "a.txt";
+            WriteFile(path, "old");
+            std::string read;
+            FileStamp stamp;
+            ReadStatus status;
+            ASSERT_TRUE(ReadRegularFile(path, read, &stamp, &status));
+            EXPECT_FALSE(status.viaLink);
+            c.meanwhile(path);
+            try {
+                write(path, status, stamp);
+                ADD_FAILURE() << "the file was replaced";
+            } catch (const TavrikError& e) {
+                EXPECT_EQ(std::string(e.what()), "Cannot create file " + path + ": " + c.reason);
+            }
+            EXPECT_EQ(Exists(path), c.left != nullptr);
+            if (c.left) {
+                EXPECT_EQ(ReadFile(path), c.left);
+            }
+            std::string out;
+            test::RunCommand("ls -A " + test::ShellQuote(dir.Path()), &out);
+            EXPECT_EQ(out, c.left ? "a.txt\n" : "");
         }
-        EXPECT_EQ(Exists(path), c.left != nullptr);
-        if (c.left) {
-            EXPECT_EQ(ReadFile(path), c.left);
-        }
-        std::string out;
-        test::RunCommand("ls -A " + test::ShellQuote(dir.Path()), &out);
-        EXPECT_EQ(out, c.left ? "a.txt\n" : "");
     }
+}
+
+TEST(SafeFileTest, AReadTellsWhetherThePathIsALink) {
+    TempDir dir;
+    WriteFile(dir / "file.txt", "content");
+    ASSERT_EQ(::symlink("file.txt", (dir / "link.txt").c_str()), 0);
+    for (const auto& [name, viaLink] : {std::pair{"file.txt", false}, {"link.txt", true}}) {
+        std::string bytes;
+        ReadStatus read;
+        ASSERT_TRUE(ReadRegularFile(dir / name, bytes, nullptr, &read));
+        EXPECT_EQ(bytes, "content");
+        EXPECT_EQ(read.viaLink, viaLink) << name;
+        EXPECT_TRUE(S_ISREG(read.status.st_mode));
+    }
+}
+
+// A file whose status gives no size (procfs) is read to its end all the same.
+TEST(SafeFileTest, AFileWithoutAKnownSizeIsReadToItsEnd) {
+    std::string bytes;
+    ASSERT_TRUE(ReadRegularFile("/proc/self/status", bytes));
+    EXPECT_NE(bytes.find("Name:"), std::string::npos);
+    EXPECT_NE(bytes.find("Pid:"), std::string::npos);
 }
 
 TEST(SafeFileTest, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
