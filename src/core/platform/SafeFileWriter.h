@@ -11,6 +11,14 @@
 
 namespace tavrik {
 
+// The CRC-32 of the bytes a caller read (the content a commit replaces, under the stamp it
+// checks) and of the bytes it wrote, with their number.
+struct KnownContent {
+    uint32_t oldChecksum = 0;
+    uint32_t newChecksum = 0;
+    uint64_t newSize = 0;
+};
+
 // Writes a file's new content so that the file is never left half-written: the content goes
 // to a hidden, unique temporary file in the same folder (see Temporaries.h) that replaces the
 // original on Commit, keeping its permission bits, owner and group where allowed, and extended
@@ -21,14 +29,6 @@ namespace tavrik {
 // that did not exist is never put over one that appeared meanwhile; a file changed or deleted
 // since it was read (`expected`, else since the writer was made) is left alone. Without Commit
 // nothing changes.
-// The CRC-32 of the bytes a caller read (the content a commit replaces, under the stamp it
-// checks) and of the bytes it wrote, with their number.
-struct KnownContent {
-    uint32_t oldChecksum = 0;
-    uint32_t newChecksum = 0;
-    uint64_t newSize = 0;
-};
-
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const std::string& path, bool createFolders = false,
