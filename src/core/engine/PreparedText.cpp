@@ -1,6 +1,7 @@
 #include "engine/PreparedText.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ std::string BytesToWrite(const std::string& raw, std::string& result, LineEnds l
 
 // The work of PrepareTextFile; throws what the callback or the writer throws.
 void Prepare(PreparedText& prepared, const std::string& path, const TextCallback& callback,
-             const std::string& block, const RunOptions& options) {
+             const std::string& block, const RunOptions& options, bool checksums) {
     FileOutcome& outcome = prepared.outcome;
     outcome.path = path;
     outcome.status = FileStatus::Unchanged;
@@ -87,16 +88,22 @@ void Prepare(PreparedText& prepared, const std::string& path, const TextCallback
     auto writer = read.viaLink ? std::make_unique<SafeFileWriter>(path, false, &prepared.stamp)
                                : std::make_unique<SafeFileWriter>(path, read.status);
     if (!writer->Append(written.data(), written.size())) writer->ThrowFailure();
+    if (checksums) {
+        prepared.checksums =
+            KnownContent{libdeflate_crc32(0, raw.data(), raw.size()),
+                         libdeflate_crc32(0, written.data(), written.size()), written.size()};
+        writer->SetKnownContent(*prepared.checksums);
+    }
     prepared.staged = std::move(writer);
 }
 
 }  // namespace
 
 PreparedText PrepareTextFile(const std::string& path, const TextCallback& callback,
-                             const std::string& block, const RunOptions& options) {
+                             const std::string& block, const RunOptions& options, bool checksums) {
     PreparedText prepared;
     try {
-        Prepare(prepared, path, callback, block, options);
+        Prepare(prepared, path, callback, block, options, checksums);
     } catch (...) {
         prepared.staged.reset();
         prepared.failure = std::current_exception();

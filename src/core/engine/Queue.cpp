@@ -216,8 +216,11 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     style.progress = ParamValue(block, "_PROGRESS");
     style.done = ParamValue(block, "_DONE");
     style.description = ParamValue(block, "_DESCRIPTION");
+    // A linked undo snapshot takes the checksums of what the pass read and wrote from it (the
+    // snapshot is taken before the workers start).
     const auto prepare = [&](int i) {
-        return PrepareTextFile(files_[i], callback, block, options_);
+        const bool checksums = snapshotTaken_ && snapshotKind_ == SnapshotKind::Linked;
+        return PrepareTextFile(files_[i], callback, block, options_, checksums);
     };
     // Workers read, transform and stage the files ahead; this thread commits them in queue
     // order. They start with the first file, after the snapshot, and whatever they prepared

@@ -388,16 +388,42 @@ void WriteBackupArchive(const std::string& archivePath, const std::vector<std::s
     out.Finish(count);
 }
 
+namespace {
+
+// The state of a file whose content its writer told: its time from the file, its checksum
+// from the writer while the size matches (a file changed since then with the same size still
+// differs from it in its checksum); read like any other file otherwise.
+FileState WrittenFileState(const std::string& path, const WrittenContent& written) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) != written.size) {
+        return FileStateAt(AT_FDCWD, path, path);
+    }
+    FileState s;
+    s.path = path;
+    s.exists = true;
+    s.size = written.size;
+    s.modifiedSeconds = st.st_mtim.tv_sec;
+    s.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    s.checksum = written.checksum;
+    return s;
+}
+
+}  // namespace
+
 void RecordAfterRunState(const std::string& archivePath,
                          const std::vector<std::string>& filesAfterRun) {
     const ArchiveContents contents = ReadArchive(archivePath, /*contents=*/false);
     std::vector<FileState> states;
     std::unordered_set<std::string> held;
     const uint32_t tail = contents.header.tailBytes;
+    const std::map<uint32_t, WrittenContent> written = TakeWrittenContent(archivePath);
     for (const BackupEntry& e : contents.entries) {
         // A linked entry never linked: the run did not replace that file, undo leaves it.
         if (held.insert(e.path).second && !(e.linked && !e.linkTaken)) {
-            states.push_back(FileStateAt(AT_FDCWD, e.path, e.path, tail));
+            const auto known = e.linkTaken ? written.find(e.number) : written.end();
+            states.push_back(known != written.end() ? WrittenFileState(e.path, known->second)
+                                                    : FileStateAt(AT_FDCWD, e.path, e.path, tail));
         }
     }
     // Only a run that writes whole files may create one (a conversion's new name). A rename

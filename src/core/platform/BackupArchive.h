@@ -80,8 +80,10 @@ void WriteNamesArchive(const std::string& archivePath, const std::vector<std::st
 // rename it over the old one: the files are listed, and the hook returned (for
 // SetReplaceHook while the run goes) links each file's old inode into a folder beside the
 // archive (LinkStoreOf) just before it is replaced, recording its checksum; a file whose link
-// cannot be made is not replaced. A file with other hard links (rewritten in place) or on
-// another file system than the archive is copied into the archive as by WriteBackupArchive.
+// cannot be made is not replaced; the checksums a writer tells (SafeFileWriter::
+// SetKnownContent) spare reading the file then and after the run (RecordAfterRunState). A file
+// with other hard links (rewritten in place) or on another file system than the archive is
+// copied into the archive as by WriteBackupArchive.
 // Same guarantees and errors as WriteBackupArchive.
 ReplaceHook WriteLinkedArchive(const std::string& archivePath,
                                const std::vector<std::string>& files, int compressionLevel);

@@ -38,6 +38,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,5 +152,14 @@ bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string&
 
 // The folder beside a linked snapshot that holds its links ("1.dat.links").
 std::string LinkStoreOf(const std::string& archivePath);
+
+// The content a linked snapshot's run put in place, as its writer told it (by entry number).
+struct WrittenContent {
+    uint32_t checksum = 0;
+    uint64_t size = 0;
+};
+// Hands over (and forgets) what the writers of this archive's run told of the content they
+// put in place; empty for a file no writer told of.
+std::map<uint32_t, WrittenContent> TakeWrittenContent(const std::string& archivePath);
 
 }  // namespace tavrik::archive

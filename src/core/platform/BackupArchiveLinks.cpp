@@ -38,6 +38,20 @@ std::string LinkRecord(const std::string& relative, const struct stat& st) {
     return record;
 }
 
+// What each archive's run wrote, by archive path; kept past the hook for the after-run state.
+std::mutex gWrittenMutex;
+std::map<std::string, std::map<uint32_t, WrittenContent>> gWritten;
+
+void ForgetWrittenContent(const std::string& archivePath) {
+    std::lock_guard lock(gWrittenMutex);
+    gWritten.erase(archivePath);
+}
+
+void NoteWrittenContent(const std::string& archivePath, uint32_t entry, const KnownContent& known) {
+    std::lock_guard lock(gWrittenMutex);
+    gWritten[archivePath][entry] = {known.newChecksum, known.newSize};
+}
+
 // The files of a linked snapshot not linked yet, by device and inode, with their entry numbers.
 class PendingLinks {
 public:
@@ -49,14 +63,21 @@ public:
     }
     void Expect(const struct stat& st, uint32_t entry) { pending_[{st.st_dev, st.st_ino}] = entry; }
 
-    // Links the file about to be replaced, if it is one of ours, and records its checksum.
-    std::string BeforeReplace(const std::string& path, const struct stat& st) {
+    // Links the file about to be replaced, if it is one of ours, and records its checksum:
+    // the one the writer knows (of the bytes it read, under the stamp the writer has just
+    // checked), else read from the file.
+    std::string BeforeReplace(const std::string& path, const struct stat& st,
+                              const KnownContent* known) {
         std::lock_guard lock(mutex_);
         const auto found = pending_.find({st.st_dev, st.st_ino});
         if (found == pending_.end()) return {};
         const uint32_t entry = found->second;
         uint32_t crc = 0;
-        if (!Checksum(path, st, crc)) return kCannotReadFile;
+        if (known) {
+            crc = known->oldChecksum;
+        } else if (!Checksum(path, st, crc)) {
+            return kCannotReadFile;
+        }
         const std::string name = std::to_string(entry);
         if (::linkat(AT_FDCWD, path.c_str(), store_, name.c_str(), 0) != 0 && errno != EEXIST) {
             return std::string(kCannotWrite) + " " + archivePath_;
@@ -69,6 +90,7 @@ public:
             ::unlinkat(store_, name.c_str(), 0);
             return std::string(kCannotWrite) + " " + archivePath_;
         }
+        if (known) NoteWrittenContent(archivePath_, entry, *known);
         pending_.erase(found);
         return {};
     }
@@ -103,6 +125,15 @@ std::string LinkStoreOf(const std::string& archivePath) {
     return archivePath + ".links";
 }
 
+std::map<uint32_t, WrittenContent> TakeWrittenContent(const std::string& archivePath) {
+    std::lock_guard lock(gWrittenMutex);
+    const auto found = gWritten.find(archivePath);
+    if (found == gWritten.end()) return {};
+    std::map<uint32_t, WrittenContent> written = std::move(found->second);
+    gWritten.erase(found);
+    return written;
+}
+
 }  // namespace archive
 
 namespace {
@@ -126,6 +157,7 @@ void RemoveLinkStore(const std::string& archivePath) {
 }
 
 void RemoveBackupArchive(const std::string& archivePath) {
+    ForgetWrittenContent(archivePath);
     ::unlink(archivePath.c_str());
     RemoveLinkStore(archivePath);
 }
@@ -133,6 +165,7 @@ void RemoveBackupArchive(const std::string& archivePath) {
 ReplaceHook WriteLinkedArchive(const std::string& archivePath,
                                const std::vector<std::string>& files, int compressionLevel) {
     const std::vector<Source> sources = FilesToArchive(archivePath, files);
+    ForgetWrittenContent(archivePath);  // of an older run's archive at this path
     const std::string base = CommonFolder(sources);
     const size_t skip = base == "/" ? 1 : base.size() + 1;
     // The links go to a new folder that replaces the one of an older archive at this path
@@ -186,8 +219,8 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
     }
     auto links = std::make_shared<PendingLinks>(archivePath, archive, folder);
     for (const auto& [st, entry] : expected) links->Expect(st, entry);
-    return [links](const std::string& path, const struct stat& st) {
-        return links->BeforeReplace(path, st);
+    return [links](const std::string& path, const struct stat& st, const KnownContent* known) {
+        return links->BeforeReplace(path, st, known);
     };
 }
 

@@ -107,13 +107,14 @@ std::mutex gHookMutex;
 ReplaceHook gReplaceHook;
 
 // What the hook says about replacing the file (empty: go on).
-std::string AskReplaceHook(const std::string& path, const struct stat& st) {
+std::string AskReplaceHook(const std::string& path, const struct stat& st,
+                           const KnownContent* known) {
     ReplaceHook hook;
     {
         std::lock_guard lock(gHookMutex);
         hook = gReplaceHook;
     }
-    return hook ? hook(path, st) : std::string();
+    return hook ? hook(path, st, known) : std::string();
 }
 
 }  // namespace
@@ -272,7 +273,7 @@ bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     if (expected_ && now.st_nlink > 1) return CopyIntoLinkedFile(now, mode, times);
     if (!KeepAttributes(mode, times)) return false;
     if (expected_) {
-        const std::string refused = AskReplaceHook(target_, now);
+        const std::string refused = AskReplaceHook(target_, now, known_ ? &*known_ : nullptr);
         if (!refused.empty()) {
             ::close(fd_);
             fd_ = -1;

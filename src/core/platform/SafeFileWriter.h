@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,14 @@
 #include "platform/FileStamp.h"
 
 namespace tavrik {
+
+// The CRC-32 of the bytes a caller read (the content a commit replaces, under the stamp it
+// checks) and of the bytes it wrote, with their number.
+struct KnownContent {
+    uint32_t oldChecksum = 0;
+    uint32_t newChecksum = 0;
+    uint64_t newSize = 0;
+};
 
 // Writes a file's new content so that the file is never left half-written: the content goes
 // to a hidden, unique temporary file in the same folder (see Temporaries.h) that replaces the
@@ -44,6 +53,9 @@ public:
     // The reason alone ("No space left on device"), for messages worded by the caller.
     const std::string& Reason() const { return reason_; }
     [[noreturn]] void ThrowFailure() const;
+    // What the caller knows of the content it replaces and puts in place, handed to the
+    // ReplaceHook so it need not read the file.
+    void SetKnownContent(const KnownContent& known) { known_ = known; }
 
 private:
     void Open(bool createFolders, bool mustExist);
@@ -62,6 +74,7 @@ private:
     std::string target_;
     std::string temp_;
     std::optional<FileStamp> expected_;
+    std::optional<KnownContent> known_;
     std::string failure_;
     std::string reason_;
     int fd_ = -1;
@@ -70,9 +83,11 @@ private:
 
 // Told just before a commit renames new content over an existing file (whose old content then
 // lives on in its inode; files rewritten in place are not told): `path` is the file replaced,
-// `st` its status. A non-empty answer stops that commit with it as the reason, the file
-// unchanged. The undo store links the old inode into its archive here.
-using ReplaceHook = std::function<std::string(const std::string& path, const struct stat& st)>;
+// `st` its status, `known` what the writer was told of the old and new content (or null). A
+// non-empty answer stops that commit with it as the reason, the file unchanged. The undo store
+// links the old inode into its archive here.
+using ReplaceHook = std::function<std::string(const std::string& path, const struct stat& st,
+                                              const KnownContent* known)>;
 // Sets the hook of the whole process (empty: none); returns the one it replaces.
 ReplaceHook SetReplaceHook(ReplaceHook hook);
 

@@ -414,5 +414,48 @@ TEST_F(UndoFixture, LinkedSnapshotSurvivesTheRunsOwnRewrite) {
     EXPECT_FALSE(Exists(archive + ".links"));  // removed with its archive
 }
 
+// A linked text pass tells the archive the checksums of the bytes it read and wrote instead of
+// the archive reading the pages: undo checks the links against the first and the pages against
+// the second, so a page untouched since the run goes back byte for byte without a question,
+// and one changed after it (same size, its time set back) is still caught.
+TEST_F(UndoFixture, LinkedTextPassChecksumsRestoreAndCatchALaterChange) {
+    const std::string before = "<p>one <b>bold</b>\nline two\r\n\r\nno end";
+    WriteFile(page, before);
+    const std::string other = files / "other.htm";
+    WriteFile(other, "<b>x</b>\r\n");
+    queue.Add(other);
+    TUndo undo(queue, archives.Path(), &view);
+    queue.SetSnapshotTaker(&undo);
+    queue.SetSnapshotKind(SnapshotKind::Linked);
+    queue.TextPass(
+        [](std::string text, const std::string&) {
+            for (std::size_t at; (at = text.find("b>")) != std::string::npos;) text.erase(at, 2);
+            return text;
+        },
+        "_DESCRIPTION=Remove tag");
+    undo.RecordAfterRun();
+    const std::string after = ReadFile(other);
+    ASSERT_NE(after, "<b>x</b>\r\n");
+
+    // Same length, same time: only the checksum tells it from what the run wrote.
+    struct stat st {};
+    ASSERT_EQ(stat(other.c_str(), &st), 0);
+    WriteFile(other, std::string(after.size(), 'z'));
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+
+    EXPECT_FALSE(undo.Undo());
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(view.questions[0], "1 file was changed after the run: restore them anyway?\n\n" +
+                                     other + ": changed since the run");
+    EXPECT_NE(ReadFile(page), before);
+
+    view.answer = true;
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(ReadFile(page), before);
+    EXPECT_EQ(ReadFile(other), "<b>x</b>\r\n");
+}
+
 }  // namespace
 }  // namespace tavrik
