@@ -59,6 +59,7 @@ void FindReplaceRun(benchmark::State& state, bool dryRun) {
     const std::string block = PreparedBlock(op, BuildBlock(op, lines));
     RunOptions options;
     options.dryRun = dryRun;
+    options.keepPreviews = false;  // as tavrik-batch, which prints each diff as it comes
     queue.SetRunOptions(options);
     size_t bytes = 0;
     for (auto _ : state) {
