@@ -122,6 +122,21 @@ bool IsProgressiveJpeg(std::string_view bytes) {
     return false;
 }
 
+// Runs one TurboJPEG transform over the whole of `bytes`; empty when it fails or warns.
+std::string RunTransform(const std::string& bytes, tjtransform& xform) {
+    tjhandle handle = tjInitTransform();
+    if (!handle) return {};
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    const int rc = tjTransform(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                               bytes.size(), 1, &out, &outSize, &xform, TJFLAG_STOPONWARNING);
+    std::string result;
+    if (rc == 0 && out) result.assign(reinterpret_cast<const char*>(out), outSize);
+    if (out) tjFree(out);
+    tjDestroy(handle);
+    return result;
+}
+
 // Flips or turns a JPEG in the compressed domain when the transform is perfect for its size,
 // copying every marker. Empty when it is not (or TurboJPEG refuses the file).
 std::string LosslessJpegTransform(const std::string& bytes, Transform transform) {
@@ -145,21 +160,11 @@ std::string LosslessJpegTransform(const std::string& bytes, Transform transform)
         default:
             return {};
     }
-    tjhandle handle = tjInitTransform();
-    if (!handle) return {};
     tjtransform xform;
     std::memset(&xform, 0, sizeof xform);
     xform.op = op;
     xform.options = TJXOPT_PERFECT | (IsProgressiveJpeg(bytes) ? TJXOPT_PROGRESSIVE : 0);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    const int rc = tjTransform(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
-                               bytes.size(), 1, &out, &outSize, &xform, TJFLAG_STOPONWARNING);
-    std::string result;
-    if (rc == 0 && out) result.assign(reinterpret_cast<const char*>(out), outSize);
-    if (out) tjFree(out);
-    tjDestroy(handle);
-    return result;
+    return RunTransform(bytes, xform);
 }
 
 // What the DCT-domain negative needs to know of a JPEG: per component, in frame order, the DC
@@ -245,23 +250,13 @@ int NegateCoefficients(short* coeffs, tjregion arrayRegion, tjregion, int compon
 std::string InvertJpegCoefficients(const std::string& bytes) {
     JpegInvertPlan plan;
     if (!PlanJpegInvert(bytes, plan)) return {};
-    tjhandle handle = tjInitTransform();
-    if (!handle) return {};
     tjtransform xform;
     std::memset(&xform, 0, sizeof xform);
     xform.op = TJXOP_NONE;
     xform.options = IsProgressiveJpeg(bytes) ? TJXOPT_PROGRESSIVE : 0;
     xform.data = &plan;
     xform.customFilter = NegateCoefficients;
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    const int rc = tjTransform(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
-                               bytes.size(), 1, &out, &outSize, &xform, TJFLAG_STOPONWARNING);
-    std::string result;
-    if (rc == 0 && out) result.assign(reinterpret_cast<const char*>(out), outSize);
-    if (out) tjFree(out);
-    tjDestroy(handle);
-    return result;
+    return RunTransform(bytes, xform);
 }
 
 void CommitBytes(const std::string& path, const std::string& bytes) {
