@@ -62,6 +62,16 @@ bool TQueue::Contains(const std::string& path) const {
     return index_.count(path) != 0;
 }
 
+void TQueue::Rename(const std::string& from, const std::string& to) {
+    if (!Contains(from) || Contains(to)) return;
+    for (int i = 0; i < Count(); ++i) {
+        if (files_[i] == from) {
+            Replace(i, to);
+            return;
+        }
+    }
+}
+
 void TQueue::Clear() {
     files_.clear();
     index_.clear();

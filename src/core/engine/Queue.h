@@ -38,6 +38,9 @@ public:
     // Removes the path if it is queued.
     void Remove(const std::string& path);
     bool Contains(const std::string& path) const;
+    // The queued `from` takes the name `to` in its place (a file renamed outside a pass, or
+    // renamed back by undo); nothing when `from` is not queued.
+    void Rename(const std::string& from, const std::string& to);
     void Clear();
     int Count() const { return static_cast<int>(files_.size()); }
     const std::string& operator[](int position) const { return files_[position]; }

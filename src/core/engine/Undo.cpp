@@ -152,8 +152,10 @@ bool TUndo::Undo() {
     if (archives_.empty()) return true;
     const std::string archive = archives_.front();
     RestorePlan plan;
+    lastRenames_.clear();
     try {
         plan = PlanRestore(archive);
+        lastRenames_ = plan.renames;
         const bool force = !plan.conflicts.empty();
         if (force && !(view_ && view_->AskRestoreAnyway(ConflictQuestion(plan)))) return false;
         const std::vector<RestoreConflict> left = RestoreBackupArchive(archive, force);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/QueueObserver.h"
+#include "platform/BackupArchive.h"
 
 namespace tavrik {
 
@@ -56,6 +57,9 @@ public:
     // name taken since) are listed in an error, the others undone. False when it failed, was
     // declined or left a rename: the archive is kept for another try.
     bool Undo();
+    // The renames the last Undo set out to take back, newest first (old name `from`, name
+    // after the run `to`); the front end moves its queued names back with them.
+    const std::vector<RenameRecord>& LastRenames() const { return lastRenames_; }
     // The full path of the first free "n.dat" in the archive folder.
     std::string NextArchiveName() const;
 
@@ -80,7 +84,8 @@ private:
     std::vector<std::string> descriptions_;
     std::vector<std::string> archives_;
     bool afterRunPending_ = false;  // the newest snapshot waits for RecordAfterRun
-    bool renameReported_ = false;   // a rename of this run could not be recorded, and said so
+    std::vector<RenameRecord> lastRenames_;
+    bool renameReported_ = false;  // a rename of this run could not be recorded, and said so
 };
 
 }  // namespace tavrik

@@ -1,5 +1,7 @@
 #include "shell/TFormMain.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,20 +38,20 @@
 #include "files/GenericFile.h"
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
+#include "image/TFormImageClip.h"
+#include "image/TFormSoftShadow.h"
 #include "image/TImageEditorPage.h"
+#include "imaging/Colour.h"
 #include "palette/MainWindowKeyboard.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/Temporaries.h"
 #include "shell/AppPictures.h"
 #include "shell/FolderTicks.h"
 #include "shell/OperationActions.h"
-#include "image/TFormImageClip.h"
-#include "imaging/Colour.h"
-#include "image/TFormSoftShadow.h"
-#include "platform/SafeFileWriter.h"
-#include "platform/Temporaries.h"
 #include "shell/OperationDialogs.h"
-#include "shell/RunSettings.h"
 #include "shell/PassRunner.h"
+#include "shell/RunSettings.h"
 #include "shell/Settings.h"
 #include "shell/TEmptyEditorPage.h"
 #include "shell/TFileSelector.h"
@@ -759,6 +761,12 @@ void TFormMain::UndoLastRun() {
         runner_->SetBusy(true);
         undo_->Undo();
     });
+    // Ticked files renamed back stay ticked under their old names; a name that could not be
+    // taken back (its file is still there) stays as it is.
+    for (const RenameRecord& r : undo_->LastRenames()) {
+        struct stat st {};
+        if (::lstat(r.to.c_str(), &st) != 0) queue_.Rename(r.to, r.from);
+    }
     RefreshAfterPass();
 }
 

@@ -21,8 +21,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <atomic>
 
 #include <memory>
@@ -348,6 +346,12 @@ private slots:
         QVERIFY(window_->ActionUndo()->isEnabled());
         window_->ActionUndo()->trigger();
         QCOMPARE(ListedNames(), (QStringList{"a.txt", "b.txt", "c.dat", "d.dat"}));
+        // The ticks follow the names back: the queue holds the files as they are now.
+        QVERIFY(IsTicked("a.txt"));
+        QVERIFY(IsTicked("c.dat"));
+        QVERIFY(!IsTicked("d.dat"));
+        QCOMPARE(window_->Queue().Count(), 3);
+        QVERIFY(window_->Queue().Contains(FilePath("x", "b.txt")));
         QVERIFY(!window_->ActionUndo()->isEnabled());
         QVERIFY(prompt_.errors.isEmpty());
     }
