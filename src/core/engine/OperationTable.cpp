@@ -52,7 +52,7 @@ bool Operation::Available() const {
         case PassKind::Text:
             return static_cast<bool>(textCallback);
         case PassKind::File:
-            return static_cast<bool>(fileCallback);
+            return fileCallback || bindStagedFile;
         case PassKind::Generator:
             return static_cast<bool>(generate);
         default:
@@ -166,7 +166,11 @@ void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string&
                 queue.FilePass(FileCallback(), block, op.bindPreview(block));
                 break;
             }
-            queue.FilePass(op.bindFile ? op.bindFile(block) : op.fileCallback, block);
+            if (op.bindStagedFile) {
+                queue.StagedFilePass(op.bindStagedFile(block), block);
+                break;
+            }
+            queue.FilePass(op.fileCallback, block);
             break;
         case PassKind::Swop:
             queue.SwopComponentsPass(block);

@@ -42,9 +42,10 @@ struct Operation {
     GeneratorCallback generate;   // for PassKind::Generator
     // Read the block once per run into the callback's typed request and return the callback
     // that applies it to every file; when set, the pass runs what they return instead of
-    // textCallback or fileCallback (which read the block themselves, for direct callers).
+    // textCallback or fileCallback (which read the block themselves, for direct callers). A
+    // file pass's bound callback stages each file on a worker, put in place in queue order.
     std::function<TextCallback(const std::string& block)> bindText;
-    std::function<FileCallback(const std::string& block)> bindFile;
+    std::function<StagedFileCallback(const std::string& block)> bindStagedFile;
     // Checks a complete block before the run, after the keys' own checks; returns the reason
     // to refuse it, or empty.
     std::function<std::string(const std::string& block)> check;
@@ -54,7 +55,7 @@ struct Operation {
     // Turns the block given to RunOperation into the block the callback reads (for example a
     // list file named by a key into the keys it holds); throws TavrikError on bad input.
     std::function<std::string(const std::string& block)> prepare;
-    // Dry run of a file pass: reads the block once, as bindFile does, and returns what describes
+    // Dry run of a file pass: reads the block once, as bindStagedFile does, and returns what describes
     // every file instead of changing it. Unset: the operation cannot be previewed.
     std::function<PreviewCallback(const std::string& block)> bindPreview;
     // Dry run of a generator: refuses the block and files as the run would, then returns what

@@ -36,12 +36,6 @@ void RunGuarded(Body&& body, OnError&& onError) {
     }
 }
 
-// File size, or -1 when the path names no file.
-std::int64_t SizeOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
-}
-
 }  // namespace
 
 void TQueue::Add(const std::string& path) {
@@ -198,11 +192,11 @@ void TQueue::CommitRename(int position, const std::string& newPath) {
     FileOutcome& outcome = outcomes_[position];
     if (options_.dryRun) {
         // The same refusals as RenameNoReplace: a file that is gone, a name that is taken.
-        if (SizeOf(path) < 0) {
+        if (SizeOfFile(path) < 0) {
             outcome.reason = "not found";
             return;
         }
-        if (SizeOf(newPath) >= 0) {
+        if (SizeOfFile(newPath) >= 0) {
             outcome.reason = "a file named " + newPath + " exists";
             return;
         }
@@ -263,54 +257,6 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
         CommitPreparedText(pending, options_.keepDates);
     };
     RunPass(style, compute, commit);
-}
-
-void TQueue::FilePass(const FileCallback& callback, const std::string& block,
-                      const PreviewCallback& preview) {
-    PassStyle style;
-    style.progress = ParamValue(block, "_PROGRESS");
-    style.done = ParamValue(block, "_DONE");
-    style.description = ParamValue(block, "_DESCRIPTION");
-    style.statusAt = PassStyle::StatusAt::AfterCommit;
-    if (options_.dryRun) {
-        if (!preview) Fail("This operation cannot be previewed; nothing was changed.");
-        // The preview reads what it needs and throws what the callback would; the queue keeps
-        // its paths, as nothing was renamed.
-        RunPass(
-            style,
-            [&](int i) -> std::optional<std::string> {
-                FileOutcome& outcome = outcomes_[i];
-                outcome.bytesBefore = SizeOf(files_[i]);
-                FilePreview described = preview(files_[i]);
-                outcome.status = described.status;
-                outcome.reason = std::move(described.reason);
-                outcome.preview = std::move(described.text);
-                if (described.newPath != files_[i]) outcome.newPath = std::move(described.newPath);
-                return std::nullopt;
-            },
-            [](int, std::string&) {});
-        return;
-    }
-    RunPass(
-        style,
-        [&](int i) -> std::optional<std::string> {
-            outcomes_[i].bytesBefore = SizeOf(files_[i]);
-            return callback(files_[i], block);
-        },
-        [&](int i, std::string& result) {
-            // The operation writes the file itself; whether its bytes changed is not known.
-            // A file that was not there and still is not was left alone, not changed.
-            FileOutcome& outcome = outcomes_[i];
-            outcome.bytesAfter = SizeOf(result);
-            if (outcome.bytesBefore < 0 && outcome.bytesAfter < 0 && result == files_[i]) {
-                outcome.status = FileStatus::Skipped;
-                outcome.reason = "not found";
-                return;
-            }
-            outcome.status = FileStatus::Changed;
-            if (result != files_[i]) outcome.newPath = result;
-            Replace(i, result);
-        });
 }
 
 void TQueue::SwopComponentsPass(const std::string& block) {

@@ -18,6 +18,16 @@ using TextCallback = std::function<std::string(const std::string& text, const st
 // File-pass operation: (full path, block) -> the path under which the file exists afterwards.
 using FileCallback = std::function<std::string(const std::string& path, const std::string& block)>;
 
+// What a file operation has worked out for one file on a worker: the new content complete
+// beside its file, nothing in place yet. Called on the pass's thread, in queue order, it puts
+// the content in place and returns the path under which the file exists afterwards; it throws
+// what the operation would throw for the file (a failure met on the worker included).
+using FileCommit = std::function<std::string()>;
+// File-pass operation in two steps: (full path, block) -> its commit step. It may run on
+// several threads at once, for different files, and writes nothing but its staged content.
+using StagedFileCallback =
+    std::function<FileCommit(const std::string& path, const std::string& block)>;
+
 // What a file-pass operation would do to one file, told without touching it (a dry run).
 struct FilePreview {
     std::string text;  // self-contained description of the file's change, lines ending in "\n"
@@ -67,6 +77,10 @@ public:
     // `preview` describes every file instead; without one the pass refuses to start.
     void FilePass(const FileCallback& callback, const std::string& block,
                   const PreviewCallback& preview = {});
+    // The same for an operation in two steps: the pass's workers (RunOptions::jobs) stage the
+    // files ahead, and their results are put in place in queue order, so that files, progress,
+    // statuses and failures come out as FilePass gives them. No dry run: see FilePass.
+    void StagedFilePass(const StagedFileCallback& callback, const std::string& block);
     // Swaps the two halves of every queued file name around SEPARATOR.
     void SwopComponentsPass(const std::string& block);
     // Gives every queued file matching `mask` the extension `extension`. With a description,
@@ -114,6 +128,9 @@ private:
     // The one loop of every pass: per file, compute its result, then commit it, in queue
     // order; progress, status, snapshot and error handling as the style says.
     void RunPass(const PassStyle& style, const ComputeStep& compute, const CommitStep& commit);
+    // The file pass with `jobs` workers staging ahead (one: each file staged when its turn
+    // comes, on this thread).
+    void RunFilePass(const StagedFileCallback& callback, const std::string& block, int jobs);
     // Commits a renaming: the file takes the new path unless a file of that name exists.
     void CommitRename(int position, const std::string& newPath);
     // Asks the undo store for the pass's snapshot (QueueSnapshot.cpp).

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <optional>
 
 #include "base/Errors.h"
@@ -16,6 +18,7 @@
 #include "imaging/Codecs.h"
 #include "imaging/Colour.h"
 #include "imaging/Transforms.h"
+#include "platform/SafeFile.h"
 
 namespace tavrik {
 
@@ -152,12 +155,18 @@ ConvertRequest ReadConvertRequest(const std::string& block) {
     return r;
 }
 
-std::string Convert(const std::string& path, const ConvertRequest& r, ConversionOutputs* outputs) {
-    const std::string out = ConversionTarget(path, r, outputs);
+// The file a conversion writes, encoded.
+std::string ConvertedBytes(const std::string& path, const std::string& out,
+                           const ConvertRequest& r) {
     const Image image = LoadImage(path);
     // A copy may hold the first picture only; a replacement would lose the others.
     if (!r.copy) RequireSinglePicture(image, path);
-    SaveImage(image, out, r.save);
+    return EncodeImageFile(image, out, r.save);
+}
+
+// What follows the writing of a conversion's output; returns the queue entry's new path.
+std::string FinishConversion(const std::string& path, const std::string& out,
+                             const ConvertRequest& r, ConversionOutputs* outputs) {
     if (outputs) outputs->Record(out, path);
     if (r.copy) return path;
     // The converted file takes the source's place. Names that differ only in letter case are
@@ -167,6 +176,41 @@ std::string Convert(const std::string& path, const ConvertRequest& r, Conversion
              {path, out, std::strerror(errno)});
     }
     return out;
+}
+
+std::string Convert(const std::string& path, const ConvertRequest& r, ConversionOutputs* outputs) {
+    const std::string out = ConversionTarget(path, r, outputs);
+    WriteFileSafely(out, ConvertedBytes(path, out, r));
+    return FinishConversion(path, out, r, outputs);
+}
+
+// A conversion staged ahead: its output name's refusals depend on the files converted before
+// it, so they are made in its turn, before anything else, as Convert makes them first.
+FileCommit StageConversion(const std::string& path, const ConvertRequest& r,
+                           ConversionOutputs* outputs) {
+    const std::string out = ConvertedPath(path, r.format->code, r.copy, r.targetDir);
+    std::shared_ptr<StagedContent> staged;
+    std::exception_ptr failure;
+    try {
+        staged = std::make_shared<StagedContent>(out, ConvertedBytes(path, out, r));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    return [path, out, r, outputs, staged, failure] {
+        ConversionTarget(path, r, outputs);
+        if (failure) std::rethrow_exception(failure);
+        staged->Commit();
+        return FinishConversion(path, out, r, outputs);
+    };
+}
+
+// A file rewritten in its own place, staged ahead.
+FileCommit StageInPlace(const std::string& path, const std::string& bytes) {
+    auto staged = std::make_shared<StagedContent>(path, bytes);
+    return [path, staged] {
+        staged->Commit();
+        return path;
+    };
 }
 
 std::optional<Transform> TransformOf(const std::string& operation) {
@@ -179,17 +223,32 @@ std::optional<Transform> TransformOf(const std::string& operation) {
     return std::nullopt;
 }
 
-void SoftShadowFile(const std::string& path, const ShadowRequest& r) {
+std::string ShadowedBytes(const std::string& path, const ShadowRequest& r) {
     Image image = LoadImage(path);
     SoftShadowOnImage(image, r.background, r.radius, r.xOffset, r.yOffset);
-    WriteImageBack(image, path);
+    return WrittenBackBytes(image, path);
 }
 
-void ClipFile(const std::string& path, const ClipRequest& r) {
+std::string ClippedBytes(const std::string& path, const ClipRequest& r) {
     Image image = LoadImage(path);
     ClippedFileSize(path, {image.Width(), image.Height()}, r);
     ClipImage(image, r.edge, r.pixels);
-    WriteImageBack(image, path);
+    return WrittenBackBytes(image, path);
+}
+
+// The new content of a file the request rewrites in place.
+std::string RewrittenBytes(const std::string& path, const ImageRequest& r) {
+    switch (r.kind) {
+        case ImageRequest::Kind::Transform:
+            return TransformedImageBytes(path, r.transform);
+        case ImageRequest::Kind::Shadow:
+            return ShadowedBytes(path, r.shadow);
+        case ImageRequest::Kind::Clip:
+            return ClippedBytes(path, r.clip);
+        case ImageRequest::Kind::Convert:
+            break;
+    }
+    Fail("'%s' is not an image operation that rewrites its file.", {path});
 }
 
 }  // namespace
@@ -241,20 +300,19 @@ ImageRequest ReadImageRequest(const std::string& block) {
 
 std::string ApplyImageRequest(const std::string& path, const ImageRequest& r,
                               ConversionOutputs* outputs) {
-    switch (r.kind) {
-        case ImageRequest::Kind::Convert:
-            return Convert(path, r.convert, outputs);
-        case ImageRequest::Kind::Transform:
-            TransformImageFile(path, r.transform);
-            break;
-        case ImageRequest::Kind::Shadow:
-            SoftShadowFile(path, r.shadow);
-            break;
-        case ImageRequest::Kind::Clip:
-            ClipFile(path, r.clip);
-            break;
-    }
+    if (r.kind == ImageRequest::Kind::Convert) return Convert(path, r.convert, outputs);
+    WriteFileSafely(path, RewrittenBytes(path, r));
     return path;
+}
+
+FileCommit StageImageRequest(const std::string& path, const ImageRequest& r,
+                             ConversionOutputs* outputs) {
+    if (r.kind == ImageRequest::Kind::Convert) return StageConversion(path, r.convert, outputs);
+    return StageInPlace(path, RewrittenBytes(path, r));
+}
+
+FileCommit StageResize(const std::string& path, const ResizeRequest& request) {
+    return StageInPlace(path, ResizedImageBytes(path, request));
 }
 
 void CheckImageOperationBlock(const std::string& block) {

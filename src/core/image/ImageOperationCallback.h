@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/OperationKey.h"
+#include "engine/Queue.h"
 #include "image/ImageClip.h"
 #include "imaging/Codecs.h"
 #include "imaging/Colour.h"
@@ -87,6 +88,15 @@ ImageRequest ReadImageRequest(const std::string& block);
 // read. Returns the path the queue entry holds afterwards.
 std::string ApplyImageRequest(const std::string& path, const ImageRequest& request,
                               ConversionOutputs* outputs = nullptr);
+
+// The same in two steps, for a pass that stages files side by side: the new content is worked
+// out and staged beside its file (safe on any thread; `outputs` is not touched), and the step
+// returned puts it in place in the file's turn: a conversion's output name is checked against
+// `outputs` first, then recorded and the source deleted.
+FileCommit StageImageRequest(const std::string& path, const ImageRequest& request,
+                             ConversionOutputs* outputs = nullptr);
+// Resize in two steps likewise (see ResizeImageFile).
+FileCommit StageResize(const std::string& path, const struct ResizeRequest& request);
 
 // The path a conversion of `path` writes, after the refusals that come before the file is
 // read: a name another file of the run takes (`outputs`, when given), an existing file.

@@ -44,10 +44,11 @@ void RegisterImageOperations(OperationTable& table) {
     const FileCallback transform = [](const std::string& path, const std::string& block) {
         return ImageOperationCallback(path, block);
     };
-    // The block is read once per run; every file gets the same request.
-    const auto bindRequest = [](const std::string& block) -> FileCallback {
+    // The block is read once per run; every file gets the same request, staged on the pass's
+    // workers.
+    const auto bindRequest = [](const std::string& block) -> StagedFileCallback {
         return [request = ReadImageRequest(block)](const std::string& path, const std::string&) {
-            return ApplyImageRequest(path, request);
+            return StageImageRequest(path, request);
         };
     };
     const auto bindPreview = [](const std::string& block) -> PreviewCallback {
@@ -76,7 +77,7 @@ void RegisterImageOperations(OperationTable& table) {
         op.help = std::string(f.help) +
                   " JPEG files are turned without recompression where their size allows.";
         op.fileCallback = transform;
-        op.bindFile = bindRequest;
+        op.bindStagedFile = bindRequest;
         op.bindPreview = bindPreview;
         op.check = CheckBlock;
         op.snapshot = SnapshotKind::Linked;  // each picture is written anew and renamed over
@@ -88,9 +89,9 @@ void RegisterImageOperations(OperationTable& table) {
                                "Resizing images...", "Done resizing images.");
     resize.fileCallback = ResizeImageCallback;
     resize.snapshot = SnapshotKind::Linked;
-    resize.bindFile = [](const std::string& block) -> FileCallback {
+    resize.bindStagedFile = [](const std::string& block) -> StagedFileCallback {
         return [request = ReadResizeRequest(block)](const std::string& path, const std::string&) {
-            return ResizeImageFile(path, request);
+            return StageResize(path, request);
         };
     };
     resize.bindPreview = [](const std::string& block) -> PreviewCallback {
@@ -122,10 +123,12 @@ void RegisterImageOperations(OperationTable& table) {
     convert.fileCallback = [outputs](const std::string& path, const std::string& block) {
         return ImageOperationCallback(path, block, outputs.get());
     };
-    convert.bindFile = [outputs](const std::string& block) -> FileCallback {
+    // The output names are checked and recorded as each file's turn comes, on the pass's
+    // thread.
+    convert.bindStagedFile = [outputs](const std::string& block) -> StagedFileCallback {
         return [outputs, request = ReadImageRequest(block)](const std::string& path,
                                                             const std::string&) {
-            return ApplyImageRequest(path, request, outputs.get());
+            return StageImageRequest(path, request, outputs.get());
         };
     };
     convert.bindPreview = [outputs](const std::string& block) -> PreviewCallback {
@@ -196,7 +199,7 @@ void RegisterImageOperations(OperationTable& table) {
                                "Adding Soft Shadow...", "Done Adding Soft Shadow.");
     shadow.fileCallback = transform;
     shadow.snapshot = SnapshotKind::Linked;
-    shadow.bindFile = bindRequest;
+    shadow.bindStagedFile = bindRequest;
     shadow.bindPreview = bindPreview;
     shadow.keys = {
         {ImageKeys::kRadius, KeyType::Text, "3", "blur radius of the shadow (decimal)", {}},
@@ -215,7 +218,7 @@ void RegisterImageOperations(OperationTable& table) {
                              "Done clipping images.");
     clip.fileCallback = transform;
     clip.snapshot = SnapshotKind::Linked;
-    clip.bindFile = bindRequest;
+    clip.bindStagedFile = bindRequest;
     clip.bindPreview = bindPreview;
     clip.keys = {
         {ImageKeys::kClipFrom, KeyType::Text, "TOP", "edge to cut: TOP, BOTTOM, LEFT or RIGHT", {}},

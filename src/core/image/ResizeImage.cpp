@@ -11,6 +11,7 @@
 #include "imaging/Codecs.h"
 #include "imaging/ImageHeader.h"
 #include "imaging/ResampleFilter.h"
+#include "platform/SafeFile.h"
 
 namespace tavrik {
 
@@ -114,11 +115,15 @@ ImageFormat WrittenBackFormat(const std::string& path, ImageFormat loaded) {
     return named != ImageFormat::Unknown ? named : loaded;
 }
 
-void WriteImageBack(const Image& image, const std::string& path) {
+std::string WrittenBackBytes(const Image& image, const std::string& path) {
     RequireSinglePicture(image, path);
     SaveParams params;
     params.format = WrittenBackFormat(path, image.Params().format);
-    SaveImage(image, path, params);
+    return EncodeImageFile(image, path, params);
+}
+
+void WriteImageBack(const Image& image, const std::string& path) {
+    WriteFileSafely(path, WrittenBackBytes(image, path));
 }
 
 std::string ResizeImageCallback(const std::string& path, const std::string& block) {
@@ -126,6 +131,11 @@ std::string ResizeImageCallback(const std::string& path, const std::string& bloc
 }
 
 std::string ResizeImageFile(const std::string& path, const ResizeRequest& request) {
+    WriteFileSafely(path, ResizedImageBytes(path, request));
+    return path;
+}
+
+std::string ResizedImageBytes(const std::string& path, const ResizeRequest& request) {
     const ResampleFilterInfo& filter = *FindResampleFilter(static_cast<int>(request.filter));
 
     LoadOptions options;
@@ -152,8 +162,7 @@ std::string ResizeImageFile(const std::string& path, const ResizeRequest& reques
     if (target.width != image.Width() || target.height != image.Height() || reduced) {
         Resample(image, target.width, target.height, request.filter);
     }
-    WriteImageBack(image, path);
-    return path;
+    return WrittenBackBytes(image, path);
 }
 
 }  // namespace tavrik

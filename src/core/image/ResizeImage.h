@@ -45,6 +45,8 @@ std::string ResizeImageCallback(const std::string& path, const std::string& bloc
 // Scales the image file as the request asks (its filter must exist); the work of
 // ResizeImageCallback once the block is read.
 std::string ResizeImageFile(const std::string& path, const ResizeRequest& request);
+// The bytes ResizeImageFile writes back, worked out without writing; throws as it does.
+std::string ResizedImageBytes(const std::string& path, const ResizeRequest& request);
 
 // The format an image loaded as `loaded` is written back in to `path`: the one its extension
 // names, else the one it was loaded from.
@@ -53,6 +55,8 @@ ImageFormat WrittenBackFormat(const std::string& path, ImageFormat loaded);
 // Writes an image back to its own file: the writer the extension chooses, or the format it
 // was loaded from when the extension names none, with the format parameters of its load.
 void WriteImageBack(const class Image& image, const std::string& path);
+// The bytes WriteImageBack writes; throws as it does before it writes.
+std::string WrittenBackBytes(const class Image& image, const std::string& path);
 
 // The key names of a resize block.
 struct ResizeKeys {

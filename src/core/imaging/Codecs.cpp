@@ -9,7 +9,7 @@
 #include "base/Errors.h"
 #include "imaging/CodecSupport.h"
 #include "platform/SafeFile.h"
-#include "platform/SafeFileWriter.h"
+#include "platform/SafeFile.h"
 
 namespace tavrik {
 
@@ -314,14 +314,16 @@ void RequireSinglePicture(const Image& image, const std::string& path) {
     }
 }
 
-void SaveImage(const Image& image, const std::string& path, const SaveParams& params) {
+std::string EncodeImageFile(const Image& image, const std::string& path, const SaveParams& params) {
     ImageFormat format = params.format;
     if (format == ImageFormat::Unknown) format = FormatFromExtension(ExtensionOf(path));
     if (format == ImageFormat::Unknown) WriteFailed(path, "unknown image file extension");
+    return EncodeImageNamed(image, format, params, path);
+}
+
+void SaveImage(const Image& image, const std::string& path, const SaveParams& params) {
     // Encode fully before touching the target, so a failing encoder leaves it as it was.
-    const std::string bytes = EncodeImageNamed(image, format, params, path);
-    SafeFileWriter writer(path);
-    if (!writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) writer.ThrowFailure();
+    WriteFileSafely(path, EncodeImageFile(image, path, params));
 }
 
 }  // namespace tavrik

@@ -61,6 +61,11 @@ Image LoadImage(const std::string& path, const LoadOptions& options = {});
 // write error), leaving any existing file untouched.
 void SaveImage(const Image& image, const std::string& path, const SaveParams& params = {});
 
+// The bytes SaveImage writes to `path`, encoded in memory; throws as SaveImage does before it
+// writes.
+std::string EncodeImageFile(const Image& image, const std::string& path,
+                            const SaveParams& params = {});
+
 // Throws TavrikError when the loaded file holds several pictures (an animation, a multi-page
 // document): only its first picture was loaded, so writing it back over the file, or deleting
 // the file after converting it, would lose the others.

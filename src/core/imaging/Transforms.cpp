@@ -9,7 +9,6 @@
 #include "imaging/CodecSupport.h"
 #include "imaging/Codecs.h"
 #include "platform/SafeFile.h"
-#include "platform/SafeFileWriter.h"
 
 namespace tavrik {
 
@@ -259,11 +258,6 @@ std::string InvertJpegCoefficients(const std::string& bytes) {
     return RunTransform(bytes, xform);
 }
 
-void CommitBytes(const std::string& path, const std::string& bytes) {
-    SafeFileWriter writer(path);
-    if (!writer.Append(bytes.data(), bytes.size()) || !writer.Commit()) writer.ThrowFailure();
-}
-
 }  // namespace
 
 namespace {
@@ -343,7 +337,7 @@ Image Transformed(const Image& image, Transform transform) {
     return turned;
 }
 
-void TransformImageFile(const std::string& path, Transform transform) {
+std::string TransformedImageBytes(const std::string& path, Transform transform) {
     ImageFormat target = FormatFromExtension(ExtensionOf(path));
     const std::string bytes = ReadFileBytes(path);
     const bool jpeg = bytes.size() > 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
@@ -352,17 +346,18 @@ void TransformImageFile(const std::string& path, Transform transform) {
         std::string lossless = transform == Transform::Invert
                                    ? InvertJpegCoefficients(bytes)
                                    : LosslessJpegTransform(bytes, transform);
-        if (!lossless.empty()) {
-            CommitBytes(path, lossless);
-            return;
-        }
+        if (!lossless.empty()) return lossless;
     }
     Image image = DecodeImage(bytes, path);
     RequireSinglePicture(image, path);
     ApplyTransform(image, transform);
     SaveParams params;
     params.format = target != ImageFormat::Unknown ? target : image.Params().format;
-    CommitBytes(path, codec::EncodeImageNamed(image, params.format, params, path));
+    return codec::EncodeImageNamed(image, params.format, params, path);
+}
+
+void TransformImageFile(const std::string& path, Transform transform) {
+    WriteFileSafely(path, TransformedImageBytes(path, transform));
 }
 
 }  // namespace tavrik

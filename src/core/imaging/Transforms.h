@@ -30,4 +30,7 @@ Image Transformed(const Image& image, Transform transform);
 // is then left untouched.
 void TransformImageFile(const std::string& path, Transform transform);
 
+// The bytes TransformImageFile writes back, worked out without writing; throws as it does.
+std::string TransformedImageBytes(const std::string& path, Transform transform);
+
 }  // namespace tavrik

@@ -93,6 +93,22 @@ void WriteFileSafely(const std::string& path, std::string_view content, const Fi
     if (!writer.Append(content.data(), content.size()) || !writer.Commit()) writer.ThrowFailure();
 }
 
+std::int64_t SizeOfFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+StagedContent::StagedContent(const std::string& path, std::string_view content)
+    : writer_(std::make_unique<SafeFileWriter>(path)) {
+    if (!writer_->Append(content.data(), content.size())) writer_->ThrowFailure();
+}
+
+StagedContent::~StagedContent() = default;
+
+void StagedContent::Commit() {
+    if (!writer_->Commit()) writer_->ThrowFailure();
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to) {
     if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) ==
         0) {

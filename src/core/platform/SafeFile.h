@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,9 @@ namespace tavrik {
 // True when `path` names an existing regular file (links are followed). Folders, pipes and
 // devices are not files a pass may read or rewrite.
 bool RegularFileExists(const std::string& path);
+
+// The file's size (a link followed), or -1 when the path names no file.
+std::int64_t SizeOfFile(const std::string& path);
 
 // Reads the whole file; throws "Cannot open file %s: reason" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
@@ -39,6 +44,24 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* sta
 // original as it was, or naming the complete copy of the new content where it may not be.
 void WriteFileSafely(const std::string& path, std::string_view content,
                      const FileStamp* expected = nullptr);
+
+// New content complete in a temporary beside its file, not in place yet: what WriteFileSafely
+// does in two steps, so that the writing can be done ahead (on another thread) and the
+// replacing in order. The constructor writes (throwing as WriteFileSafely does); Commit puts
+// the content in place (the checks of WriteFileSafely are made then, against the file as it
+// was when the content was staged). Dropped uncommitted, it leaves no trace.
+class StagedContent {
+public:
+    StagedContent(const std::string& path, std::string_view content);
+    ~StagedContent();
+    StagedContent(const StagedContent&) = delete;
+    StagedContent& operator=(const StagedContent&) = delete;
+
+    void Commit();
+
+private:
+    std::unique_ptr<class SafeFileWriter> writer_;
+};
 
 // Renames without ever replacing an existing file. False when the target exists or the rename
 // fails for any other reason; nothing is changed then.

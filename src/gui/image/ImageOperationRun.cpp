@@ -31,12 +31,21 @@ Operation TrackedRow(const Operation& row, const std::shared_ptr<bool>& failed,
             throw;
         }
     };
-    if (row.bindFile) {
-        op.bindFile = [inner = row.bindFile, noteFailure](const std::string& block) {
-            FileCallback bound = noteFailure([&] { return inner(block); });
-            return FileCallback(
-                [bound, noteFailure](const std::string& path, const std::string& b) {
-                    return noteFailure([&] { return bound(path, b); });
+    if (row.bindStagedFile) {
+        // A failure met on a worker is told in the file's turn, by its commit step.
+        op.bindStagedFile = [inner = row.bindStagedFile, noteFailure](const std::string& block) {
+            StagedFileCallback bound = noteFailure([&] { return inner(block); });
+            return StagedFileCallback(
+                [bound, noteFailure](const std::string& path, const std::string& b) -> FileCommit {
+                    FileCommit commit;
+                    try {
+                        commit = bound(path, b);
+                    } catch (...) {
+                        commit = [failure = std::current_exception()]() -> std::string {
+                            std::rethrow_exception(failure);
+                        };
+                    }
+                    return [commit, noteFailure] { return noteFailure(commit); };
                 });
         };
     }

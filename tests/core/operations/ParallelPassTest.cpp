@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Operations.h"
+#include "PassTranscript.h"
 #include "TestFiles.h"
 #include "base/Errors.h"
 #include "engine/OperationTable.h"
@@ -26,41 +27,13 @@ namespace {
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
+using test::FolderEntries;
+using test::kManyJobs;
+using test::TranscriptObserver;
+using test::QueuedPages;
+using test::WaitForLaterPages;
 
 constexpr int kPages = 60;
-constexpr int kManyJobs = 4;
-
-// Everything a pass reports, in order, with the folder and the clock taken out so that two
-// runs over two copies of the same files compare equal.
-struct TranscriptObserver : IQueueObserver {
-    std::string folder;
-    std::vector<std::string> events;
-    std::function<void(int)> onFinished;  // called on the committing thread after each file
-
-    std::string Plain(std::string text) const {
-        for (size_t at; !folder.empty() && (at = text.find(folder)) != std::string::npos;) {
-            text.erase(at, folder.size());
-        }
-        return std::regex_replace(text, std::regex(R"(\d\d:\d\d:\d\d)"), "hh:mm:ss");
-    }
-    void SetProgress(int p, int m) override {
-        events.push_back("progress " + std::to_string(p) + "/" + std::to_string(m));
-    }
-    void SetStatus(const std::string& t) override { events.push_back("status " + Plain(t)); }
-    void SetBusy(bool b) override { events.push_back(b ? "busy" : "idle"); }
-    void ProcessEvents() override { events.push_back("events"); }
-    void FileSkipped(const std::string& path, const std::string& reason) override {
-        events.push_back("skipped " + Plain(path) + ": " + reason);
-    }
-    void FileFinished(int position, const FileOutcome& o) override {
-        events.push_back("finished " + std::to_string(position) + " " + Plain(o.path) + " " +
-                         FileStatusName(o.status) + " " + o.reason + " " +
-                         std::to_string(o.bytesBefore) + "->" + std::to_string(o.bytesAfter) +
-                         "\n" + Plain(o.preview));
-        if (onFinished) onFinished(position);
-    }
-    void Done() override { events.push_back("done"); }
-};
 
 std::string PageName(int i) {
     return "page" + std::to_string(i) + ".html";
@@ -89,15 +62,6 @@ std::vector<std::string> MakePages(const TempDir& dir) {
         if (i == 5) names.push_back("link-to-5.html");
     }
     EXPECT_EQ(::symlink(PageName(5).c_str(), (dir / "link-to-5.html").c_str()), 0);
-    return names;
-}
-
-// The names in the folder: a run leaves no temporary behind.
-std::set<std::string> FolderEntries(const std::string& folder) {
-    std::set<std::string> names;
-    DIR* d = ::opendir(folder.c_str());
-    while (dirent* e = d ? ::readdir(d) : nullptr) names.insert(e->d_name);
-    if (d) ::closedir(d);
     return names;
 }
 
@@ -211,44 +175,6 @@ const PassCase kPassCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(TextOperations, ParallelPassTest, ::testing::ValuesIn(kPassCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Pages "0.htm" ... in a folder, queued in that order.
-struct QueuedPages {
-    TempDir dir;
-    TQueue queue;
-    std::vector<ino_t> inodes;
-    explicit QueuedPages(int count) {
-        for (int i = 0; i < count; ++i) {
-            const std::string path = dir / (std::to_string(i) + ".htm");
-            WriteFile(path, "a\r\n");
-            queue.Add(path);
-            struct stat st {};
-            ::stat(path.c_str(), &st);
-            inodes.push_back(st.st_ino);
-        }
-    }
-    // Each page after `last` still has its content and its inode, and the pass did not reach it.
-    void ExpectUntouchedAfter(int last) {
-        for (int i = last + 1; i < queue.Count(); ++i) {
-            struct stat st {};
-            ASSERT_EQ(::stat(queue[i].c_str(), &st), 0);
-            EXPECT_EQ(st.st_ino, inodes[i]) << i;
-            EXPECT_EQ(ReadFile(queue[i]), "a\r\n") << i;
-            EXPECT_EQ(queue.Outcomes()[i].reason, kNotReached) << i;
-        }
-        // No temporary of a page computed ahead is left.
-        EXPECT_EQ(FolderEntries(dir.Path()).size(), static_cast<size_t>(queue.Count()) + 2);
-    }
-};
-
-// Waits, on a worker, until the workers have started the pages after `page`, so that their
-// results are prepared before `page` is handed in; gives up after a few seconds.
-void WaitForLaterPages(const std::atomic<int>& started, int page) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (started.load() < page + kManyJobs - 1 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::yield();
-    }
-}
 
 TEST(ParallelFailureTest, PagesAfterTheFailingOneAreUntouchedThoughPreparedAhead) {
     constexpr int kFailing = 6;
