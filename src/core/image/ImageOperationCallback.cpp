@@ -171,16 +171,28 @@ std::string FinishConversion(const std::string& path, const std::string& out,
     if (r.copy) return path;
     // The converted file takes the source's place. Names that differ only in letter case are
     // two files here, so any other name than the source's own means the source goes.
-    if (out != path && std::remove(path.c_str()) != 0) {
+    if (out == path) return out;
+    // The source goes once its replacement is on disk (the content was synced when staged),
+    // so that a crash never leaves neither.
+    if (!SyncFolder(FolderOf(out))) {
+        Fail("%s was converted to %s, but it could not be written to disk: %s; %s was kept.",
+             {path, out, std::strerror(errno), path});
+    }
+    if (std::remove(path.c_str()) != 0) {
         Fail("%s was converted to %s, but could not be deleted: %s.",
              {path, out, std::strerror(errno)});
     }
     return out;
 }
 
+// Whether the conversion's output replaces a source that is then deleted.
+bool DeletesSource(const std::string& path, const std::string& out, const ConvertRequest& r) {
+    return !r.copy && out != path;
+}
+
 std::string Convert(const std::string& path, const ConvertRequest& r, ConversionOutputs* outputs) {
     const std::string out = ConversionTarget(path, r, outputs);
-    WriteFileSafely(out, ConvertedBytes(path, out, r));
+    StagedContent(out, ConvertedBytes(path, out, r), DeletesSource(path, out, r)).Commit();
     return FinishConversion(path, out, r, outputs);
 }
 
@@ -192,7 +204,8 @@ FileCommit StageConversion(const std::string& path, const ConvertRequest& r,
     std::shared_ptr<StagedContent> staged;
     std::exception_ptr failure;
     try {
-        staged = std::make_shared<StagedContent>(out, ConvertedBytes(path, out, r));
+        staged = std::make_shared<StagedContent>(out, ConvertedBytes(path, out, r),
+                                                 DeletesSource(path, out, r));
     } catch (...) {
         failure = std::current_exception();
     }

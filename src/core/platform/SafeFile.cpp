@@ -98,9 +98,22 @@ std::int64_t SizeOfFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
-StagedContent::StagedContent(const std::string& path, std::string_view content)
+StagedContent::StagedContent(const std::string& path, std::string_view content, bool durable)
     : writer_(std::make_unique<SafeFileWriter>(path)) {
-    if (!writer_->Append(content.data(), content.size())) writer_->ThrowFailure();
+    if (!writer_->Append(content.data(), content.size()) ||
+        !(durable ? writer_->SyncData() : writer_->SyncIfRenameMayLoseData())) {
+        writer_->ThrowFailure();
+    }
+}
+
+bool SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
 
 StagedContent::~StagedContent() = default;

@@ -47,12 +47,14 @@ void WriteFileSafely(const std::string& path, std::string_view content,
 
 // New content complete in a temporary beside its file, not in place yet: what WriteFileSafely
 // does in two steps, so that the writing can be done ahead (on another thread) and the
-// replacing in order. The constructor writes (throwing as WriteFileSafely does); Commit puts
-// the content in place (the checks of WriteFileSafely are made then, against the file as it
-// was when the content was staged). Dropped uncommitted, it leaves no trace.
+// replacing in order. The constructor writes (throwing as WriteFileSafely does) and, where the
+// file system needs it to survive a crash right after the rename, syncs; with `durable`, it
+// always syncs (content that is to outlive the deletion of another file). Commit puts the
+// content in place (the checks of WriteFileSafely are made then, against the file as it was
+// when the content was staged). Dropped uncommitted, it leaves no trace.
 class StagedContent {
 public:
-    StagedContent(const std::string& path, std::string_view content);
+    StagedContent(const std::string& path, std::string_view content, bool durable = false);
     ~StagedContent();
     StagedContent(const StagedContent&) = delete;
     StagedContent& operator=(const StagedContent&) = delete;
@@ -62,6 +64,9 @@ public:
 private:
     std::unique_ptr<class SafeFileWriter> writer_;
 };
+
+// Syncs a folder, so that the names made in it are on disk; false (errno set) on failure.
+bool SyncFolder(const std::string& folder);
 
 // Renames without ever replacing an existing file. False when the target exists or the rename
 // fails for any other reason; nothing is changed then.

@@ -13,6 +13,7 @@
 
 #include "base/Errors.h"
 #include "platform/FdIo.h"
+#include "platform/RenameDurability.h"
 #include "platform/SafeFile.h"
 #include "platform/Temporaries.h"
 
@@ -265,13 +266,32 @@ bool SafeFileWriter::CopyIntoLinkedFile(const struct stat& now, std::optional<mo
     return true;
 }
 
+bool SafeFileWriter::SyncIfRenameMayLoseData() {
+    return ok_ && SyncBeforeRename();
+}
+
+bool SafeFileWriter::SyncData() {
+    if (!ok_) return false;
+    if (::fdatasync(fd_) != 0) return Fail(errno);
+    synced_ = true;
+    return true;
+}
+
+bool SafeFileWriter::SyncBeforeRename() {
+    if (synced_ || !expected_) return true;
+    synced_ = true;
+    if (ReplacingRenameKeepsData(fd_, original_.st_dev)) return true;
+    if (::fdatasync(fd_) != 0) return Fail(errno);
+    return true;
+}
+
 bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     if (!ok_) return false;
     ok_ = false;  // one commit only
     struct stat now;
     if (!StillTheFileRead(now)) return false;  // the safety check before the rename
     if (expected_ && now.st_nlink > 1) return CopyIntoLinkedFile(now, mode, times);
-    if (!KeepAttributes(mode, times)) return false;
+    if (!KeepAttributes(mode, times) || !SyncBeforeRename()) return false;
     if (expected_) {
         const std::string refused = AskReplaceHook(target_, now, known_ ? &*known_ : nullptr);
         if (!refused.empty()) {

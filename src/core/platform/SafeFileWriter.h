@@ -47,6 +47,16 @@ public:
     // of a new file); `times` (access, modification) sets the file times.
     bool Commit(std::optional<mode_t> mode = std::nullopt, const timespec* times = nullptr);
 
+    // Puts the new content on disk now when the file system might otherwise, after a crash
+    // right after the rename, show an empty file in place of the old one (see
+    // RenameDurability.h); nothing on one that keeps the order itself, or for a new file.
+    // Commit does it when it was not asked before: a writer staged ahead asks on its own
+    // thread, so the sync is not waited for in the file's turn. False on a failure.
+    bool SyncIfRenameMayLoseData();
+    // Puts the new content on disk now, whatever the file system (for content that is to
+    // outlive the deletion of another file).
+    bool SyncData();
+
     // After a failure: a message naming the file, the system's reason, and where the complete
     // new content is kept when the file itself may be incomplete.
     const std::string& Failure() const { return failure_; }
@@ -63,6 +73,7 @@ private:
     bool Fail(const std::string& message, const std::string& reason,
               const std::string& outcome = "");
     bool StillTheFileRead(struct stat& now);
+    bool SyncBeforeRename();
     bool KeepAttributes(std::optional<mode_t> mode, const timespec* times);
     bool CopyIntoLinkedFile(const struct stat& now, std::optional<mode_t> mode,
                             const timespec* times);
@@ -79,6 +90,7 @@ private:
     std::string reason_;
     int fd_ = -1;
     bool ok_ = false;
+    bool synced_ = false;
 };
 
 // Told just before a commit renames new content over an existing file (whose old content then
