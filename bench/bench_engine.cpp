@@ -16,6 +16,7 @@
 #include "engine/Queue.h"
 #include "engine/Undo.h"
 #include "platform/BackupArchive.h"
+#include "platform/RenameDurability.h"
 
 namespace fs = std::filesystem;
 using namespace tavrik;
@@ -113,7 +114,15 @@ void BM_TextPassIdentityWithSnapshot(benchmark::State& state) {
 void BM_TextPassChanging(benchmark::State& state) {
     TextPass(state, false, true);
 }
+// The same as if the file system did not order a replacing rename after the new data (XFS):
+// every page synced before its rename.
+void BM_TextPassChangingSyncEach(benchmark::State& state) {
+    ForceSyncBeforeRename(true);
+    TextPass(state, false, true);
+    ForceSyncBeforeRename(std::nullopt);
+}
 BENCHMARK(BM_TextPassIdentity)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextPassChangingSyncEach)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TextPassChanging)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TextPassIdentityWithSnapshot)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
