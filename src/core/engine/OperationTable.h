@@ -55,8 +55,8 @@ struct Operation {
     // Turns the block given to RunOperation into the block the callback reads (for example a
     // list file named by a key into the keys it holds); throws TavrikError on bad input.
     std::function<std::string(const std::string& block)> prepare;
-    // Dry run of a file pass: reads the block once, as bindStagedFile does, and returns what describes
-    // every file instead of changing it. Unset: the operation cannot be previewed.
+    // Dry run of a file pass: reads the block once, as bindStagedFile does, and returns what
+    // describes every file instead of changing it. Unset: the operation cannot be previewed.
     std::function<PreviewCallback(const std::string& block)> bindPreview;
     // Dry run of a generator: refuses the block and files as the run would, then returns what
     // describes, per queued file, the files the run would write for it.

@@ -9,7 +9,6 @@
 #include "base/Errors.h"
 #include "imaging/CodecSupport.h"
 #include "platform/SafeFile.h"
-#include "platform/SafeFile.h"
 
 namespace tavrik {
 

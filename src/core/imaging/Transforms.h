@@ -26,8 +26,8 @@ Image Transformed(const Image& image, Transform transform);
 // A JPEG is flipped or rotated losslessly in the compressed domain, markers copied, when its
 // size allows a perfect transform, and decoded, transformed and re-encoded at its own quality
 // otherwise. A JPEG negative is made on its DCT coefficients (grey, YCbCr or RGB, 8-bit),
-// losing no generation. Throws TavrikError naming the file when it cannot be decoded or written; the file
-// is then left untouched.
+// losing no generation. Throws TavrikError naming the file when it cannot be decoded or written;
+// the file is then left untouched.
 void TransformImageFile(const std::string& path, Transform transform);
 
 // The bytes TransformImageFile writes back, worked out without writing; throws as it does.

@@ -42,8 +42,7 @@ struct MountOf {
 // found.
 MountOf FindMount(dev_t device) {
     std::ifstream mountinfo("/proc/self/mountinfo");
-    const std::string wanted =
-        std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
     for (std::string line; std::getline(mountinfo, line);) {
         std::istringstream fields(line);
         std::string id, parent, numbers;

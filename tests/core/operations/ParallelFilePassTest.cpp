@@ -32,18 +32,18 @@ using test::WaitForLaterPages;
 using test::WriteFile;
 
 // Pictures of several formats and sizes (odd JPEG sizes are turned through a decode), one that
-// is gone (position 7), a damaged one (9), two that convert to the same name, and a symbolic and a hard link to
-// earlier pictures queued right after them (each such picture is rewritten twice, the second
-// time from what the first rewrite left).
+// is gone (position 7), a damaged one (9), two that convert to the same name, and a symbolic and a
+// hard link to earlier pictures queued right after them (each such picture is rewritten twice, the
+// second time from what the first rewrite left).
 std::vector<std::string> MakePictures(const TempDir& dir) {
     struct Picture {
         const char* name;
         int width, height;
     };
     const Picture pictures[] = {
-        {"a.jpg", 64, 48},  {"b.jpg", 61, 47},  {"c.png", 40, 30},  {"d.bmp", 33, 21},
-        {"e.jpg", 80, 64},  {"f.png", 17, 23},  {"g.tif", 30, 20},  {"h.jpg", 48, 48},
-        {"k.gif", 20, 10},  {"m.bmp", 16, 16},  {"m.pcx", 16, 12},  {"n.jpg", 56, 40},
+        {"a.jpg", 64, 48}, {"b.jpg", 61, 47}, {"c.png", 40, 30}, {"d.bmp", 33, 21},
+        {"e.jpg", 80, 64}, {"f.png", 17, 23}, {"g.tif", 30, 20}, {"h.jpg", 48, 48},
+        {"k.gif", 20, 10}, {"m.bmp", 16, 16}, {"m.pcx", 16, 12}, {"n.jpg", 56, 40},
     };
     std::vector<std::string> names;
     for (const Picture& p : pictures) {
@@ -157,8 +157,7 @@ const FilePassCase kFilePassCases[] = {
     {"SoftShadowKeepingGoing", "soft-shadow", "", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(ImageOperations, ParallelFilePassTest,
-                         ::testing::ValuesIn(kFilePassCases),
+INSTANTIATE_TEST_SUITE_P(ImageOperations, ParallelFilePassTest, ::testing::ValuesIn(kFilePassCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A staged callback that writes "b\r\n" for every page.
@@ -170,52 +169,22 @@ FileCommit StageB(const std::string& path) {
     };
 }
 
-int PageNumber(const std::string& path) {
-    return std::stoi(path.substr(path.rfind('/') + 1));
+// The staged file pass.
+void StageBOverPages(TQueue& queue, const std::function<void(int)>& onPage) {
+    queue.StagedFilePass(
+        [&](const std::string& path, const std::string&) {
+            onPage(test::PageNumber(path));
+            return StageB(path);
+        },
+        "");
 }
 
 TEST(ParallelFilePassFailureTest, FilesAfterTheFailingOneAreUntouchedThoughStagedAhead) {
-    constexpr int kFailing = 6;
-    QueuedPages pages(20);
-    RunOptions options;
-    options.jobs = kManyJobs;
-    pages.queue.SetRunOptions(options);
-    std::atomic<int> started{0};
-    const StagedFileCallback callback = [&](const std::string& path, const std::string&) {
-        started.fetch_add(1);
-        if (PageNumber(path) == kFailing) {
-            WaitForLaterPages(started, kFailing);
-            Fail("bad picture");
-        }
-        return StageB(path);
-    };
-    EXPECT_THROW(pages.queue.StagedFilePass(callback, ""), TavrikError);
-    EXPECT_GT(started.load(), kFailing + 1);  // later files were staged
-    EXPECT_EQ(pages.queue.LastFailedFile(), pages.queue[kFailing]);
-    EXPECT_EQ(pages.queue.Outcomes()[kFailing].status, FileStatus::Failed);
-    EXPECT_EQ(pages.queue.Outcomes()[kFailing].reason, "bad picture");
-    for (int i = 0; i < kFailing; ++i) EXPECT_EQ(ReadFile(pages.queue[i]), "b\r\n") << i;
-    pages.ExpectUntouchedAfter(kFailing);
+    test::ExpectLaterPagesUntouchedAfterAFailure(StageBOverPages);
 }
 
 TEST(ParallelFilePassFailureTest, StopRequestEndsBeforeTheNextCommit) {
-    constexpr int kLast = 4;
-    QueuedPages pages(20);
-    std::atomic<bool> stop{false};
-    RunOptions options;
-    options.jobs = kManyJobs;
-    options.stopRequested = &stop;
-    pages.queue.SetRunOptions(options);
-    TranscriptObserver observer;
-    observer.onFinished = [&](int position) {
-        if (position == kLast) stop = true;
-    };
-    pages.queue.SetObserver(&observer);
-    pages.queue.StagedFilePass([](const std::string& path, const std::string&) { return StageB(path); },
-                               "");
-    EXPECT_TRUE(pages.queue.Stopped());
-    for (int i = 0; i <= kLast; ++i) EXPECT_EQ(ReadFile(pages.queue[i]), "b\r\n") << i;
-    pages.ExpectUntouchedAfter(kLast);
+    test::ExpectStopEndsBeforeTheNextCommit(StageBOverPages);
 }
 
 // A file changed by another program between its staging and its turn is left as that program
@@ -227,7 +196,7 @@ TEST(ParallelFilePassFailureTest, FileChangedAfterStagingIsLeftAlone) {
     pages.queue.SetRunOptions(options);
     const StagedFileCallback callback = [&](const std::string& path, const std::string&) {
         FileCommit commit = StageB(path);
-        if (PageNumber(path) == 1) WriteFile(path, "changed meanwhile\r\n");
+        if (test::PageNumber(path) == 1) WriteFile(path, "changed meanwhile\r\n");
         return commit;
     };
     EXPECT_THROW(pages.queue.StagedFilePass(callback, ""), TavrikError);

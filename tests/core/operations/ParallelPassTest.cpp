@@ -24,14 +24,14 @@
 namespace tavrik {
 namespace {
 
-using test::ReadFile;
-using test::TempDir;
-using test::WriteFile;
 using test::FolderEntries;
 using test::kManyJobs;
-using test::TranscriptObserver;
 using test::QueuedPages;
+using test::ReadFile;
+using test::TempDir;
+using test::TranscriptObserver;
 using test::WaitForLaterPages;
+using test::WriteFile;
 
 constexpr int kPages = 60;
 
@@ -176,52 +176,22 @@ const PassCase kPassCases[] = {
 INSTANTIATE_TEST_SUITE_P(TextOperations, ParallelPassTest, ::testing::ValuesIn(kPassCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The text pass, each page's number read from its _FILENAME.
+void WriteBOverPages(TQueue& queue, const std::function<void(int)>& onPage) {
+    queue.TextPass(
+        [&](const std::string&, const std::string& block) {
+            onPage(test::PageNumber(ParamValue(block, "_FILENAME")));
+            return std::string("b\r\n");
+        },
+        "");
+}
+
 TEST(ParallelFailureTest, PagesAfterTheFailingOneAreUntouchedThoughPreparedAhead) {
-    constexpr int kFailing = 6;
-    QueuedPages pages(20);
-    RunOptions options;
-    options.jobs = kManyJobs;
-    pages.queue.SetRunOptions(options);
-    std::atomic<int> started{0};
-    const TextCallback callback = [&](const std::string&, const std::string& block) {
-        const std::string path = ParamValue(block, "_FILENAME");
-        const int page = std::stoi(path.substr(path.rfind('/') + 1));
-        started.fetch_add(1);
-        if (page == kFailing) {
-            WaitForLaterPages(started, page);
-            Fail("bad page");
-        }
-        return std::string("b\r\n");
-    };
-    EXPECT_THROW(pages.queue.TextPass(callback, ""), TavrikError);
-    EXPECT_GT(started.load(), kFailing + 1);  // later pages were worked on
-    EXPECT_EQ(pages.queue.LastFailedFile(), pages.queue[kFailing]);
-    EXPECT_EQ(pages.queue.Outcomes()[kFailing].status, FileStatus::Failed);
-    for (int i = 0; i < kFailing; ++i) EXPECT_EQ(ReadFile(pages.queue[i]), "b\r\n") << i;
-    pages.ExpectUntouchedAfter(kFailing);
+    test::ExpectLaterPagesUntouchedAfterAFailure(WriteBOverPages);
 }
 
 TEST(ParallelFailureTest, StopRequestEndsBeforeTheNextCommit) {
-    constexpr int kLast = 4;
-    QueuedPages pages(20);
-    std::atomic<bool> stop{false};
-    RunOptions options;
-    options.jobs = kManyJobs;
-    options.stopRequested = &stop;
-    pages.queue.SetRunOptions(options);
-    TranscriptObserver observer;
-    // The request comes while the later pages are being prepared, as a Cancel click would.
-    observer.onFinished = [&](int position) {
-        if (position == kLast) stop = true;
-    };
-    pages.queue.SetObserver(&observer);
-    pages.queue.TextPass([](const std::string&, const std::string&) { return "b\r\n"; }, "");
-    EXPECT_TRUE(pages.queue.Stopped());
-    for (int i = 0; i <= kLast; ++i) {
-        EXPECT_EQ(ReadFile(pages.queue[i]), "b\r\n") << i;
-        EXPECT_EQ(pages.queue.Outcomes()[i].status, FileStatus::Changed) << i;
-    }
-    pages.ExpectUntouchedAfter(kLast);
+    test::ExpectStopEndsBeforeTheNextCommit(WriteBOverPages);
 }
 
 }  // namespace

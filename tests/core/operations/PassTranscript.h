@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "TestFiles.h"
+#include "base/Errors.h"
 #include "engine/Queue.h"
 #include "engine/QueueObserver.h"
 #include "engine/RunControl.h"
@@ -102,5 +103,63 @@ struct QueuedPages {
         EXPECT_EQ(FolderEntries(dir.Path()).size(), static_cast<size_t>(queue.Count()) + 2);
     }
 };
+
+// The number of a page of QueuedPages, from its path.
+inline int PageNumber(const std::string& path) {
+    return std::stoi(path.substr(path.rfind('/') + 1));
+}
+
+// A pass that writes "b\r\n" over every queued page; `onPage` is called with the page's number
+// on the thread that works on it, before it does, and may throw to fail the page.
+using PagePass = std::function<void(TQueue& queue, const std::function<void(int page)>& onPage)>;
+
+// With many workers, the page at 6 failing once the later pages have been started: the pages
+// before it are written, it fails with its reason, and the later ones are untouched.
+inline void ExpectLaterPagesUntouchedAfterAFailure(const PagePass& pass) {
+    constexpr int kFailing = 6;
+    QueuedPages pages(20);
+    RunOptions options;
+    options.jobs = kManyJobs;
+    pages.queue.SetRunOptions(options);
+    std::atomic<int> started{0};
+    const auto onPage = [&](int page) {
+        started.fetch_add(1);
+        if (page == kFailing) {
+            WaitForLaterPages(started, page);
+            Fail("bad page");
+        }
+    };
+    EXPECT_THROW(pass(pages.queue, onPage), TavrikError);
+    EXPECT_GT(started.load(), kFailing + 1);  // later pages were worked on
+    EXPECT_EQ(pages.queue.LastFailedFile(), pages.queue[kFailing]);
+    EXPECT_EQ(pages.queue.Outcomes()[kFailing].status, FileStatus::Failed);
+    EXPECT_EQ(pages.queue.Outcomes()[kFailing].reason, "bad page");
+    for (int i = 0; i < kFailing; ++i) EXPECT_EQ(ReadFile(pages.queue[i]), "b\r\n") << i;
+    pages.ExpectUntouchedAfter(kFailing);
+}
+
+// With many workers, a stop requested while later pages are being worked on (as a Cancel
+// click would) ends the pass before the next page is put in place.
+inline void ExpectStopEndsBeforeTheNextCommit(const PagePass& pass) {
+    constexpr int kLast = 4;
+    QueuedPages pages(20);
+    std::atomic<bool> stop{false};
+    RunOptions options;
+    options.jobs = kManyJobs;
+    options.stopRequested = &stop;
+    pages.queue.SetRunOptions(options);
+    TranscriptObserver observer;
+    observer.onFinished = [&](int position) {
+        if (position == kLast) stop = true;
+    };
+    pages.queue.SetObserver(&observer);
+    pass(pages.queue, [](int) {});
+    EXPECT_TRUE(pages.queue.Stopped());
+    for (int i = 0; i <= kLast; ++i) {
+        EXPECT_EQ(ReadFile(pages.queue[i]), "b\r\n") << i;
+        EXPECT_EQ(pages.queue.Outcomes()[i].status, FileStatus::Changed) << i;
+    }
+    pages.ExpectUntouchedAfter(kLast);
+}
 
 }  // namespace tavrik::test
