@@ -16,8 +16,10 @@
 #include <random>
 #include <thread>
 
+#include "../core/image/ImageFixtures.h"
 #include "FaultFiles.h"
 #include "TestFiles.h"
+#include "imaging/Codecs.h"
 
 extern char** environ;
 
@@ -143,6 +145,74 @@ TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
     }
     RecordProperty("rounds_killed_midway", caughtMidway);
     std::printf("%d of %d kills landed while pages were being rewritten\n", caughtMidway, kRounds);
+}
+
+// Pictures converted to PNG, each replacing its JPEG, on four workers, killed at random: every
+// picture is its JPEG as it was, or its complete PNG, never neither (the JPEG is deleted only
+// once its PNG is in place); both may be there when the kill fell between the two steps. A
+// run over the JPEGs left finishes the job and cleans up the temporaries.
+TEST(KillTest, ConvertedPicturesAreNeverLostToAKill) {
+    constexpr int kPictures = 16;
+    std::vector<std::string> bases;
+    for (int i = 0; i < kPictures; ++i) bases.push_back("picture" + std::to_string(i));
+    const auto lay = [&](const std::string& folder) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < kPictures; ++i) {
+            SaveImage(MakePhoto(200 + 20 * i, 150 + 15 * i), folder + "/" + bases[i] + ".jpg");
+            paths.push_back(folder + "/" + bases[i] + ".jpg");
+        }
+        return paths;
+    };
+    const auto arguments = [](const std::vector<std::string>& paths) {
+        std::vector<std::string> args{
+            TAVRIK_BATCH_PATH,      "--quiet",    "--jobs", "4", "--keep-going",
+            "convert-image-format", "FORMAT=PNG", "--"};
+        args.insert(args.end(), paths.begin(), paths.end());
+        return args;
+    };
+    TempDir reference;
+    const std::vector<std::string> refPaths = lay(reference.Path());
+    std::vector<std::string> jpegs, pngs;
+    for (const std::string& path : refPaths) jpegs.push_back(ReadFile(path));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(Start(arguments(refPaths))), 0);
+    const auto runTime = std::chrono::steady_clock::now() - start;
+    for (const std::string& base : bases) pngs.push_back(ReadFile(reference / (base + ".png")));
+
+    std::mt19937 rng(20261213);
+    int caughtMidway = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        const std::vector<std::string> paths = lay(dir.Path());
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(runTime) *
+                           static_cast<int>(rng() % 1000) / 1000;
+        const pid_t pid = Start(arguments(paths));
+        std::this_thread::sleep_for(delay);
+        ::kill(pid, SIGKILL);
+        Wait(pid);
+
+        int converted = 0;
+        std::vector<std::string> left;
+        for (int i = 0; i < kPictures; ++i) {
+            struct stat st;
+            const std::string jpeg = dir / (bases[i] + ".jpg"), png = dir / (bases[i] + ".png");
+            const bool hasJpeg = ::stat(jpeg.c_str(), &st) == 0;
+            const bool hasPng = ::stat(png.c_str(), &st) == 0;
+            EXPECT_TRUE(hasJpeg || hasPng) << bases[i] << " is lost";
+            if (hasJpeg) EXPECT_TRUE(Holds(jpeg, jpegs[i]));
+            if (hasPng) EXPECT_TRUE(Holds(png, pngs[i]));
+            if (hasPng) ++converted;
+            if (hasJpeg && !hasPng) left.push_back(jpeg);
+        }
+        if (converted > 0 && converted < kPictures) ++caughtMidway;
+
+        if (!left.empty()) Wait(Start(arguments(left)));
+        for (int i = 0; i < kPictures; ++i) EXPECT_TRUE(Holds(dir / (bases[i] + ".png"), pngs[i]));
+        EXPECT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{});
+    }
+    std::printf("%d of %d kills landed while pictures were being converted\n", caughtMidway,
+                kRounds);
 }
 
 }  // namespace
