@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -27,6 +28,7 @@ class OrderedWork {
 public:
     using Compute = std::function<Result(int position)>;
     static constexpr int kAheadPerJob = 2;
+    static constexpr std::chrono::milliseconds kWaitingCall{40};
 
     OrderedWork(int count, int jobs, Compute compute,
                 const std::atomic<bool>* stopRequested = nullptr)
@@ -54,21 +56,37 @@ public:
     OrderedWork& operator=(const OrderedWork&) = delete;
 
     // The result of `position`, taken in order 0, 1, 2...; rethrows what its compute threw.
-    // A position no worker has claimed (they stopped on request) is computed here.
-    Result Take(int position) {
+    // A position no worker has claimed is computed here, unless `whileWaiting` is given: it is
+    // then left to a worker (so that this thread stays free) and `whileWaiting` is called every
+    // kWaitingCall while the result is awaited. A position no worker will claim any more
+    // (they stopped on request) is computed here either way.
+    Result Take(int position, const std::function<void()>& whileWaiting = {}) {
         if (workers_.empty()) return compute_(position);
         std::unique_lock<std::mutex> lock(mutex_);
-        if (next_ == position) {
+        const auto computeHere = [&] {
             ++next_;
             lock.unlock();
             Result result = compute_(position);
             lock.lock();
             Handed(position);
             return result;
-        }
+        };
+        if (next_ == position && (!whileWaiting || StopRequested())) return computeHere();
         Slot& slot = slots_[Index(position)];
         awaited_ = position;
-        finished_.wait(lock, [&] { return slot.done; });
+        if (whileWaiting) {
+            while (!finished_.wait_for(lock, kWaitingCall, [&] { return slot.done; })) {
+                if (next_ == position && StopRequested()) {
+                    awaited_ = -1;
+                    return computeHere();
+                }
+                lock.unlock();
+                whileWaiting();
+                lock.lock();
+            }
+        } else {
+            finished_.wait(lock, [&] { return slot.done; });
+        }
         awaited_ = -1;
         Slot taken = std::move(slot);
         slot = Slot{};

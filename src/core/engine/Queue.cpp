@@ -83,6 +83,11 @@ void TQueue::ShowStatus(const std::string& text) {
     if (observer_) observer_->SetStatus(text);
 }
 
+std::function<void()> TQueue::WhileWaiting() const {
+    if (!observer_) return {};
+    return [observer = observer_] { observer->KeepResponsive(); };
+}
+
 bool TQueue::StopRequested() const {
     return options_.stopRequested && options_.stopRequested->load();
 }
@@ -232,6 +237,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     std::unique_ptr<OrderedWork<PreparedText>> work;
     const int jobs = options_.jobs > 0 ? options_.jobs : DefaultJobs();
     PreparedText pending;
+    const std::function<void()> whileWaiting = WhileWaiting();
     // The files this pass replaced: another queued name of one of them (a link) was perhaps
     // read before, and is prepared again from what is there now, as one file at a time would.
     std::set<std::pair<dev_t, ino_t>> replaced;
@@ -240,7 +246,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
             work = std::make_unique<OrderedWork<PreparedText>>(Count(), jobs, prepare,
                                                                options_.stopRequested);
         }
-        pending = work->Take(i);
+        pending = work->Take(i, whileWaiting);
         if (!replaced.empty() && !pending.failure &&
             replaced.count({pending.stamp.device, pending.stamp.inode}) != 0) {
             pending = prepare(i);

@@ -139,6 +139,8 @@ private:
     void BeginPass(bool busy);
     void ResetAfterError(bool busy);
     void ShowStatus(const std::string& text);
+    // What a pass calls while it waits for a worker's result: the observer's KeepResponsive.
+    std::function<void()> WhileWaiting() const;
     bool StopRequested() const;
 
     std::vector<std::string> files_;

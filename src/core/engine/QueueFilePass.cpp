@@ -95,6 +95,7 @@ void TQueue::RunFilePass(const StagedFileCallback& callback, const std::string& 
     // failure or a stop is dropped, with its temporary, when the pass returns.
     std::unique_ptr<OrderedWork<StagedFile>> work;
     StagedFile pending;
+    const std::function<void()> whileWaiting = WhileWaiting();
     // The files this pass replaced: another queued name of one of them (a link) was perhaps
     // staged from the content before, and is staged again from what is there now, as one file
     // at a time would.
@@ -106,7 +107,7 @@ void TQueue::RunFilePass(const StagedFileCallback& callback, const std::string& 
                 work = std::make_unique<OrderedWork<StagedFile>>(Count(), jobs, stage,
                                                                  options_.stopRequested);
             }
-            pending = work->Take(i);
+            pending = work->Take(i, whileWaiting);
             if (jobs > 1 && pending.bytesBefore >= 0 && replaced.count(pending.identity) != 0) {
                 pending = StagedFile{};
                 pending = stage(i);

@@ -20,6 +20,9 @@ public:
     virtual void SetBusy(bool /*busy*/) {}
     // Lets the user interface handle pending events (repaint, input that is held off).
     virtual void ProcessEvents() {}
+    // Called every few tens of milliseconds while the pass waits for a file worked on by
+    // another thread, so that the user interface can stay responsive (repaint, Cancel).
+    virtual void KeepResponsive() {}
     // A file the pass left alone on purpose (a file with NUL bytes in the text pass).
     virtual void FileSkipped(const std::string& /*path*/, const std::string& /*reason*/) {}
     // One file done (or, in a dry run, described): what the pass did to it and why. Raised in

@@ -42,6 +42,7 @@ public:
     void SetStatus(const std::string& text) override;
     void SetBusy(bool busy) override;
     void ProcessEvents() override;
+    void KeepResponsive() override { ProcessEvents(); }
     void Done() override { done_ = true; }
     void FileFinished(int position, const FileOutcome& outcome) override;
     // True when the last pass raised its completion notification.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace tavrik {
 namespace {
@@ -67,6 +69,29 @@ TEST(OrderedWorkTest, StopsClaimingOnRequestAndWhenDropped) {
         EXPECT_EQ(work.Take(1), 1);
     }
     EXPECT_LT(computed.load(), 100);
+}
+
+// A taker that must stay free (the user interface) leaves every position to the workers and
+// is called back while it waits; after a stop request a position no worker claims any more is
+// still given, computed by the taker.
+TEST(OrderedWorkTest, ATakerThatWaitsIsCalledBackAndComputesNothingItself) {
+    const std::thread::id taker = std::this_thread::get_id();
+    std::atomic<bool> stop{false};
+    std::atomic<int> computedByTaker{0};
+    int calls = 0;
+    OrderedWork<int> work(
+        30, 2,
+        [&](int position) {
+            if (std::this_thread::get_id() == taker) computedByTaker.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(position == 5 ? 150 : 1));
+            return position;
+        },
+        &stop);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(work.Take(i, [&] { ++calls; }), i);
+    EXPECT_EQ(computedByTaker.load(), 0);
+    EXPECT_GE(calls, 2);  // position 5 took several waiting periods
+    stop = true;
+    for (int i = 20; i < 30; ++i) EXPECT_EQ(work.Take(i, [] {}), i);
 }
 
 }  // namespace
