@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <regex>
 
 #include "TestFiles.h"
@@ -139,7 +140,7 @@ TEST(TextPassTest, SkipsMissingFilesAndLeavesFilesWithNulBytesByteForByte) {
     WriteFile(dir / "2.htm", utf16);
     WriteFile(dir / "3.htm", "three\n");
     for (const char* n : {"1.htm", "gone.htm", "2.htm", "3.htm"}) q.Add(dir / n);
-    int calls = 0;
+    std::atomic<int> calls{0};  // pages may be worked on side by side
     q.TextPass(
         [&](const std::string& text, const std::string&) {
             ++calls;
@@ -166,9 +167,9 @@ TEST(TextPassTest, StopsAtTheFailingFileAfterSnapshottingAll) {
         WriteFile(p, "v1\r\n");
         q.Add(p);
     }
-    int calls = 0;
-    auto failOnThird = [&](const std::string& text, const std::string&) -> std::string {
-        if (++calls == 3) Fail("bad page");
+    // Pages may be worked on side by side: the third one fails, whenever it is worked on.
+    auto failOnThird = [&](const std::string&, const std::string& block) -> std::string {
+        if (ParamValue(block, "_FILENAME") == dir / "3.htm") Fail("bad page");
         return "v2\r\n";
     };
     EXPECT_THROW(q.TextPass(failOnThird, kBlock), TavrikError);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "TestFiles.h"
 #include "base/Errors.h"
 #include "engine/Queue.h"
@@ -169,7 +171,7 @@ TEST_F(UndoFixture, FailedRunIsStillCoveredForEveryFile) {
     }
     TUndo undo(queue, archives.Path(), &view);
     queue.SetSnapshotTaker(&undo);
-    int calls = 0;
+    std::atomic<int> calls{0};  // pages may be worked on side by side
     EXPECT_THROW(queue.TextPass(
                      [&](const std::string&, const std::string&) -> std::string {
                          if (++calls == 4) Fail("broken");  // page.htm is file 1
