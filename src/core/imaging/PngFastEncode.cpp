@@ -1,0 +1,167 @@
+#include "imaging/PngFastEncode.h"
+
+#include <libdeflate.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/RunBuffers.h"
+#include "imaging/PngChunks.h"
+#include "imaging/PngFilters.h"
+
+namespace tavrik::codec::png {
+
+namespace {
+
+constexpr uint8_t kColourGrey = 0, kColourRgb = 2, kColourGreyAlpha = 4, kColourRgbAlpha = 6;
+constexpr size_t kMaxChunkLength = 0x7FFFFFFF;
+
+// The filtered rows of one picture (tens of megabytes for a photo) in a buffer of the run:
+// the next picture reuses it instead of faulting in fresh pages. It is written before it is
+// read, so it is taken without being zero-filled: the bytes live in the vector's reserved
+// storage and its size stays 0.
+class FilteredRows {
+public:
+    explicit FilteredRows(size_t size) { TakeRunBuffer(storage_, size); }
+    ~FilteredRows() { ReturnRunBuffer(storage_); }
+    FilteredRows(const FilteredRows&) = delete;
+    FilteredRows& operator=(const FilteredRows&) = delete;
+    uint8_t* Data() { return storage_.data(); }
+
+private:
+    std::vector<uint8_t> storage_;
+};
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// The image's rows as PNG stores them: samples of a pixel side by side, alpha last. Pictures
+// without alpha are handed out as they are; with alpha, each row is put together in one of two
+// buffers, so the row above stays readable.
+class RowSource {
+public:
+    explicit RowSource(const Image& image)
+        : image_(image),
+          rowBytes_(static_cast<size_t>(image.Width()) *
+                    (image.Channels() + (image.HasAlpha() ? 1 : 0))) {
+        if (image.HasAlpha()) {
+            joined_[0].resize(rowBytes_);
+            joined_[1].resize(rowBytes_);
+        }
+    }
+    size_t RowBytes() const { return rowBytes_; }
+    size_t PixelBytes() const { return rowBytes_ / static_cast<size_t>(image_.Width()); }
+
+    const uint8_t* Row(int y) {
+        if (!image_.HasAlpha()) return image_.Row(y);
+        uint8_t* out = joined_[y & 1].data();
+        const uint8_t* colour = image_.Row(y);
+        const uint8_t* alpha = image_.AlphaRow(y);
+        const int width = image_.Width();
+        if (image_.Channels() == 1) {
+            for (int x = 0; x < width; ++x, out += 2) {
+                out[0] = colour[x];
+                out[1] = alpha[x];
+            }
+        } else {
+            for (int x = 0; x < width; ++x, out += 4, colour += 3) {
+                out[0] = colour[0];
+                out[1] = colour[1];
+                out[2] = colour[2];
+                out[3] = alpha[x];
+            }
+        }
+        return joined_[y & 1].data();
+    }
+
+private:
+    const Image& image_;
+    size_t rowBytes_;
+    std::vector<uint8_t> joined_[2];
+};
+
+// Fills `out` with the filter byte and the filtered bytes of every row.
+void FilterRows(const Image& image, PngFilter setting, uint8_t* out) {
+    RowSource rows(image);
+    const size_t rowBytes = rows.RowBytes(), bpp = rows.PixelBytes();
+    const FilterChoice allowed = FilterChoice::For(static_cast<uint32_t>(image.Width()),
+                                                   static_cast<uint32_t>(image.Height()));
+    const RowFilter fixed = setting == PngFilter::Sub     ? kFilterSub
+                            : setting == PngFilter::Paeth ? kFilterPaeth
+                                                          : kFilterNone;
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    const uint8_t* up = zeros.data();
+    for (int y = 0; y < image.Height(); ++y, out += rowBytes + 1) {
+        const uint8_t* row = rows.Row(y);
+        const RowFilter filter =
+            setting == PngFilter::Adaptive ? ChooseFilter(row, up, rowBytes, bpp, allowed) : fixed;
+        out[0] = filter;
+        FilterRow(filter, row, up, rowBytes, bpp, out + 1);
+        up = row;
+    }
+}
+
+std::string HeaderData(const Image& image) {
+    std::string ihdr;
+    PutBigEndian32(ihdr, static_cast<uint32_t>(image.Width()));
+    PutBigEndian32(ihdr, static_cast<uint32_t>(image.Height()));
+    const bool grey = image.Channels() == 1;
+    ihdr += static_cast<char>(8);
+    ihdr += static_cast<char>(image.HasAlpha() ? (grey ? kColourGreyAlpha : kColourRgbAlpha)
+                                               : (grey ? kColourGrey : kColourRgb));
+    ihdr.append(3, '\0');  // deflate, filter method 0, not interlaced
+    return ihdr;
+}
+
+}  // namespace
+
+bool FastEncodeFits(const Image& image, const ImageParams& s) {
+    return s.bitsPerSample != 16 && !s.pngInterlaced && s.pngDeflateLevel != 0 && !s.indexed &&
+           !(image.Kind() == PixelKind::Grey8 && s.bitsPerSample == 1 && !image.HasAlpha());
+}
+
+std::string FastEncodePng(const Image& image, const ImageParams& s) {
+    const size_t rowBytes =
+        static_cast<size_t>(image.Width()) * (image.Channels() + (image.HasAlpha() ? 1 : 0));
+    const size_t filteredSize = (rowBytes + 1) * static_cast<size_t>(image.Height());
+    FilteredRows filtered(filteredSize);
+    FilterRows(image, s.pngFilter, filtered.Data());
+
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(s.pngDeflateLevel >= 1 ? s.pngDeflateLevel : 6));
+    if (!compressor) return {};
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+
+    const ExtraChunks extra = ExtraChunksFor(s);
+    std::string out("\x89PNG\r\n\x1A\n", 8);
+    PutChunk(out, "IHDR", HeaderData(image));
+    out += extra.colour;
+    if (s.dpiX > 0 && s.dpiY > 0) {
+        std::string phys;
+        PutBigEndian32(phys, static_cast<uint32_t>(s.dpiX / 0.0254 + 0.5));
+        PutBigEndian32(phys, static_cast<uint32_t>(s.dpiY / 0.0254 + 0.5));
+        phys += static_cast<char>(1);  // per metre
+        PutChunk(out, "pHYs", phys);
+    }
+    out += extra.beforeImage;
+
+    // One IDAT chunk, deflated straight into place: splitting it would mean moving the
+    // compressed bytes, and every decoder reads the image data as one stream either way.
+    const size_t lengthAt = out.size();
+    const size_t dataAt = lengthAt + 8;
+    out.resize(dataAt + bound + 4 + extra.afterImage.size() + 12);
+    const size_t size = libdeflate_zlib_compress(compressor.get(), filtered.Data(), filteredSize,
+                                                 out.data() + dataAt, bound);
+    if (size == 0 || size > kMaxChunkLength) return {};
+    out.resize(dataAt + size);
+    for (int i = 0; i < 4; ++i) out[lengthAt + i] = static_cast<char>(size >> (24 - 8 * i));
+    std::memcpy(out.data() + lengthAt + 4, "IDAT", 4);
+    PutBigEndian32(out, libdeflate_crc32(0, out.data() + lengthAt + 4, 4 + size));
+    out += extra.afterImage;
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+}  // namespace tavrik::codec::png
