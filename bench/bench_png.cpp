@@ -2,15 +2,20 @@
 // writes it (no row filter, level 6), encoding a 1600x1200 picture as it was written by another
 // tool (adaptive row filters, level 9, which an invert keeps), and decoding both.
 //
+// Each runs inside a RunBuffers scope, as the file pass does, so large work buffers are reused
+// from one picture to the next.
+//
 // The pictures are photo01.jpg and picture01.png of $TAVRIK_PNG_CORPUS when that folder is set
 // (the comparison corpus's images folder); otherwise similar ones are made here.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 
 #include "BenchPhoto.h"
+#include "base/RunBuffers.h"
 #include "imaging/Codecs.h"
 #include "platform/SafeFile.h"
 
@@ -53,6 +58,7 @@ SaveParams PhotoSettings() {
 }
 
 void BM_EncodePngPhoto(benchmark::State& state) {
+    const RunBuffers run;
     const Image& photo = Photo();
     size_t size = 0;
     for (auto _ : state) size = EncodeImage(photo, ImageFormat::Png, PhotoSettings()).size();
@@ -61,6 +67,7 @@ void BM_EncodePngPhoto(benchmark::State& state) {
 BENCHMARK(BM_EncodePngPhoto)->Unit(benchmark::kMillisecond);
 
 void BM_EncodePngAdaptive(benchmark::State& state) {
+    const RunBuffers run;
     const Image picture = DecodeImage(PictureBytes(), "picture01.png");
     size_t size = 0;
     for (auto _ : state) size = EncodeImage(picture, ImageFormat::Png).size();
@@ -68,13 +75,17 @@ void BM_EncodePngAdaptive(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodePngAdaptive)->Unit(benchmark::kMillisecond);
 
+// Also outside a run (argument 0), as a single picture is loaded for viewing.
 void BM_DecodePngPicture(benchmark::State& state) {
+    std::optional<RunBuffers> run;
+    if (state.range(0)) run.emplace();
     const std::string& bytes = PictureBytes();
     for (auto _ : state) benchmark::DoNotOptimize(DecodeImage(bytes, "picture01.png"));
 }
-BENCHMARK(BM_DecodePngPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePngPicture)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePngPhoto(benchmark::State& state) {
+    const RunBuffers run;
     static const std::string bytes = EncodeImage(Photo(), ImageFormat::Png, PhotoSettings());
     for (auto _ : state) benchmark::DoNotOptimize(DecodeImage(bytes, "photo.png"));
 }

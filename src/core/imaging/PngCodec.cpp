@@ -7,13 +7,16 @@
 #include <cstring>
 #include <vector>
 
+#include "base/RunBuffers.h"
 #include "imaging/CodecSupport.h"
 #include "imaging/PngChunks.h"
+#include "imaging/PngFastDecode.h"
 #include "imaging/PngFastEncode.h"
 
 namespace tavrik::codec {
 
 using png::BigEndian32;
+using png::FastDecodePng;
 using png::FastEncodeFits;
 using png::FastEncodePng;
 using png::KeptChunks;
@@ -301,7 +304,9 @@ bool WritePng(png_structp png, png_infop info, PngState& state, const Image& ima
 
 }  // namespace
 
-Image DecodePng(std::string_view bytes, const std::string& name) {
+namespace {
+
+Image DecodeWithLibpng(std::string_view bytes, const std::string& name) {
     PngState state;
     state.input = bytes;
     png_structp png =
@@ -322,6 +327,19 @@ Image DecodePng(std::string_view bytes, const std::string& name) {
     }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) Corrupt(name, state.message);
+    return image;
+}
+
+}  // namespace
+
+Image DecodePng(std::string_view bytes, const std::string& name) {
+    Image image;
+    // The fast reader needs the whole inflated picture in a second buffer: during a run that
+    // buffer is reused from picture to picture, but for a single load its fresh pages cost
+    // more than libdeflate saves.
+    if (!RunBuffers::Active() || !FastDecodePng(bytes, image)) {
+        image = DecodeWithLibpng(bytes, name);
+    }
     const size_t rowBytes = static_cast<size_t>(image.Width()) * image.Params().samplesPerPixel;
     ReadWriterHints(bytes,
                     image.Params().bitsPerSample == 1

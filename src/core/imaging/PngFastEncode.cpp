@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "base/RunBuffers.h"
 #include "imaging/PngChunks.h"
 #include "imaging/PngFilters.h"
+#include "imaging/PngRunBuffer.h"
 
 namespace tavrik::codec::png {
 
@@ -16,22 +16,6 @@ namespace {
 
 constexpr uint8_t kColourGrey = 0, kColourRgb = 2, kColourGreyAlpha = 4, kColourRgbAlpha = 6;
 constexpr size_t kMaxChunkLength = 0x7FFFFFFF;
-
-// The filtered rows of one picture (tens of megabytes for a photo) in a buffer of the run:
-// the next picture reuses it instead of faulting in fresh pages. It is written before it is
-// read, so it is taken without being zero-filled: the bytes live in the vector's reserved
-// storage and its size stays 0.
-class FilteredRows {
-public:
-    explicit FilteredRows(size_t size) { TakeRunBuffer(storage_, size); }
-    ~FilteredRows() { ReturnRunBuffer(storage_); }
-    FilteredRows(const FilteredRows&) = delete;
-    FilteredRows& operator=(const FilteredRows&) = delete;
-    uint8_t* Data() { return storage_.data(); }
-
-private:
-    std::vector<uint8_t> storage_;
-};
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -126,7 +110,7 @@ std::string FastEncodePng(const Image& image, const ImageParams& s) {
     const size_t rowBytes =
         static_cast<size_t>(image.Width()) * (image.Channels() + (image.HasAlpha() ? 1 : 0));
     const size_t filteredSize = (rowBytes + 1) * static_cast<size_t>(image.Height());
-    FilteredRows filtered(filteredSize);
+    PngRunBuffer filtered(filteredSize);
     FilterRows(image, s.pngFilter, filtered.Data());
 
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(

@@ -1,6 +1,7 @@
 #include "imaging/PngFilters.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace tavrik::codec::png {
 
@@ -99,29 +100,32 @@ RowFilter ChooseFilter(const uint8_t* row, const uint8_t* up, size_t size, size_
     return best;
 }
 
-bool UnfilterRow(uint8_t filter, uint8_t* row, const uint8_t* up, size_t size, size_t bpp) {
+bool UnfilterRow(uint8_t filter, const uint8_t* in, const uint8_t* up, size_t size, size_t bpp,
+                 uint8_t* out) {
     const size_t lead = bpp < size ? bpp : size;
     switch (filter) {
         case kFilterNone:
+            if (out != in) std::memcpy(out, in, size);
             return true;
         case kFilterSub:
+            for (size_t i = 0; i < lead; ++i) out[i] = in[i];
             for (size_t i = lead; i < size; ++i)
-                row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+                out[i] = static_cast<uint8_t>(in[i] + out[i - bpp]);
             return true;
         case kFilterUp:
-            for (size_t i = 0; i < size; ++i) row[i] = static_cast<uint8_t>(row[i] + up[i]);
+            for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
             return true;
         case kFilterAverage:
-            for (size_t i = 0; i < lead; ++i) row[i] = static_cast<uint8_t>(row[i] + (up[i] >> 1));
+            for (size_t i = 0; i < lead; ++i) out[i] = static_cast<uint8_t>(in[i] + (up[i] >> 1));
             for (size_t i = lead; i < size; ++i) {
-                row[i] = static_cast<uint8_t>(row[i] + ((row[i - bpp] + up[i]) >> 1));
+                out[i] = static_cast<uint8_t>(in[i] + ((out[i - bpp] + up[i]) >> 1));
             }
             return true;
         case kFilterPaeth:
-            for (size_t i = 0; i < lead; ++i) row[i] = static_cast<uint8_t>(row[i] + up[i]);
+            for (size_t i = 0; i < lead; ++i) out[i] = static_cast<uint8_t>(in[i] + up[i]);
             for (size_t i = lead; i < size; ++i) {
-                row[i] =
-                    static_cast<uint8_t>(row[i] + PaethPredictor(row[i - bpp], up[i], up[i - bpp]));
+                out[i] =
+                    static_cast<uint8_t>(in[i] + PaethPredictor(out[i - bpp], up[i], up[i - bpp]));
             }
             return true;
         default:

@@ -29,8 +29,10 @@ void FilterRow(RowFilter filter, const uint8_t* row, const uint8_t* up, size_t s
 RowFilter ChooseFilter(const uint8_t* row, const uint8_t* up, size_t size, size_t bpp,
                        FilterChoice allowed);
 
-// Undoes `filter` on `row` in place; `up` is the row above as already restored (zeros for the
-// first row). False for an unknown filter number.
-bool UnfilterRow(uint8_t filter, uint8_t* row, const uint8_t* up, size_t size, size_t bpp);
+// Undoes `filter` on the filtered bytes `in`, writing the row to `out` (which may be `in`);
+// `up` is the row above as already restored, all zeros for the first row. False for an
+// unknown filter number.
+bool UnfilterRow(uint8_t filter, const uint8_t* in, const uint8_t* up, size_t size, size_t bpp,
+                 uint8_t* out);
 
 }  // namespace tavrik::codec::png
