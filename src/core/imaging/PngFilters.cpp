@@ -1,5 +1,6 @@
 #include "imaging/PngFilters.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,16 +13,19 @@ inline uint8_t PaethPredictor(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// A filtered byte's weight in the choice: its distance from zero taken as a signed byte.
-inline size_t Magnitude(uint8_t v) {
-    return v < 128 ? v : 256u - v;
+// A filtered byte's weight in the choice: its distance from zero taken as a signed byte
+// (v or 256 - v, whichever is smaller).
+inline uint8_t Magnitude(uint8_t v) {
+    return std::min(v, static_cast<uint8_t>(-v));
 }
 
 // Sum of the magnitudes of a row filtered with the predictor `predict(i)`; the first `bpp`
 // bytes have no left neighbour and use `predictFirst(i)`.
 template <typename First, typename Rest>
 size_t Cost(const uint8_t* row, size_t size, size_t bpp, First predictFirst, Rest predict) {
-    size_t sum = 0;
+    // A row holds at most 65535 * 4 bytes of at most 128 each: the sum fits 32 bits, which
+    // keeps more lanes in each vector.
+    uint32_t sum = 0;
     const size_t lead = bpp < size ? bpp : size;
     for (size_t i = 0; i < lead; ++i)
         sum += Magnitude(static_cast<uint8_t>(row[i] - predictFirst(i)));
