@@ -2,7 +2,7 @@
 
 #include <libdeflate.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,7 +15,7 @@ namespace tavrik::codec::png {
 namespace {
 
 constexpr uint8_t kColourGrey = 0, kColourRgb = 2, kColourGreyAlpha = 4, kColourRgbAlpha = 6;
-constexpr size_t kMaxChunkLength = 0x7FFFFFFF;
+constexpr size_t kImageChunk = size_t{1} << 20;
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -131,18 +131,25 @@ std::string FastEncodePng(const Image& image, const ImageParams& s) {
     }
     out += extra.beforeImage;
 
-    // One IDAT chunk, deflated straight into place: splitting it would mean moving the
-    // compressed bytes, and every decoder reads the image data as one stream either way.
-    const size_t lengthAt = out.size();
-    const size_t dataAt = lengthAt + 8;
-    out.resize(dataAt + bound + 4 + extra.afterImage.size() + 12);
+    // The data is deflated into a buffer of the run and copied once into a string of the
+    // file's exact size: a string sized for the worst case (the whole picture and more) is too
+    // large for the heap to keep during the run, so its pages would be faulted in afresh for
+    // every photo, which costs more than the copy. The copy cuts it into IDAT chunks of at most
+    // 1 MB, as most writers do.
+    PngRunBuffer packed(bound);
     const size_t size = libdeflate_zlib_compress(compressor.get(), filtered.Data(), filteredSize,
-                                                 out.data() + dataAt, bound);
-    if (size == 0 || size > kMaxChunkLength) return {};
-    out.resize(dataAt + size);
-    for (int i = 0; i < 4; ++i) out[lengthAt + i] = static_cast<char>(size >> (24 - 8 * i));
-    std::memcpy(out.data() + lengthAt + 4, "IDAT", 4);
-    PutBigEndian32(out, libdeflate_crc32(0, out.data() + lengthAt + 4, 4 + size));
+                                                 packed.Data(), bound);
+    if (size == 0) return {};
+    const size_t chunks = (size + kImageChunk - 1) / kImageChunk;
+    out.reserve(out.size() + 12 * chunks + size + extra.afterImage.size() + 12);
+    for (size_t at = 0; at < size; at += kImageChunk) {
+        const size_t length = std::min(kImageChunk, size - at);
+        PutBigEndian32(out, static_cast<uint32_t>(length));
+        const size_t typeAt = out.size();
+        out.append("IDAT", 4);
+        out.append(reinterpret_cast<const char*>(packed.Data()) + at, length);
+        PutBigEndian32(out, libdeflate_crc32(0, out.data() + typeAt, 4 + length));
+    }
     out += extra.afterImage;
     PutChunk(out, "IEND", {});
     return out;

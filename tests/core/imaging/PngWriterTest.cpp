@@ -3,6 +3,7 @@
 // data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,26 @@ TEST(PngWriterTest, FixedFiltersWithAlphaRoundTrip) {
         EXPECT_EQ(back.Alpha(), image.Alpha());
         EXPECT_EQ(back.Params().pngFilter, filter);
     }
+}
+
+// Image data beyond 1 MB is cut into consecutive IDAT chunks of at most 1 MB.
+TEST(PngWriterTest, LargeImageDataComesInChunksOfAtMostOneMegabyte) {
+    const Image image = MakeRows(1000, 800, PixelKind::Rgb8, false, Content::Noise);
+    const std::string written = EncodeImage(image, ImageFormat::Png);
+    const std::vector<Chunk> chunks = Chunks(written);
+    std::vector<std::string> runs;  // the chunk types, a run of equal ones once
+    for (const Chunk& chunk : chunks) {
+        if (runs.empty() || runs.back() != chunk.type) runs.push_back(chunk.type);
+        EXPECT_EQ(chunk.crc, Crc(chunk)) << chunk.type;
+        if (chunk.type == "IDAT") {
+            EXPECT_LE(chunk.data.size(), 1u << 20);
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    EXPECT_GE(std::count_if(chunks.begin(), chunks.end(),
+                            [](const Chunk& c) { return c.type == "IDAT"; }),
+              3);
+    EXPECT_EQ(DecodeImage(written, "large.png").Pixels(), image.Pixels());
 }
 
 // A rewrite carries the kept chunks in their places: colour chunks and the profile after the
