@@ -1,17 +1,26 @@
 // PNG reading and writing on libpng.
-#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
+#include "base/RunBuffers.h"
 #include "imaging/CodecSupport.h"
+#include "imaging/PngChunks.h"
+#include "imaging/PngFastDecode.h"
+#include "imaging/PngFastEncode.h"
 
 namespace tavrik::codec {
+
+using png::BigEndian32;
+using png::FastDecodePng;
+using png::FastEncodeFits;
+using png::FastEncodePng;
+using png::KeptChunks;
+using png::WithKeptChunks;
 
 namespace {
 
@@ -43,11 +52,6 @@ void WriteToMemory(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void FlushMemory(png_structp) {}
-
-uint32_t BigEndian32(const char* p) {
-    auto u = reinterpret_cast<const uint8_t*>(p);
-    return (static_cast<uint32_t>(u[0]) << 24) | (u[1] << 16) | (u[2] << 8) | u[3];
-}
 
 // Looks at the start of the compressed rows to learn how the file was written: the deflate
 // level from the zlib header's level hint and the row filter from the first rows' filter bytes.
@@ -298,164 +302,11 @@ bool WritePng(png_structp png, png_infop info, PngState& state, const Image& ima
     return true;
 }
 
-void PutChunk(std::string& out, const char* type, const std::string& data) {
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(length >> shift));
-    const size_t start = out.size();
-    out.append(type, 4);
-    out += data;
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start), 4 + length);
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(crc >> shift));
-}
-
-std::string BigEndian(uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (24 - 8 * i));
-    return s;
-}
-
-// Non-interlaced 8-bit grey or colour without alpha, filtered here and deflated in one piece.
-// libdeflate compresses a whole buffer two to three times faster than zlib at the same level.
-// Empty when libdeflate fails, so the caller falls back to libpng.
-std::string FastEncodePng(const Image& image, const ImageParams& s) {
-    const int w = image.Width(), h = image.Height(), bpp = image.Channels();
-    const size_t rowBytes = image.Stride();
-    const uint8_t filterType = s.pngFilter == PngFilter::Sub     ? 1
-                               : s.pngFilter == PngFilter::Paeth ? 4
-                                                                 : 0;
-    std::vector<uint8_t> raw((rowBytes + 1) * h);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* dst = raw.data() + (rowBytes + 1) * y;
-        const uint8_t* cur = image.Row(y);
-        const uint8_t* up = y > 0 ? image.Row(y - 1) : nullptr;
-        *dst++ = filterType;
-        if (filterType == 0) {
-            std::memcpy(dst, cur, rowBytes);
-        } else if (filterType == 1) {
-            std::memcpy(dst, cur, static_cast<size_t>(bpp));
-            for (size_t i = static_cast<size_t>(bpp); i < rowBytes; ++i) {
-                dst[i] = static_cast<uint8_t>(cur[i] - cur[i - bpp]);
-            }
-        } else {
-            for (size_t i = 0; i < rowBytes; ++i) {
-                const int a = i >= static_cast<size_t>(bpp) ? cur[i - bpp] : 0;
-                const int b = up ? up[i] : 0;
-                const int c = up && i >= static_cast<size_t>(bpp) ? up[i - bpp] : 0;
-                const int p = a + b - c;
-                const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-                const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                dst[i] = static_cast<uint8_t>(cur[i] - pred);
-            }
-        }
-    }
-    libdeflate_compressor* compressor =
-        libdeflate_alloc_compressor(s.pngDeflateLevel >= 1 ? s.pngDeflateLevel : 6);
-    if (!compressor) return {};
-    std::string idat(libdeflate_zlib_compress_bound(compressor, raw.size()), '\0');
-    const size_t size =
-        libdeflate_zlib_compress(compressor, raw.data(), raw.size(), idat.data(), idat.size());
-    libdeflate_free_compressor(compressor);
-    if (size == 0) return {};
-    idat.resize(size);
-
-    std::string out("\x89PNG\r\n\x1A\n", 8);
-    std::string ihdr = BigEndian(static_cast<uint32_t>(w)) + BigEndian(static_cast<uint32_t>(h));
-    ihdr += static_cast<char>(8);
-    ihdr += static_cast<char>(bpp == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY);
-    ihdr.append(3, '\0');
-    PutChunk(out, "IHDR", ihdr);
-    if (s.dpiX > 0 && s.dpiY > 0) {
-        std::string phys = BigEndian(static_cast<uint32_t>(s.dpiX / 0.0254 + 0.5)) +
-                           BigEndian(static_cast<uint32_t>(s.dpiY / 0.0254 + 0.5));
-        phys += static_cast<char>(1);
-        PutChunk(out, "pHYs", phys);
-    }
-    // IDAT chunks of at most 1 MB, as most writers do.
-    constexpr size_t kChunk = 1 << 20;
-    for (size_t pos = 0; pos < idat.size(); pos += kChunk) {
-        PutChunk(out, "IDAT", idat.substr(pos, kChunk));
-    }
-    PutChunk(out, "IEND", std::string());
-    return out;
-}
-
-// The chunks that describe the colours of the picture: before PLTE and IDAT.
-bool IsColourChunk(std::string_view type) {
-    return type == "gAMA" || type == "cHRM" || type == "sRGB" || type == "cICP";
-}
-
-// Ancillary chunks a rewrite keeps: the colour chunks, and every chunk marked safe to copy
-// (text, EXIF, private chunks). Chunks that describe how the pixels are stored (tRNS, bKGD,
-// sBIT, hIST, sPLT) or that the writer makes itself (iCCP, pHYs) are left out, and tIME is
-// stale after a change.
-std::vector<PngChunk> KeptChunks(std::string_view bytes) {
-    std::vector<PngChunk> kept;
-    bool afterImage = false;
-    for (size_t pos = 8; pos + 12 <= bytes.size();) {
-        const uint32_t length = BigEndian32(bytes.data() + pos);
-        if (length > bytes.size() - pos - 12) break;
-        const std::string_view type = bytes.substr(pos + 4, 4);
-        const bool ancillary = (type[0] & 0x20) != 0;
-        const bool safeToCopy = (type[3] & 0x20) != 0;
-        if (type == "IDAT") afterImage = true;
-        if (ancillary && type != "pHYs" && (safeToCopy || IsColourChunk(type))) {
-            kept.push_back(
-                {std::string(type), std::string(bytes.substr(pos + 8, length)), afterImage});
-        }
-        if (type == "IEND") break;
-        pos += 12 + static_cast<size_t>(length);
-    }
-    return kept;
-}
-
-// The iCCP chunk's data for a profile: a name, a zero, the compression method and the
-// deflated profile.
-std::string IccChunkData(const std::string& profile) {
-    uLongf size = compressBound(static_cast<uLong>(profile.size()));
-    std::string packed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                  reinterpret_cast<const Bytef*>(profile.data()),
-                  static_cast<uLong>(profile.size()), 9) != Z_OK) {
-        return {};
-    }
-    packed.resize(size);
-    return std::string("ICC profile\0\0", 13) + packed;
-}
-
-// Adds the kept chunks and the ICC profile to a PNG the writer made: colour chunks right
-// after IHDR, the others before the first IDAT or before IEND, as they were read.
-std::string WithKeptChunks(std::string png, const ImageParams& s) {
-    if (s.pngChunks.empty() && s.iccProfile.empty()) return png;
-    std::string colour, beforeImage, afterImage;
-    // An sRGB chunk says the opposite of a profile; the profile wins.
-    if (!s.iccProfile.empty()) {
-        const std::string data = IccChunkData(s.iccProfile);
-        if (!data.empty()) PutChunk(colour, "iCCP", data);
-    }
-    for (const PngChunk& chunk : s.pngChunks) {
-        if (chunk.type.size() != 4) continue;
-        if (chunk.type == "sRGB" && !s.iccProfile.empty()) continue;
-        PutChunk(IsColourChunk(chunk.type) ? colour
-                 : chunk.afterImage        ? afterImage
-                                           : beforeImage,
-                 chunk.type.c_str(), chunk.data);
-    }
-    constexpr size_t kAfterHeader = 8 + 12 + 13;  // signature and IHDR
-    size_t firstImage = kAfterHeader;
-    while (firstImage + 12 <= png.size() && png.compare(firstImage + 4, 4, "IDAT") != 0) {
-        firstImage += 12 + BigEndian32(png.data() + firstImage);
-    }
-    const size_t end = png.size() - 12;  // the writer's IEND closes the file
-    if (firstImage >= end || png.compare(end + 4, 4, "IEND") != 0) return png;
-    png.insert(end, afterImage);
-    png.insert(firstImage, beforeImage);
-    png.insert(kAfterHeader, colour);
-    return png;
-}
-
 }  // namespace
 
-Image DecodePng(std::string_view bytes, const std::string& name) {
+namespace {
+
+Image DecodeWithLibpng(std::string_view bytes, const std::string& name) {
     PngState state;
     state.input = bytes;
     png_structp png =
@@ -476,6 +327,19 @@ Image DecodePng(std::string_view bytes, const std::string& name) {
     }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) Corrupt(name, state.message);
+    return image;
+}
+
+}  // namespace
+
+Image DecodePng(std::string_view bytes, const std::string& name) {
+    Image image;
+    // The fast reader needs the whole inflated picture in a second buffer: during a run that
+    // buffer is reused from picture to picture, but for a single load its fresh pages cost
+    // more than libdeflate saves.
+    if (!RunBuffers::Active() || !FastDecodePng(bytes, image)) {
+        image = DecodeWithLibpng(bytes, name);
+    }
     const size_t rowBytes = static_cast<size_t>(image.Width()) * image.Params().samplesPerPixel;
     ReadWriterHints(bytes,
                     image.Params().bitsPerSample == 1
@@ -487,14 +351,11 @@ Image DecodePng(std::string_view bytes, const std::string& name) {
 }
 
 std::string EncodePng(const Image& image, const ImageParams& s, const std::string& name) {
-    const bool deep = s.bitsPerSample == 16;
-    const bool plain = !deep && !image.HasAlpha() && !s.pngInterlaced && s.pngDeflateLevel != 0 &&
-                       s.pngFilter != PngFilter::Adaptive && !s.indexed &&
-                       !(image.Kind() == PixelKind::Grey8 && s.bitsPerSample == 1);
-    if (plain) {
+    if (FastEncodeFits(image, s)) {
         std::string fast = FastEncodePng(image, s);
-        if (!fast.empty()) return WithKeptChunks(std::move(fast), s);
+        if (!fast.empty()) return fast;
     }
+    const bool deep = s.bitsPerSample == 16;
     PngLayout layout;
     const bool grey = image.Kind() == PixelKind::Grey8;
     if (deep) layout.depth = 16;
