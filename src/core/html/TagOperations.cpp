@@ -197,20 +197,19 @@ std::string RemoveCommentsCallback(const std::string& text, const std::string& b
 std::string RemoveScriptsCallback(const std::string& text, const std::string& /*block*/) {
     const std::string_view src = text;
     const std::size_t n = src.size();
+    // Scripts are few and far between: the searches jump from one to the next, and the text
+    // between them is copied whole.
+    TextSearcher openings(src, "<SCRIPT", false);
+    TextSearcher closings(src, "/SCRIPT>", false);
     std::string out;
-    out.reserve(n);
     std::size_t pos = 0;
     while (pos < n) {
-        const std::size_t lt = NextOpen(src, pos);
-        out.append(src.data() + pos, lt - pos);
-        if (lt >= n) break;
-        if (!At(src, lt, "<SCRIPT")) {
-            out += '<';
-            pos = lt + 1;
-            continue;
-        }
-        const std::size_t close = FindTextNoCase(src, "/SCRIPT>", lt);
-        if (close == std::string::npos) break;  // an unclosed script runs to the end
+        const std::size_t open = openings.Find(pos);
+        if (open == std::string::npos) break;
+        if (out.empty()) out.reserve(n);
+        out.append(src.data() + pos, open - pos);
+        const std::size_t close = closings.Find(open);
+        if (close == std::string::npos) return out;  // an unclosed script runs to the end
         pos = close + 8;
         // The line break that ends the closing tag's line goes with the block, and nothing else.
         if (pos < n && src[pos] == '\r') {
@@ -220,6 +219,7 @@ std::string RemoveScriptsCallback(const std::string& text, const std::string& /*
             ++pos;
         }
     }
+    if (pos < n) out.append(src.data() + pos, n - pos);
     return out;
 }
 

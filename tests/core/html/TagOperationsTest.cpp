@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "html/StringRoutines.h"
 
 namespace tavrik {
 namespace {
@@ -110,6 +113,48 @@ TEST(TagOperations, RemoveScripts) {
                  {"prefix test", "", "<scripted>x</script>y", "y"},
                  {"other tags kept", "", "<p>x</p>", "<p>x</p>"},
              });
+}
+
+// Remove Scripts as a position-by-position scan, to hold the searching one against.
+std::string RemoveScriptsByHand(const std::string& text) {
+    auto find = [&](const char* pattern, std::size_t from) {
+        for (std::size_t i = from; i < text.size(); ++i) {
+            if (MatchesAtNoCase(text, i, pattern)) return i;
+        }
+        return std::string::npos;
+    };
+    std::string out;
+    for (std::size_t pos = 0;;) {
+        const std::size_t open = find("<script", pos);
+        if (open == std::string::npos) return out + text.substr(pos);
+        out += text.substr(pos, open - pos);
+        const std::size_t close = find("/script>", open);
+        if (close == std::string::npos) return out;
+        pos = close + 8;
+        if (text.compare(pos, 2, "\r\n") == 0) {
+            pos += 2;
+        } else if (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) {
+            ++pos;
+        }
+    }
+}
+
+// Pages of a few hundred bytes made of script pieces and near misses in random order, so that
+// openings and closings fall at every offset of the blocks the searches scan at once.
+TEST(TagOperations, RemoveScriptsAgreesWithAPlainScan) {
+    const char* pieces[] = {"<script>",   "<SCRIPT language=x>",
+                            "</script>",  "</Script>\r\n",
+                            "/script>\n", "<scrip",
+                            "text ",      "<p>",
+                            "\r\n",       "<s",
+                            "x",          "ScRiPt>\r"};
+    std::mt19937 random(3);
+    for (int round = 0; round < 3000; ++round) {
+        std::string page;
+        const int count = static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i) page += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(RemoveScriptsCallback(page, ""), RemoveScriptsByHand(page)) << page;
+    }
 }
 
 TEST(TagOperations, RemoveEvents) {
