@@ -88,6 +88,8 @@ void Prepare(PreparedText& prepared, const std::string& path, const TextCallback
     auto writer = read.viaLink ? std::make_unique<SafeFileWriter>(path, false, &prepared.stamp)
                                : std::make_unique<SafeFileWriter>(path, read.status);
     if (!writer->Append(written.data(), written.size())) writer->ThrowFailure();
+    // The pass commits on one thread: the disk writes are started here, on a worker.
+    writer->StartWriteback();
     if (checksums) {
         prepared.checksums =
             KnownContent{libdeflate_crc32(0, raw.data(), raw.size()),
