@@ -51,21 +51,18 @@ std::string RemoveTagCallback(const std::string& text, const std::string& block)
     // Then every opening tag that carries attributes: "<" name and a space, up to its ">".
     const std::string withSpace = "<" + tag + " ";
     const std::string_view src = step2;
+    TextSearcher openings(src, withSpace, false);
     std::string out;
     out.reserve(src.size());
     std::size_t pos = 0;
     while (pos < src.size()) {
-        const std::size_t lt = NextOpen(src, pos);
+        const std::size_t lt = openings.Find(pos);
+        if (lt == std::string::npos) break;
         out.append(src.data() + pos, lt - pos);
-        if (lt >= src.size()) break;
-        if (At(src, lt, withSpace)) {
-            const std::size_t gt = src.find('>', lt + withSpace.size());
-            pos = gt == std::string_view::npos ? src.size() : gt + 1;
-        } else {
-            out += '<';
-            pos = lt + 1;
-        }
+        const std::size_t gt = src.find('>', lt + withSpace.size());
+        pos = gt == std::string_view::npos ? src.size() : gt + 1;
     }
+    if (pos < src.size()) out.append(src.data() + pos, src.size() - pos);
     return out;
 }
 

@@ -157,6 +157,44 @@ TEST(TagOperations, RemoveScriptsAgreesWithAPlainScan) {
     }
 }
 
+// Remove Tag as position-by-position scans: each plain form removed in its own pass, then
+// every "<name " up to its ">".
+std::string RemoveTagByHand(std::string text, const std::string& tag) {
+    for (const std::string form : {"<" + tag + ">", "</" + tag + ">"}) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            if (MatchesAtNoCase(text, i, form)) {
+                i += form.size();
+            } else {
+                out += text[i++];
+            }
+        }
+        text = out;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!MatchesAtNoCase(text, i, "<" + tag + " ")) {
+            out += text[i++];
+            continue;
+        }
+        const std::size_t gt = text.find('>', i + tag.size() + 2);
+        i = gt == std::string::npos ? text.size() : gt + 1;
+    }
+    return out;
+}
+
+TEST(TagOperations, RemoveTagAgreesWithAPlainScan) {
+    const char* pieces[] = {"<b>", "</B>", "<B class=x>", "<b\r\n", "<br>", "<",   "b",
+                            ">",   " ",    "text",        "</b",    "<b ",  "\r\n"};
+    std::mt19937 random(9);
+    for (int round = 0; round < 3000; ++round) {
+        std::string page;
+        const int count = static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i) page += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(RemoveTagCallback(page, "TAG=b\r\n"), RemoveTagByHand(page, "b")) << page;
+    }
+}
+
 TEST(TagOperations, RemoveEvents) {
     RunCases(
         RemoveEventsCallback,
