@@ -55,6 +55,14 @@ TextSearcher::TextSearcher(std::string_view text, std::string_view pattern, bool
     ends_ = PairOfEnds(pattern_, !caseSensitive_);
 }
 
+std::size_t TextSearcher::NextPair(std::size_t from) {
+    if (!pairKnown_ || (nextPair_ != std::string::npos && nextPair_ < from)) {
+        nextPair_ = FindBytePair(text_, from, last_, ends_);
+        pairKnown_ = true;
+    }
+    return nextPair_;
+}
+
 // The bytes between the pattern's ends (which the scan has matched) compared in full.
 bool TextSearcher::MatchesAt(std::size_t at) {
     const std::size_t m = pattern_.size();
@@ -108,7 +116,7 @@ std::size_t TextSearcher::Find(std::size_t from) {
     if (byBorders_) return FindByBorders(from);
     const std::size_t m = pattern_.size();
     while (from <= last_) {
-        const std::size_t at = FindBytePair(text_, from, last_, ends_);
+        const std::size_t at = NextPair(from);
         if (at == std::string::npos) return std::string::npos;
         // Checks that cost more than a few times the text passed would add up to a quadratic
         // time on a text made of the pattern's own bytes: the border table takes over.

@@ -87,6 +87,7 @@ public:
 
 private:
     unsigned char Fold(char c) const;
+    std::size_t NextPair(std::size_t from);
     bool MatchesAt(std::size_t at);
     void StartBorderSearch();
     std::size_t FindByBorders(std::size_t from);
@@ -95,9 +96,13 @@ private:
     std::string_view text_;
     std::string pattern_;  // folded when the search ignores case
     bool caseSensitive_;
-    bool searchable_ = false;          // a pattern that fits in the text
-    std::size_t last_ = 0;             // the last position a match can start at
-    BytePair ends_;                    // the first and last bytes the scan looks for
+    bool searchable_ = false;  // a pattern that fits in the text
+    std::size_t last_ = 0;     // the last position a match can start at
+    BytePair ends_;            // the first and last bytes the scan looks for
+    // The first candidate of the scan at or after some earlier position (npos: none up to
+    // last_), kept so that calls from positions before it do not scan the same bytes again.
+    std::size_t nextPair_ = 0;
+    bool pairKnown_ = false;
     std::size_t checked_ = 0;          // bytes compared at candidates so far
     bool byBorders_ = false;           // the scan gave way to the border table
     std::vector<std::size_t> border_;  // longest proper border of each pattern prefix
