@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ByteScan.h"
+
 namespace tavrik {
 
 // Calls `visit(line)` for each line of `text`; CR, LF and CR LF each end a line. A final line
@@ -12,8 +14,7 @@ void ForEachLine(std::string_view text, Visit&& visit) {
     size_t start = 0;
     const size_t n = text.size();
     while (start < n) {
-        size_t end = start;
-        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        size_t end = FindLineBreak(text, start);
         if (!visit(text.substr(start, end - start))) return;
         if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ++end;
         start = end + 1;

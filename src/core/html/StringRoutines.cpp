@@ -50,7 +50,35 @@ TextSearcher::TextSearcher(std::string_view text, std::string_view pattern, bool
     if (!caseSensitive_) pattern_ = UpperCaseText(pattern);
     const std::size_t m = pattern_.size();
     if (m == 0 || m > text_.size()) return;
+    searchable_ = true;
     last_ = text_.size() - m;
+    ends_ = PairOfEnds(pattern_, !caseSensitive_);
+}
+
+std::size_t TextSearcher::NextPair(std::size_t from) {
+    if (!pairKnown_ || (nextPair_ != std::string::npos && nextPair_ < from)) {
+        nextPair_ = FindBytePair(text_, from, last_, ends_);
+        pairKnown_ = true;
+    }
+    return nextPair_;
+}
+
+// The bytes between the pattern's ends (which the scan has matched) compared in full.
+bool TextSearcher::MatchesAt(std::size_t at) {
+    const std::size_t m = pattern_.size();
+    checked_ += m;
+    if (m <= 2) return true;
+    const char* p = text_.data() + at;
+    if (caseSensitive_) return std::memcmp(p + 1, pattern_.data() + 1, m - 2) == 0;
+    for (std::size_t i = 1; i + 1 < m; ++i) {
+        if (UpperChar(p[i]) != pattern_[i]) return false;
+    }
+    return true;
+}
+
+void TextSearcher::StartBorderSearch() {
+    byBorders_ = true;
+    const std::size_t m = pattern_.size();
     border_.assign(m, 0);
     for (std::size_t i = 1, k = 0; i < m; ++i) {
         while (k > 0 && pattern_[i] != pattern_[k]) k = border_[k - 1];
@@ -84,8 +112,27 @@ std::size_t TextSearcher::NextCandidate(std::size_t from) {
 }
 
 std::size_t TextSearcher::Find(std::size_t from) {
+    if (!searchable_ || from > last_) return std::string::npos;
+    if (byBorders_) return FindByBorders(from);
     const std::size_t m = pattern_.size();
-    if (border_.empty() || from > last_) return std::string::npos;
+    while (from <= last_) {
+        const std::size_t at = NextPair(from);
+        if (at == std::string::npos) return std::string::npos;
+        // Checks that cost more than a few times the text passed would add up to a quadratic
+        // time on a text made of the pattern's own bytes: the border table takes over.
+        if (checked_ > 2 * at + 8 * m) {
+            StartBorderSearch();
+            return FindByBorders(at);
+        }
+        if (MatchesAt(at)) return at;
+        from = at + 1;
+    }
+    return std::string::npos;
+}
+
+std::size_t TextSearcher::FindByBorders(std::size_t from) {
+    const std::size_t m = pattern_.size();
+    if (from > last_) return std::string::npos;
     const std::size_t n = text_.size();
     std::size_t matched = 0;
     for (std::size_t i = from; i < n;) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ByteScan.h"
+
 namespace tavrik {
 
 // Positions in these routines are 0-based byte offsets into the text; std::string::npos means
@@ -69,10 +71,13 @@ std::size_t FindText(std::string_view source, std::string_view pattern, std::siz
 std::size_t FindTextNoCase(std::string_view source, std::string_view pattern,
                            std::size_t start = 0);
 
-// Finds one pattern again and again through one text, left to right, in time linear in the text
-// and the pattern together, however the text is made (Knuth-Morris-Pratt over case-folded bytes,
-// with memchr skipping to the next byte that can start a match). Find() calls must not go back:
-// each `from` is at or after the previous one.
+// Finds one pattern again and again through one text, left to right. Candidates come from a
+// scan of many positions at once for the pattern's first and last bytes (in either case when
+// the search ignores case), each checked in full. A text on which the checks keep failing (made
+// of the pattern's own bytes) hands over to Knuth-Morris-Pratt over case-folded bytes, with
+// memchr skipping to the next byte that can start a match: the time stays linear in the text
+// and the pattern together, however the text is made. Find() calls must not go back: each
+// `from` is at or after the previous one.
 class TextSearcher {
 public:
     TextSearcher(std::string_view text, std::string_view pattern, bool caseSensitive);
@@ -82,13 +87,25 @@ public:
 
 private:
     unsigned char Fold(char c) const;
+    std::size_t NextPair(std::size_t from);
+    bool MatchesAt(std::size_t at);
+    void StartBorderSearch();
+    std::size_t FindByBorders(std::size_t from);
     std::size_t NextCandidate(std::size_t from);
 
     std::string_view text_;
     std::string pattern_;  // folded when the search ignores case
     bool caseSensitive_;
+    bool searchable_ = false;  // a pattern that fits in the text
+    std::size_t last_ = 0;     // the last position a match can start at
+    BytePair ends_;            // the first and last bytes the scan looks for
+    // The first candidate of the scan at or after some earlier position (npos: none up to
+    // last_), kept so that calls from positions before it do not scan the same bytes again.
+    std::size_t nextPair_ = 0;
+    bool pairKnown_ = false;
+    std::size_t checked_ = 0;          // bytes compared at candidates so far
+    bool byBorders_ = false;           // the scan gave way to the border table
     std::vector<std::size_t> border_;  // longest proper border of each pattern prefix
-    std::size_t last_ = 0;             // the last position a match can start at
     // The next byte at or after some earlier position, in each letter case, that can start a
     // match; kept between calls so the text is scanned for each only once.
     std::size_t nextUpper_ = 0, nextLower_ = 0;

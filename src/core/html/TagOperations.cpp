@@ -51,21 +51,18 @@ std::string RemoveTagCallback(const std::string& text, const std::string& block)
     // Then every opening tag that carries attributes: "<" name and a space, up to its ">".
     const std::string withSpace = "<" + tag + " ";
     const std::string_view src = step2;
+    TextSearcher openings(src, withSpace, false);
     std::string out;
     out.reserve(src.size());
     std::size_t pos = 0;
     while (pos < src.size()) {
-        const std::size_t lt = NextOpen(src, pos);
+        const std::size_t lt = openings.Find(pos);
+        if (lt == std::string::npos) break;
         out.append(src.data() + pos, lt - pos);
-        if (lt >= src.size()) break;
-        if (At(src, lt, withSpace)) {
-            const std::size_t gt = src.find('>', lt + withSpace.size());
-            pos = gt == std::string_view::npos ? src.size() : gt + 1;
-        } else {
-            out += '<';
-            pos = lt + 1;
-        }
+        const std::size_t gt = src.find('>', lt + withSpace.size());
+        pos = gt == std::string_view::npos ? src.size() : gt + 1;
     }
+    if (pos < src.size()) out.append(src.data() + pos, src.size() - pos);
     return out;
 }
 
@@ -197,20 +194,19 @@ std::string RemoveCommentsCallback(const std::string& text, const std::string& b
 std::string RemoveScriptsCallback(const std::string& text, const std::string& /*block*/) {
     const std::string_view src = text;
     const std::size_t n = src.size();
+    // Scripts are few and far between: the searches jump from one to the next, and the text
+    // between them is copied whole.
+    TextSearcher openings(src, "<SCRIPT", false);
+    TextSearcher closings(src, "/SCRIPT>", false);
     std::string out;
-    out.reserve(n);
     std::size_t pos = 0;
     while (pos < n) {
-        const std::size_t lt = NextOpen(src, pos);
-        out.append(src.data() + pos, lt - pos);
-        if (lt >= n) break;
-        if (!At(src, lt, "<SCRIPT")) {
-            out += '<';
-            pos = lt + 1;
-            continue;
-        }
-        const std::size_t close = FindTextNoCase(src, "/SCRIPT>", lt);
-        if (close == std::string::npos) break;  // an unclosed script runs to the end
+        const std::size_t open = openings.Find(pos);
+        if (open == std::string::npos) break;
+        if (out.empty()) out.reserve(n);
+        out.append(src.data() + pos, open - pos);
+        const std::size_t close = closings.Find(open);
+        if (close == std::string::npos) return out;  // an unclosed script runs to the end
         pos = close + 8;
         // The line break that ends the closing tag's line goes with the block, and nothing else.
         if (pos < n && src[pos] == '\r') {
@@ -220,6 +216,7 @@ std::string RemoveScriptsCallback(const std::string& text, const std::string& /*
             ++pos;
         }
     }
+    if (pos < n) out.append(src.data() + pos, n - pos);
     return out;
 }
 

@@ -210,6 +210,10 @@ bool SafeFileWriter::Append(const char* data, size_t size) {
     return true;
 }
 
+void SafeFileWriter::StartWriteback() {
+    if (ok_) (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool SafeFileWriter::StillTheFileRead(struct stat& now) {
     const bool there = ::lstat(target_.c_str(), &now) == 0;
     if (!expected_) {

@@ -43,6 +43,10 @@ public:
     // False when the file cannot be written (read-only, no rights in the folder).
     bool Ok() const { return ok_; }
     bool Append(const char* data, size_t size);
+    // Starts writing what was appended to the disk, without waiting for it. ext4 starts it
+    // anyway when Commit renames over the file (or the final sync does); asked for here, that
+    // work is done on the thread that prepared the content rather than on the committing one.
+    void StartWriteback();
     // Replaces the file. `mode` sets the permission bits (default: the original's, or those
     // of a new file); `times` (access, modification) sets the file times.
     bool Commit(std::optional<mode_t> mode = std::nullopt, const timespec* times = nullptr);

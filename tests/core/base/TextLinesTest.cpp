@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tavrik {
 namespace {
@@ -65,6 +67,71 @@ TEST(TextLinesTest, ScanFindsAStrayByteAtEveryPosition) {
 TEST(TextLinesTest, ConvertGivesCrLfLines) {
     EXPECT_EQ(ConvertToCrLfLines("a\nb\rc\r\nd"), "a\r\nb\r\nc\r\nd\r\n");
     EXPECT_EQ(ToCrLfLines("a\r\n"), "a\r\n");
+}
+
+// Byte-by-byte forms of the scans, to hold the block-wise ones against.
+TextForm PlainForm(const std::string& text) {
+    TextForm form;
+    form.hasNul = text.find('\0') != std::string::npos;
+    form.crLfLines = text.empty() || text.back() == '\n';
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            form.crLfLines = false;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) form.crLfLines = false;
+    }
+    return form;
+}
+
+std::vector<std::string> PlainLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Texts of a few hundred bytes, mostly letters with line breaks of every kind (and now and
+// then a NUL), so that breaks, pairs split over two blocks and the last partial block all come
+// up many times.
+TEST(TextLinesTest, BlockScansAgreeWithByteByByteScans) {
+    std::mt19937 random(5);
+    const char bytes[] = {'a', 'b', 'c', 'd', 'e', 'f', '\r', '\n', '\r', '\n', '\0'};
+    for (int round = 0; round < 4000; ++round) {
+        const bool crLfOnly = round % 2 == 0;
+        std::string text;
+        const size_t size = random() % 300;
+        while (text.size() < size) {
+            const char c = bytes[random() % (round % 3 == 0 ? std::size(bytes) : 10)];
+            if (crLfOnly && (c == '\r' || c == '\n')) {
+                text += "\r\n";
+            } else {
+                text += c;
+            }
+        }
+        const TextForm expected = PlainForm(text);
+        const TextForm form = ScanTextForm(text);
+        ASSERT_EQ(form.hasNul, expected.hasNul) << round;
+        if (!expected.hasNul) ASSERT_EQ(form.crLfLines, expected.crLfLines) << round;
+        ASSERT_EQ(IsCrLfLines(text), expected.crLfLines) << round;
+
+        std::string joined;
+        for (const std::string& line : PlainLines(text)) joined += line + "\r\n";
+        ASSERT_EQ(ConvertToCrLfLines(text), joined) << round;
+        std::vector<std::string> visited;
+        ForEachLine(text, [&](std::string_view line) {
+            visited.emplace_back(line);
+            return true;
+        });
+        ASSERT_EQ(visited, PlainLines(text)) << round;
+    }
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ TEST(StringRoutines, FindTextExactAndNoCase) {
         {"start past end", "abc", "c", 5, npos, npos},
         {"non-letters exact", "a<B>b<b>", "<b>", 0, 5, 1},
         {"utf8 bytes not folded", "\xC3\xA9\xC3\x89", "\xC3\x89", 0, 2, 2},
+        {"only letters fold", "x@b[b", "`b{", 0, npos, npos},
+        {"only letters fold, found", "@b[`B{", "`b{", 0, npos, 3},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(FindText(r.source, r.pattern, r.start), r.exact) << r.name;
@@ -123,6 +125,45 @@ TEST(StringRoutines, SearchesAgreeWithNaiveSearch) {
             at = hit + pattern.size();
         }
     }
+}
+
+// The same over longer texts, where the scan reads many positions at once: bytes that differ
+// from letters only in the case bit ("@" and "`", "[" and "{"), matches across the blocks the
+// scan reads, and texts made of the pattern's own bytes, on which the search changes method
+// part way through.
+TEST(StringRoutines, LongSearchesAgreeWithNaiveSearch) {
+    auto naive = [](const std::string& s, const std::string& p, std::size_t from, bool exact) {
+        for (std::size_t i = from; !p.empty() && i + p.size() <= s.size(); ++i) {
+            if (exact ? s.compare(i, p.size(), p) == 0 : MatchesAtNoCase(s, i, p)) return i;
+        }
+        return npos;
+    };
+    std::mt19937 random(11);
+    const std::string alphabets[] = {"aAb@`[{", "aaaaaaaaaaaaaaaaaaab", "xyz\r\nhHarbor"};
+    for (int round = 0; round < 2000; ++round) {
+        const std::string& letters = alphabets[round % 3];
+        auto make = [&](std::size_t n) {
+            std::string s;
+            for (std::size_t i = 0; i < n; ++i) s += letters[random() % letters.size()];
+            return s;
+        };
+        const std::string text = make(random() % 400);
+        const std::string pattern = make(1 + random() % 9);
+        for (const bool exact : {true, false}) {
+            TextSearcher searcher(text, pattern, exact);
+            for (std::size_t at = random() % 8;; ++at) {
+                const std::size_t hit = searcher.Find(at);
+                ASSERT_EQ(hit, naive(text, pattern, at, exact))
+                    << text << " / " << pattern << " from " << at;
+                if (hit == npos) break;
+                at = hit + random() % pattern.size();
+            }
+        }
+    }
+    const std::string as(5000, 'a');
+    TextSearcher searcher(as, "abbba", false);
+    EXPECT_EQ(searcher.Find(0), npos);
+    EXPECT_EQ(FindTextNoCase(as + "ABBBA", "abbba"), as.size());
 }
 
 TEST(StringRoutines, BracketSearches) {

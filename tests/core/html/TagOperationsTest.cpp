@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "html/StringRoutines.h"
 
 namespace tavrik {
 namespace {
@@ -110,6 +113,86 @@ TEST(TagOperations, RemoveScripts) {
                  {"prefix test", "", "<scripted>x</script>y", "y"},
                  {"other tags kept", "", "<p>x</p>", "<p>x</p>"},
              });
+}
+
+// Remove Scripts as a position-by-position scan, to hold the searching one against.
+std::string RemoveScriptsByHand(const std::string& text) {
+    auto find = [&](const char* pattern, std::size_t from) {
+        for (std::size_t i = from; i < text.size(); ++i) {
+            if (MatchesAtNoCase(text, i, pattern)) return i;
+        }
+        return std::string::npos;
+    };
+    std::string out;
+    for (std::size_t pos = 0;;) {
+        const std::size_t open = find("<script", pos);
+        if (open == std::string::npos) return out + text.substr(pos);
+        out += text.substr(pos, open - pos);
+        const std::size_t close = find("/script>", open);
+        if (close == std::string::npos) return out;
+        pos = close + 8;
+        if (text.compare(pos, 2, "\r\n") == 0) {
+            pos += 2;
+        } else if (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) {
+            ++pos;
+        }
+    }
+}
+
+// Pages of a few hundred bytes made of script pieces and near misses in random order, so that
+// openings and closings fall at every offset of the blocks the searches scan at once.
+TEST(TagOperations, RemoveScriptsAgreesWithAPlainScan) {
+    const char* pieces[] = {"<script>",   "<SCRIPT language=x>",
+                            "</script>",  "</Script>\r\n",
+                            "/script>\n", "<scrip",
+                            "text ",      "<p>",
+                            "\r\n",       "<s",
+                            "x",          "ScRiPt>\r"};
+    std::mt19937 random(3);
+    for (int round = 0; round < 3000; ++round) {
+        std::string page;
+        const int count = static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i) page += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(RemoveScriptsCallback(page, ""), RemoveScriptsByHand(page)) << page;
+    }
+}
+
+// Remove Tag as position-by-position scans: each plain form removed in its own pass, then
+// every "<name " up to its ">".
+std::string RemoveTagByHand(std::string text, const std::string& tag) {
+    for (const std::string form : {"<" + tag + ">", "</" + tag + ">"}) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            if (MatchesAtNoCase(text, i, form)) {
+                i += form.size();
+            } else {
+                out += text[i++];
+            }
+        }
+        text = out;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!MatchesAtNoCase(text, i, "<" + tag + " ")) {
+            out += text[i++];
+            continue;
+        }
+        const std::size_t gt = text.find('>', i + tag.size() + 2);
+        i = gt == std::string::npos ? text.size() : gt + 1;
+    }
+    return out;
+}
+
+TEST(TagOperations, RemoveTagAgreesWithAPlainScan) {
+    const char* pieces[] = {"<b>", "</B>", "<B class=x>", "<b\r\n", "<br>", "<",   "b",
+                            ">",   " ",    "text",        "</b",    "<b ",  "\r\n"};
+    std::mt19937 random(9);
+    for (int round = 0; round < 3000; ++round) {
+        std::string page;
+        const int count = static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i) page += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(RemoveTagCallback(page, "TAG=b\r\n"), RemoveTagByHand(page, "b")) << page;
+    }
 }
 
 TEST(TagOperations, RemoveEvents) {
