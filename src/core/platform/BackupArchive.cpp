@@ -244,7 +244,7 @@ std::vector<Source> FilesToArchive(const std::string& archivePath,
         if (!exists || !S_ISREG(st.st_mode)) continue;  // files that do not exist are left out
         std::string resolved = resolve(file, link);
         if (resolved.empty()) throw BackupError(kCannotReadFile, file);
-        if (seen.insert(resolved).second) out.push_back({file, std::move(resolved)});
+        if (seen.insert(resolved).second) out.push_back({file, std::move(resolved), st});
     }
     return out;
 }
@@ -432,6 +432,8 @@ void RecordAfterRunState(const std::string& archivePath,
         contents.header.kind == SnapshotKind::Whole || contents.header.kind == SnapshotKind::Linked;
     for (const std::string& file : filesAfterRun) {
         if (!mayCreate) break;
+        // A queued name the archive holds as it is (a resolved path) needs no resolving.
+        if (held.count(file)) continue;
         const std::string resolved = CanonicalPath(file);
         if (resolved.empty() || held.count(resolved)) continue;
         FileState s = FileStateAt(AT_FDCWD, resolved, resolved);
@@ -453,7 +455,14 @@ void RecordAfterRunState(const std::string& archivePath,
     // Written after the renames; a rename record cut short (a kill) is cut off.
     const off_t at = static_cast<off_t>(contents.endOfRenames);
     if (out.fd < 0 || ::ftruncate(out.fd, at) != 0 ||
-        !PWriteAll(out.fd, section.data(), section.size(), at) || ::fdatasync(out.fd) != 0) {
+        !PWriteAll(out.fd, section.data(), section.size(), at)) {
+        throw BackupError(kCannotWrite, archivePath);
+    }
+    // The archive's content was synced when it was taken; this section only spares a question
+    // before undo, and one lost or cut short by a crash makes undo ask (the run's own closing
+    // sync takes it along when the archive lies with the files). A names snapshot's section is
+    // synced here: cut short, it cannot be told from damage, and the archive would be refused.
+    if (contents.header.kind == SnapshotKind::Names && ::fdatasync(out.fd) != 0) {
         throw BackupError(kCannotWrite, archivePath);
     }
 }

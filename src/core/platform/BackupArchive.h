@@ -94,10 +94,14 @@ ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
                                  const std::vector<std::string>& files,
                                  const SnapshotRequest& request);
 
-// Deletes an archive with the links a linked snapshot keeps beside it.
+// Deletes an archive with the links a linked snapshot keeps beside it. The links are renamed
+// aside at once and deleted in the background, as deleting them frees the old content of every
+// file the run replaced and takes a while.
 void RemoveBackupArchive(const std::string& archivePath);
-// Deletes the links beside an archive (kept by a linked snapshot), if any.
+// Deletes the links beside an archive (kept by a linked snapshot), if any, the same way.
 void RemoveLinkStore(const std::string& archivePath);
+// Waits until the links deleted in the background are gone (done anyway when the process ends).
+void WaitForDiscardedLinks();
 
 // Adds to a names snapshot one rename the run made; both names must lie under the archive's
 // base folder. Throws "Cannot write to archive".

@@ -111,9 +111,11 @@ struct ArchiveContents {
 // writer). Throws BackupError("Cannot read archive") when anything does not hold.
 ArchiveContents ReadArchive(const std::string& path, bool contents, IEntrySink* sink = nullptr);
 
-// A file to archive: the name it was queued under (for messages) and its resolved path.
+// A file to archive: the name it was queued under (for messages), its resolved path, and its
+// status when it was listed.
 struct Source {
     std::string given, resolved;
+    struct stat status {};
 };
 
 // The files to archive: each existing regular file once, by its resolved path. Throws when the
@@ -152,6 +154,11 @@ bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string&
 
 // The folder beside a linked snapshot that holds its links ("1.dat.links").
 std::string LinkStoreOf(const std::string& archivePath);
+// Deletes a folder of links and the links in it, now.
+void RemoveLinkFolder(const std::string& folder);
+// Renames a folder of links no archive needs any more aside ("NAME.old") and has it deleted in
+// the background (see WaitForDiscardedLinks); a folder left aside before is deleted first.
+void DiscardLinkFolder(const std::string& folder);
 
 // The content a linked snapshot's run put in place, as its writer told it (by entry number).
 struct WrittenContent {

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <dirent.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -136,24 +134,8 @@ std::map<uint32_t, WrittenContent> TakeWrittenContent(const std::string& archive
 
 }  // namespace archive
 
-namespace {
-
-// Deletes a folder of links and the links in it.
-void RemoveLinkFolder(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string name = item->d_name;
-        if (name != "." && name != "..") ::unlinkat(::dirfd(dir), name.c_str(), 0);
-    }
-    ::closedir(dir);
-    ::rmdir(folder.c_str());
-}
-
-}  // namespace
-
 void RemoveLinkStore(const std::string& archivePath) {
-    RemoveLinkFolder(LinkStoreOf(archivePath));
+    DiscardLinkFolder(LinkStoreOf(archivePath));
 }
 
 void RemoveBackupArchive(const std::string& archivePath) {
@@ -189,8 +171,7 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
         NewArchive out(archivePath, {SnapshotKind::Linked, 0, base});
         std::string pending;
         for (const Source& source : sources) {
-            struct stat st;
-            if (::lstat(source.resolved.c_str(), &st) != 0) continue;  // gone since: left out
+            const struct stat& st = source.status;
             const std::string relative = source.resolved.substr(skip);
             if (st.st_nlink > 1 || st.st_dev != store.st_dev) {
                 out.Write(pending);
@@ -204,7 +185,10 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
         out.Write(pending);
         out.Finish(count);
     }
-    RemoveLinkFolder(storePath);
+    // The older archive is replaced: its links go (renamed aside now, deleted while the run
+    // goes). A kill before the new folder takes their place leaves an archive with no link
+    // taken yet, which restores nothing and loses nothing.
+    DiscardLinkFolder(storePath);
     if (::rename(newStore.c_str(), storePath.c_str()) != 0) {
         ::unlink(archivePath.c_str());  // useless without its links
         throw BackupError(kCannotWrite, archivePath);
