@@ -417,7 +417,11 @@ void RecordAfterRunState(const std::string& archivePath,
     std::vector<FileState> states;
     std::unordered_set<std::string> held;
     const uint32_t tail = contents.header.tailBytes;
-    const std::map<uint32_t, WrittenContent> written = TakeWrittenContent(archivePath);
+    const LinkedRunNotes notes = TakeRunNotes(archivePath);
+    // Without the records of its links the section would call those files unchanged by the run:
+    // left out, undo asks before restoring anything.
+    if (notes.recordsLost) throw BackupError(kCannotWrite, archivePath);
+    const std::map<uint32_t, WrittenContent>& written = notes.written;
     for (const BackupEntry& e : contents.entries) {
         // A linked entry never linked: the run did not replace that file, undo leaves it.
         if (held.insert(e.path).second && !(e.linked && !e.linkTaken)) {

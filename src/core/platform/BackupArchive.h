@@ -35,6 +35,7 @@ struct BackupEntry {
     bool linked = false;
     bool linkTaken = false;
     uint32_t linkedChecksum = 0;
+    uint64_t device = 0, inode = 0;  // of the file a linked entry stands for, when listed
     uint32_t number = 0;  // the entry's place in the archive, its link's name
 };
 

@@ -302,6 +302,8 @@ private:
         e.modifiedNanoseconds = static_cast<int64_t>(GetU64(fields + 8));
         e.mode = GetU32(fields + 16);
         e.size = GetU64(fields + 20);
+        e.device = GetU64(fields + 28);
+        e.inode = GetU64(fields + 36);
         if (GetU32(fields + 44) != Crc(record.data(), record.size()) || e.modifiedNanoseconds < 0 ||
             e.modifiedNanoseconds > 999999999) {
             Damaged();

@@ -23,9 +23,12 @@
 //   renames (names kind; appended one by one while the run goes):
 //           'R', u32 length, old path relative to the base, u32 length, new relative path,
 //           u64 the file's inode number, u32 CRC-32 of the record
-//   links (linked kind; appended one by one while the run goes, as each file is linked into
-//   the folder LinkStoreOf(archive) under its entry's number, counted from 0 over all entries):
+//   links (linked kind; appended while the run goes, a few thousand at a time, and when it
+//   ends, for the files linked into the folder LinkStoreOf(archive) under their entry's number,
+//   counted from 0 over all entries):
 //           'K', u32 entry number, u32 CRC-32 of the linked content, u32 CRC-32 of the record
+//   A link whose record is missing (a run killed before writing it) is taken as the entry's
+//   content only while it is the very inode the 'P' record names, of the same size and time.
 //   after the run (optional, added once the run is over):
 //           'S', u32 count, per file: u32 path length, absolute path, u8 exists, u64 size,
 //           i64 seconds, i64 nanoseconds, u32 CRC-32 (of the content; for the tail kind, of
@@ -165,8 +168,14 @@ struct WrittenContent {
     uint32_t checksum = 0;
     uint64_t size = 0;
 };
-// Hands over (and forgets) what the writers of this archive's run told of the content they
-// put in place; empty for a file no writer told of.
-std::map<uint32_t, WrittenContent> TakeWrittenContent(const std::string& archivePath);
+// What a linked snapshot's run left to record after it: what the writers told of the content
+// they put in place (by entry number; none for a file no writer told of), and whether records of
+// links made could not be written.
+struct LinkedRunNotes {
+    std::map<uint32_t, WrittenContent> written;
+    bool recordsLost = false;
+};
+// Hands over (and forgets) the notes of this archive's run.
+LinkedRunNotes TakeRunNotes(const std::string& archivePath);
 
 }  // namespace tavrik::archive
