@@ -4,7 +4,6 @@
 // thread of its own while the run goes on. Whatever carries that name is garbage: a removal cut
 // short by a kill leaves only that, and the next discard at the same archive path clears it.
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +66,6 @@ public:
 
 private:
     void Work() {
-        // Below the run in priority: it only frees space, and the run is what the user waits for.
-        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
