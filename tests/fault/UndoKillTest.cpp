@@ -52,9 +52,8 @@ int Exit(pid_t pid) {
 // A run replacing `from` by `to` in every page, with the undo archive.
 std::vector<std::string> Replace(const std::string& archive, const std::string& from,
                                  const std::string& to, const std::vector<std::string>& pages) {
-    std::vector<std::string> args{TAVRIK_BATCH_PATH, "--quiet",     "--undo-archive",
-                                  archive,           "find-replace", "FIND=" + from,
-                                  "REPLACE=" + to,   "--"};
+    std::vector<std::string> args{TAVRIK_BATCH_PATH, "--quiet",      "--undo-archive", archive,
+                                  "find-replace",    "FIND=" + from, "REPLACE=" + to,  "--"};
     args.insert(args.end(), pages.begin(), pages.end());
     return args;
 }
@@ -110,9 +109,9 @@ TEST(UndoKillTest, UndoAfterAKillBringsEveryPageBack) {
             }
         } else {
             // Mostly within the first half: the run's end is spent syncing the disk.
-            std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(
-                                            runTime) *
-                                        static_cast<int>(rng() % 600) / 1000);
+            std::this_thread::sleep_for(
+                std::chrono::duration_cast<std::chrono::microseconds>(runTime) *
+                static_cast<int>(rng() % 600) / 1000);
         }
         ::kill(pid, SIGKILL);
         Exit(pid);

@@ -35,8 +35,10 @@ struct BackupEntry {
     bool linked = false;
     bool linkTaken = false;
     uint32_t linkedChecksum = 0;
-    uint64_t device = 0, inode = 0;  // of the file a linked entry stands for, when listed
     uint32_t number = 0;  // the entry's place in the archive, its link's name
+    // The device and inode of the file a linked entry stands for, as listed: a link whose record
+    // a killed run did not write is known by them.
+    uint64_t device = 0, inode = 0;
 };
 
 // A file renamed by the run, as a names snapshot records it (absolute paths).

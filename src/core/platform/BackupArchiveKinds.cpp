@@ -21,8 +21,8 @@ namespace {
 
 // The tail record of one file, with the status it was listed with (taken an instant before:
 // a file cut since then reads short and is refused), or empty when it is gone since.
-std::string TailRecord(const std::string& path, const struct stat& st,
-                       const std::string& relative, uint32_t tailBytes) {
+std::string TailRecord(const std::string& path, const struct stat& st, const std::string& relative,
+                       uint32_t tailBytes) {
     Fd in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.fd < 0) {
         if (errno == ENOENT) return {};
@@ -77,8 +77,8 @@ void WriteTailArchive(const std::string& archivePath, const std::vector<std::str
     for (const Source& source : sources) {
         std::string record;
         try {
-            record = TailRecord(source.resolved, source.status, source.resolved.substr(skip),
-                                tailBytes);
+            record =
+                TailRecord(source.resolved, source.status, source.resolved.substr(skip), tailBytes);
         } catch (const BackupError& e) {
             throw BackupError(e.what(), source.given);
         }
