@@ -98,6 +98,9 @@ void Run(const char* command, const std::string& lines, TQueue& queue, ArchiveTa
     if (!taker) return;
     SetReplaceHook({});
     RecordAfterRunState(taker->Path(), queue.Files());
+    // The links of the archive this one replaced are deleted in the background; that work is
+    // part of the cost (a run without an archive frees the old content as it renames).
+    WaitForDiscardedLinks();
 }
 
 // archive: 0 none, 1 the operation's own kind, 2 a whole copy of every file.

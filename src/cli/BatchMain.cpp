@@ -162,10 +162,12 @@ bool ArchiveIsAQueuedFile(const std::string& archive, const TQueue& queue) {
     struct stat a;
     const bool exists = ::stat(archive.c_str(), &a) == 0;
     for (const std::string& f : queue.Files()) {
+        // A file that exists is the archive only as the same inode; only a name that leads to
+        // no file (yet) is compared by its resolved path.
         struct stat st;
-        if (exists && ::stat(f.c_str(), &st) == 0 && st.st_dev == a.st_dev &&
-            st.st_ino == a.st_ino) {
-            return true;
+        if (::stat(f.c_str(), &st) == 0) {
+            if (exists && st.st_dev == a.st_dev && st.st_ino == a.st_ino) return true;
+            continue;
         }
         if (!resolved.empty() && CanonicalPath(f) == resolved) return true;
     }

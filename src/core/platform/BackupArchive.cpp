@@ -244,7 +244,7 @@ std::vector<Source> FilesToArchive(const std::string& archivePath,
         if (!exists || !S_ISREG(st.st_mode)) continue;  // files that do not exist are left out
         std::string resolved = resolve(file, link);
         if (resolved.empty()) throw BackupError(kCannotReadFile, file);
-        if (seen.insert(resolved).second) out.push_back({file, std::move(resolved)});
+        if (seen.insert(resolved).second) out.push_back({file, std::move(resolved), st});
     }
     return out;
 }
@@ -417,7 +417,11 @@ void RecordAfterRunState(const std::string& archivePath,
     std::vector<FileState> states;
     std::unordered_set<std::string> held;
     const uint32_t tail = contents.header.tailBytes;
-    const std::map<uint32_t, WrittenContent> written = TakeWrittenContent(archivePath);
+    const LinkedRunNotes notes = TakeRunNotes(archivePath);
+    // Without the records of its links the section would call those files unchanged by the run:
+    // left out, undo asks before restoring anything.
+    if (notes.recordsLost) throw BackupError(kCannotWrite, archivePath);
+    const std::map<uint32_t, WrittenContent>& written = notes.written;
     for (const BackupEntry& e : contents.entries) {
         // A linked entry never linked: the run did not replace that file, undo leaves it.
         if (held.insert(e.path).second && !(e.linked && !e.linkTaken)) {
@@ -432,6 +436,8 @@ void RecordAfterRunState(const std::string& archivePath,
         contents.header.kind == SnapshotKind::Whole || contents.header.kind == SnapshotKind::Linked;
     for (const std::string& file : filesAfterRun) {
         if (!mayCreate) break;
+        // A queued name the archive holds as it is (a resolved path) needs no resolving.
+        if (held.count(file)) continue;
         const std::string resolved = CanonicalPath(file);
         if (resolved.empty() || held.count(resolved)) continue;
         FileState s = FileStateAt(AT_FDCWD, resolved, resolved);
@@ -453,7 +459,14 @@ void RecordAfterRunState(const std::string& archivePath,
     // Written after the renames; a rename record cut short (a kill) is cut off.
     const off_t at = static_cast<off_t>(contents.endOfRenames);
     if (out.fd < 0 || ::ftruncate(out.fd, at) != 0 ||
-        !PWriteAll(out.fd, section.data(), section.size(), at) || ::fdatasync(out.fd) != 0) {
+        !PWriteAll(out.fd, section.data(), section.size(), at)) {
+        throw BackupError(kCannotWrite, archivePath);
+    }
+    // The archive's content was synced when it was taken; this section only spares a question
+    // before undo, and one lost or cut short by a crash makes undo ask (the run's own closing
+    // sync takes it along when the archive lies with the files). A names snapshot's section is
+    // synced here: cut short, it cannot be told from damage, and the archive would be refused.
+    if (contents.header.kind == SnapshotKind::Names && ::fdatasync(out.fd) != 0) {
         throw BackupError(kCannotWrite, archivePath);
     }
 }

@@ -36,6 +36,9 @@ struct BackupEntry {
     bool linkTaken = false;
     uint32_t linkedChecksum = 0;
     uint32_t number = 0;  // the entry's place in the archive, its link's name
+    // The device and inode of the file a linked entry stands for, as listed: a link whose record
+    // a killed run did not write is known by them.
+    uint64_t device = 0, inode = 0;
 };
 
 // A file renamed by the run, as a names snapshot records it (absolute paths).
@@ -94,10 +97,14 @@ ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
                                  const std::vector<std::string>& files,
                                  const SnapshotRequest& request);
 
-// Deletes an archive with the links a linked snapshot keeps beside it.
+// Deletes an archive with the links a linked snapshot keeps beside it. The links are renamed
+// aside at once and deleted in the background, as deleting them frees the old content of every
+// file the run replaced and takes a while.
 void RemoveBackupArchive(const std::string& archivePath);
-// Deletes the links beside an archive (kept by a linked snapshot), if any.
+// Deletes the links beside an archive (kept by a linked snapshot), if any, the same way.
 void RemoveLinkStore(const std::string& archivePath);
+// Waits until the links deleted in the background are gone (done anyway when the process ends).
+void WaitForDiscardedLinks();
 
 // Adds to a names snapshot one rename the run made; both names must lie under the archive's
 // base folder. Throws "Cannot write to archive".

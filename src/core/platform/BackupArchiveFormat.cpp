@@ -49,12 +49,14 @@ FileState FileStateAt(int folder, const std::string& name, const std::string& pa
     FileState s;
     s.path = path;
     // Only a regular file is opened: opening a device or a pipe can have effects of its own.
+    // The status is not asked again of the file opened: one renamed in between would only give
+    // a state that matches neither file, which undo takes for a change.
     struct stat st;
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
         return s;
     }
     Fd in(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return s;
+    if (in.fd < 0) return s;
     // One buffer for every file: a fresh 1 MB for each of thousands of small pages cost far
     // more (zeroing and page faults) than reading them.
     static thread_local std::string buffer(kChunk, '\0');
@@ -302,6 +304,8 @@ private:
         e.modifiedNanoseconds = static_cast<int64_t>(GetU64(fields + 8));
         e.mode = GetU32(fields + 16);
         e.size = GetU64(fields + 20);
+        e.device = GetU64(fields + 28);
+        e.inode = GetU64(fields + 36);
         if (GetU32(fields + 44) != Crc(record.data(), record.size()) || e.modifiedNanoseconds < 0 ||
             e.modifiedNanoseconds > 999999999) {
             Damaged();

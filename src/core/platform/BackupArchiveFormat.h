@@ -23,9 +23,12 @@
 //   renames (names kind; appended one by one while the run goes):
 //           'R', u32 length, old path relative to the base, u32 length, new relative path,
 //           u64 the file's inode number, u32 CRC-32 of the record
-//   links (linked kind; appended one by one while the run goes, as each file is linked into
-//   the folder LinkStoreOf(archive) under its entry's number, counted from 0 over all entries):
+//   links (linked kind; appended while the run goes, a few thousand at a time, and when it
+//   ends, for the files linked into the folder LinkStoreOf(archive) under their entry's number,
+//   counted from 0 over all entries):
 //           'K', u32 entry number, u32 CRC-32 of the linked content, u32 CRC-32 of the record
+//   A link whose record is missing (a run killed before writing it) is taken as the entry's
+//   content only while it is the very inode the 'P' record names, of the same size and time.
 //   after the run (optional, added once the run is over):
 //           'S', u32 count, per file: u32 path length, absolute path, u8 exists, u64 size,
 //           i64 seconds, i64 nanoseconds, u32 CRC-32 (of the content; for the tail kind, of
@@ -111,9 +114,11 @@ struct ArchiveContents {
 // writer). Throws BackupError("Cannot read archive") when anything does not hold.
 ArchiveContents ReadArchive(const std::string& path, bool contents, IEntrySink* sink = nullptr);
 
-// A file to archive: the name it was queued under (for messages) and its resolved path.
+// A file to archive: the name it was queued under (for messages), its resolved path, and its
+// status when it was listed.
 struct Source {
     std::string given, resolved;
+    struct stat status {};
 };
 
 // The files to archive: each existing regular file once, by its resolved path. Throws when the
@@ -152,14 +157,25 @@ bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string&
 
 // The folder beside a linked snapshot that holds its links ("1.dat.links").
 std::string LinkStoreOf(const std::string& archivePath);
+// Deletes a folder of links and the links in it, now.
+void RemoveLinkFolder(const std::string& folder);
+// Renames a folder of links no archive needs any more aside ("NAME.old") and has it deleted in
+// the background (see WaitForDiscardedLinks); a folder left aside before is deleted first.
+void DiscardLinkFolder(const std::string& folder);
 
 // The content a linked snapshot's run put in place, as its writer told it (by entry number).
 struct WrittenContent {
     uint32_t checksum = 0;
     uint64_t size = 0;
 };
-// Hands over (and forgets) what the writers of this archive's run told of the content they
-// put in place; empty for a file no writer told of.
-std::map<uint32_t, WrittenContent> TakeWrittenContent(const std::string& archivePath);
+// What a linked snapshot's run left to record after it: what the writers told of the content
+// they put in place (by entry number; none for a file no writer told of), and whether records of
+// links made could not be written.
+struct LinkedRunNotes {
+    std::map<uint32_t, WrittenContent> written;
+    bool recordsLost = false;
+};
+// Hands over (and forgets) the notes of this archive's run.
+LinkedRunNotes TakeRunNotes(const std::string& archivePath);
 
 }  // namespace tavrik::archive

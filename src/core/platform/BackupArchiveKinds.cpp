@@ -19,15 +19,15 @@ using namespace archive;
 
 namespace {
 
-// The tail record of one file, or empty when the file is gone since it was listed.
-std::string TailRecord(const std::string& path, const std::string& relative, uint32_t tailBytes) {
+// The tail record of one file, with the status it was listed with (taken an instant before:
+// a file cut since then reads short and is refused), or empty when it is gone since.
+std::string TailRecord(const std::string& path, const struct stat& st, const std::string& relative,
+                       uint32_t tailBytes) {
     Fd in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
     if (in.fd < 0) {
         if (errno == ENOENT) return {};
         throw BackupError(kCannotReadFile, path);
     }
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw BackupError(kCannotReadFile, path);
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, tailBytes));
     std::string tail(length, '\0');
@@ -77,7 +77,8 @@ void WriteTailArchive(const std::string& archivePath, const std::vector<std::str
     for (const Source& source : sources) {
         std::string record;
         try {
-            record = TailRecord(source.resolved, source.resolved.substr(skip), tailBytes);
+            record =
+                TailRecord(source.resolved, source.status, source.resolved.substr(skip), tailBytes);
         } catch (const BackupError& e) {
             throw BackupError(e.what(), source.given);
         }

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <dirent.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,26 +36,36 @@ std::string LinkRecord(const std::string& relative, const struct stat& st) {
     return record;
 }
 
-// What each archive's run wrote, by archive path; kept past the hook for the after-run state.
-std::mutex gWrittenMutex;
-std::map<std::string, std::map<uint32_t, WrittenContent>> gWritten;
+// What each archive's run wrote, by archive path, and whether link records were lost; kept
+// past the hook for the after-run state.
+std::mutex gNotesMutex;
+std::map<std::string, LinkedRunNotes> gNotes;
 
-void ForgetWrittenContent(const std::string& archivePath) {
-    std::lock_guard lock(gWrittenMutex);
-    gWritten.erase(archivePath);
+void ForgetRunNotes(const std::string& archivePath) {
+    std::lock_guard lock(gNotesMutex);
+    gNotes.erase(archivePath);
 }
 
 void NoteWrittenContent(const std::string& archivePath, uint32_t entry, const KnownContent& known) {
-    std::lock_guard lock(gWrittenMutex);
-    gWritten[archivePath][entry] = {known.newChecksum, known.newSize};
+    std::lock_guard lock(gNotesMutex);
+    gNotes[archivePath].written[entry] = {known.newChecksum, known.newSize};
+}
+
+void NoteRecordsLost(const std::string& archivePath) {
+    std::lock_guard lock(gNotesMutex);
+    gNotes[archivePath].recordsLost = true;
 }
 
 // The files of a linked snapshot not linked yet, by device and inode, with their entry numbers.
+// The records of the links made are gathered and appended to the archive in one write when the
+// run is over (when the hook is let go), or when many have gathered. A kill before that leaves
+// links without their record: undo then knows them by their inode (see PlanRestore).
 class PendingLinks {
 public:
     PendingLinks(std::string archivePath, int archive, int store)
         : archivePath_(std::move(archivePath)), archive_(archive), store_(store) {}
     ~PendingLinks() {
+        if (!WriteRecords()) NoteRecordsLost(archivePath_);
         ::close(archive_);
         ::close(store_);
     }
@@ -78,24 +86,39 @@ public:
         } else if (!Checksum(path, st, crc)) {
             return kCannotReadFile;
         }
+        if (records_.size() >= kRecordsPerWrite * kRecordSize && !WriteRecords()) {
+            NoteRecordsLost(archivePath_);
+            return std::string(kCannotWrite) + " " + archivePath_;
+        }
         const std::string name = std::to_string(entry);
         if (::linkat(AT_FDCWD, path.c_str(), store_, name.c_str(), 0) != 0 && errno != EEXIST) {
             return std::string(kCannotWrite) + " " + archivePath_;
         }
-        std::string record = "K";
-        PutU32(record, entry);
-        PutU32(record, crc);
-        PutU32(record, Crc(record.data(), record.size()));
-        if (!WriteAll(archive_, record.data(), record.size())) {
-            ::unlinkat(store_, name.c_str(), 0);
-            return std::string(kCannotWrite) + " " + archivePath_;
-        }
+        const std::size_t at = records_.size();
+        records_ += 'K';
+        PutU32(records_, entry);
+        PutU32(records_, crc);
+        PutU32(records_, Crc(records_.data() + at, records_.size() - at));
         if (known) NoteWrittenContent(archivePath_, entry, *known);
         pending_.erase(found);
         return {};
     }
 
 private:
+    static constexpr std::size_t kRecordSize = 13;
+    static constexpr std::size_t kRecordsPerWrite = 4096;
+
+    // Appends the records gathered; false when the archive cannot take them. A write that
+    // fails midway is cut off again: a record cut short would make the archive unreadable.
+    bool WriteRecords() {
+        if (records_.empty()) return true;
+        const off_t end = ::lseek(archive_, 0, SEEK_END);
+        const bool written = end >= 0 && WriteAll(archive_, records_.data(), records_.size());
+        if (!written && end >= 0) (void)!::ftruncate(archive_, end);
+        records_.clear();
+        return written;
+    }
+
     // The checksum of the content about to be replaced (read from the same inode).
     static bool Checksum(const std::string& path, const struct stat& st, uint32_t& crc) {
         Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -115,6 +138,7 @@ private:
     int archive_, store_;
     std::mutex mutex_;
     std::map<std::pair<dev_t, ino_t>, uint32_t> pending_;
+    std::string records_;  // of the links made, not written yet
 };
 
 }  // namespace
@@ -125,39 +149,23 @@ std::string LinkStoreOf(const std::string& archivePath) {
     return archivePath + ".links";
 }
 
-std::map<uint32_t, WrittenContent> TakeWrittenContent(const std::string& archivePath) {
-    std::lock_guard lock(gWrittenMutex);
-    const auto found = gWritten.find(archivePath);
-    if (found == gWritten.end()) return {};
-    std::map<uint32_t, WrittenContent> written = std::move(found->second);
-    gWritten.erase(found);
-    return written;
+LinkedRunNotes TakeRunNotes(const std::string& archivePath) {
+    std::lock_guard lock(gNotesMutex);
+    const auto found = gNotes.find(archivePath);
+    if (found == gNotes.end()) return {};
+    LinkedRunNotes notes = std::move(found->second);
+    gNotes.erase(found);
+    return notes;
 }
 
 }  // namespace archive
 
-namespace {
-
-// Deletes a folder of links and the links in it.
-void RemoveLinkFolder(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string name = item->d_name;
-        if (name != "." && name != "..") ::unlinkat(::dirfd(dir), name.c_str(), 0);
-    }
-    ::closedir(dir);
-    ::rmdir(folder.c_str());
-}
-
-}  // namespace
-
 void RemoveLinkStore(const std::string& archivePath) {
-    RemoveLinkFolder(LinkStoreOf(archivePath));
+    DiscardLinkFolder(LinkStoreOf(archivePath));
 }
 
 void RemoveBackupArchive(const std::string& archivePath) {
-    ForgetWrittenContent(archivePath);
+    ForgetRunNotes(archivePath);
     ::unlink(archivePath.c_str());
     RemoveLinkStore(archivePath);
 }
@@ -165,7 +173,7 @@ void RemoveBackupArchive(const std::string& archivePath) {
 ReplaceHook WriteLinkedArchive(const std::string& archivePath,
                                const std::vector<std::string>& files, int compressionLevel) {
     const std::vector<Source> sources = FilesToArchive(archivePath, files);
-    ForgetWrittenContent(archivePath);  // of an older run's archive at this path
+    ForgetRunNotes(archivePath);  // of an older run's archive at this path
     const std::string base = CommonFolder(sources);
     const size_t skip = base == "/" ? 1 : base.size() + 1;
     // The links go to a new folder that replaces the one of an older archive at this path
@@ -189,8 +197,7 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
         NewArchive out(archivePath, {SnapshotKind::Linked, 0, base});
         std::string pending;
         for (const Source& source : sources) {
-            struct stat st;
-            if (::lstat(source.resolved.c_str(), &st) != 0) continue;  // gone since: left out
+            const struct stat& st = source.status;
             const std::string relative = source.resolved.substr(skip);
             if (st.st_nlink > 1 || st.st_dev != store.st_dev) {
                 out.Write(pending);
@@ -204,7 +211,10 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
         out.Write(pending);
         out.Finish(count);
     }
-    RemoveLinkFolder(storePath);
+    // The older archive is replaced: its links go (renamed aside now, deleted while the run
+    // goes). A kill before the new folder takes their place leaves an archive with no link
+    // taken yet, which restores nothing and loses nothing.
+    DiscardLinkFolder(storePath);
     if (::rename(newStore.c_str(), storePath.c_str()) != 0) {
         ::unlink(archivePath.c_str());  // useless without its links
         throw BackupError(kCannotWrite, archivePath);

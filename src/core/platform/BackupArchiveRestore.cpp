@@ -240,6 +240,40 @@ void LinkedContent(const std::string& archivePath, const BackupEntry& e, IEntryS
     if (sink) sink->End(e);
 }
 
+// Finds the links a killed run made without writing their records: a link under an entry's
+// number that is still the inode the entry was listed with, of its size and time, holds the
+// content the run replaced. Its checksum is taken from it; one that fails these checks is not
+// used (the entry stays one the run did not replace).
+void TakeUnrecordedLinks(const std::string& archivePath, std::vector<BackupEntry>& entries) {
+    Fd store(::open(LinkStoreOf(archivePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (store.fd < 0) return;
+    static thread_local std::string buffer(kChunk, '\0');
+    for (BackupEntry& e : entries) {
+        if (!e.linked || e.linkTaken) continue;
+        const std::string name = std::to_string(e.number);
+        Fd in(::openat(store.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<uint64_t>(st.st_dev) != e.device ||
+            static_cast<uint64_t>(st.st_ino) != e.inode ||
+            static_cast<uint64_t>(st.st_size) != e.size || st.st_mtim.tv_sec != e.modifiedSeconds ||
+            st.st_mtim.tv_nsec != e.modifiedNanoseconds) {
+            continue;
+        }
+        uint32_t crc = 0;
+        for (;;) {
+            const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
+            if (got < 0) break;
+            crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
+            if (static_cast<std::size_t>(got) < buffer.size()) {
+                e.linkTaken = true;
+                e.linkedChecksum = crc;
+                break;
+            }
+        }
+    }
+}
+
 // Renames one file back, in its folder, never over an existing file.
 void RenameBack(const RenameRecord& r, std::vector<RestoreConflict>& left) {
     Fd newFolder(OpenParent(r.to, false));
@@ -284,7 +318,12 @@ void RenameBack(const RenameRecord& r, std::vector<RestoreConflict>& left) {
 }  // namespace
 
 RestorePlan PlanRestore(const std::string& archivePath) {
-    const ArchiveContents contents = ReadArchive(archivePath, /*contents=*/true);
+    ArchiveContents contents = ReadArchive(archivePath, /*contents=*/true);
+    // A run that recorded its end wrote every record; only a killed one may have left links
+    // without.
+    if (contents.header.kind == SnapshotKind::Linked && !contents.afterRunRecorded) {
+        TakeUnrecordedLinks(archivePath, contents.entries);
+    }
     std::unordered_map<std::string, const FileState*> after;
     for (const FileState& s : contents.afterRun) after.emplace(s.path, &s);
     RestorePlan plan;

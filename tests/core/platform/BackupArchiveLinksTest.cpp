@@ -118,6 +118,61 @@ TEST_F(LinkedRun, CopiedArchiveRestoresAndUnreplacedFilesAreLeft) {
     EXPECT_EQ(ReadFile(dir / "same.htm"), "edited by hand after the run");
 }
 
+// A run killed before the records of its links were written: the links are known by their
+// inode and restored with --force; a link that is no longer the file listed is not used.
+TEST_F(LinkedRun, LinksWithoutRecordsOfAKilledRunAreKnownByTheirInode) {
+    Add("a.htm", "a before");
+    Add("b.htm", "b before");
+    SetReplaceHook(WriteLinkedArchive(archive, files, 1));
+    const std::string withoutRecords = ReadFile(archive);  // the records wait for the run's end
+    for (const std::string& f : files) WriteFileSafely(f, "after");
+    SetReplaceHook({});
+    ASSERT_GT(ReadFile(archive).size(), withoutRecords.size());
+    WriteFile(archive, withoutRecords);  // as the kill left it
+    const std::string linkB = archive + ".links/1";
+    ASSERT_EQ(rename(linkB.c_str(), (dir / "kept").c_str()), 0);  // its inode stays in use
+    WriteFile(linkB, "B BEFORE");  // same size and time, another inode
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 987654321}};
+    ASSERT_EQ(utimensat(AT_FDCWD, linkB.c_str(), times, 0), 0);
+
+    const RestorePlan plan = PlanRestore(archive);
+    ASSERT_EQ(plan.entries.size(), 1u);
+    EXPECT_EQ(plan.entries[0].path, files[0]);
+    ASSERT_EQ(plan.conflicts.size(), 1u);
+    EXPECT_EQ(plan.conflicts[0].reason, "state at the end of the run not recorded");
+    EXPECT_THROW(RestoreBackupArchive(archive), BackupError);
+    EXPECT_EQ(ReadFile(files[0]), "after");
+    EXPECT_TRUE(RestoreBackupArchive(archive, /*force=*/true).empty());
+    EXPECT_EQ(ReadFile(files[0]), "a before");
+    EXPECT_EQ(ReadFile(files[1]), "after");
+}
+
+// The links of an older archive at the same path are put aside and deleted in the background;
+// a folder put aside by a process killed while deleting it is cleared by the next snapshot,
+// and neither stands in the way of the new archive's undo.
+TEST_F(LinkedRun, LinksPutAsideOrLeftByAKillAreClearedAndUndoWorks) {
+    Add("a.htm", "first");
+    Run("second");
+    const std::string aside = archive + ".links.old";
+    WriteFile(aside + "/7", "left by a kill");
+    EXPECT_TRUE(RestoreBackupArchive(archive).empty());  // the older archive is whole
+    EXPECT_EQ(ReadFile(files[0]), "first");
+
+    Run("third");
+    WaitForDiscardedLinks();
+    EXPECT_FALSE(Exists(aside));
+    EXPECT_EQ(ReadFile(archive + ".links/0"), "first");
+    EXPECT_TRUE(RestoreBackupArchive(archive).empty());
+    EXPECT_EQ(ReadFile(files[0]), "first");
+
+    Run("fourth");  // the older archive's links go aside, then away
+    Run("fifth");
+    RemoveBackupArchive(archive);
+    EXPECT_FALSE(Exists(archive + ".links"));
+    WaitForDiscardedLinks();
+    EXPECT_FALSE(Exists(aside));
+}
+
 // A file on another file system than the archive cannot be linked: it is copied instead.
 TEST_F(LinkedRun, FileOnAnotherFileSystemIsCopied) {
     struct stat shm, tmp;

@@ -1,0 +1,143 @@
+// tavrik-batch killed (SIGKILL) at random moments while it rewrites pages with an undo archive
+// that replaces an older one at the same path: whatever the kill leaves (the older archive
+// whole, the new one before its links folder took the older one's place, links made but not
+// yet recorded, the older links half deleted), `tavrik-batch undo --force` brings every page
+// back to what it was before the killed run (or before the older run, when the kill came
+// before the new archive replaced it), and a next run with the same archive path works.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "FaultFiles.h"
+#include "TestFiles.h"
+
+extern char** environ;
+
+namespace tavrik::test {
+namespace {
+
+constexpr int kPages = 120;
+constexpr int kRounds = 6;
+
+pid_t Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int Exit(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A run replacing `from` by `to` in every page, with the undo archive.
+std::vector<std::string> Replace(const std::string& archive, const std::string& from,
+                                 const std::string& to, const std::vector<std::string>& pages) {
+    std::vector<std::string> args{TAVRIK_BATCH_PATH, "--quiet",      "--undo-archive", archive,
+                                  "find-replace",    "FIND=" + from, "REPLACE=" + to,  "--"};
+    args.insert(args.end(), pages.begin(), pages.end());
+    return args;
+}
+
+struct Round {
+    TempDir dir;
+    std::string archive = dir / "undo/A.dat";
+    std::vector<std::string> paths;
+
+    explicit Round(const std::vector<std::string>& before) {
+        std::filesystem::create_directories(dir / "undo");
+        for (size_t i = 0; i < before.size(); ++i) {
+            paths.push_back(dir / ("page" + std::to_string(i) + ".html"));
+            WriteFile(paths.back(), before[i]);
+        }
+    }
+    std::vector<std::string> Contents() const {
+        std::vector<std::string> out;
+        for (const std::string& p : paths) out.push_back(ReadFile(p));
+        return out;
+    }
+};
+
+TEST(UndoKillTest, UndoAfterAKillBringsEveryPageBack) {
+    std::mt19937 rng(20261213);
+    std::vector<std::string> before;
+    for (int i = 0; i < kPages; ++i) before.push_back(Page(5000 + rng() % 30000, i));
+
+    // Two undisturbed runs: the first makes the older archive, the second is timed.
+    Round reference(before);
+    ASSERT_EQ(Exit(Spawn(Replace(reference.archive, "harbor", "seaport", reference.paths))), 0);
+    const std::vector<std::string> first = reference.Contents();
+    ASSERT_NE(first, before);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Exit(Spawn(Replace(reference.archive, "seaport", "port", reference.paths))), 0);
+    const auto runTime = std::chrono::steady_clock::now() - start;
+    const std::vector<std::string> second = reference.Contents();
+
+    int caughtMidway = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Round r(before);
+        ASSERT_EQ(Exit(Spawn(Replace(r.archive, "harbor", "seaport", r.paths))), 0);
+        struct stat firstPage;
+        ASSERT_EQ(::stat(r.paths[0].c_str(), &firstPage), 0);
+        const pid_t pid = Spawn(Replace(r.archive, "seaport", "port", r.paths));
+        if (round % 2 == 0) {
+            // Just after the first page was replaced: the links of the others are still to make.
+            const auto giveUp = std::chrono::steady_clock::now() + 4 * runTime;
+            struct stat now;
+            while (std::chrono::steady_clock::now() < giveUp &&
+                   ::stat(r.paths[0].c_str(), &now) == 0 && now.st_ino == firstPage.st_ino) {
+            }
+        } else {
+            // Mostly within the first half: the run's end is spent syncing the disk.
+            std::this_thread::sleep_for(
+                std::chrono::duration_cast<std::chrono::microseconds>(runTime) *
+                static_cast<int>(rng() % 600) / 1000);
+        }
+        ::kill(pid, SIGKILL);
+        Exit(pid);
+        const std::vector<std::string> killed = r.Contents();
+        int changed = 0;
+        for (int i = 0; i < kPages; ++i) changed += killed[i] == second[i] ? 1 : 0;
+        if (changed > 0 && changed < kPages) ++caughtMidway;
+
+        ASSERT_EQ(Exit(Spawn({TAVRIK_BATCH_PATH, "--quiet", "undo", "--force", r.archive})), 0);
+        const std::vector<std::string> undone = r.Contents();
+        // The archive at the path is the killed run's (back to the first run's pages) or, when
+        // the kill came before it replaced the older one, the first run's (back to the start).
+        EXPECT_TRUE(undone == first || undone == before)
+            << changed << " pages were changed by the killed run";
+        if (changed > 0) EXPECT_EQ(undone, first);
+
+        // The same archive path serves the next run, and nothing is left aside after it.
+        const std::vector<std::string> base = r.Contents();
+        ASSERT_EQ(Exit(Spawn(Replace(r.archive, "lights", "lamps", r.paths))), 0);
+        EXPECT_FALSE(std::filesystem::exists(r.archive + ".links.old"));
+        EXPECT_FALSE(std::filesystem::exists(r.archive + ".links.new"));
+        ASSERT_EQ(Exit(Spawn({TAVRIK_BATCH_PATH, "--quiet", "undo", r.archive})), 0);
+        EXPECT_EQ(r.Contents(), base);
+    }
+    std::printf("%d of %d kills landed while pages were being rewritten\n", caughtMidway, kRounds);
+}
+
+}  // namespace
+}  // namespace tavrik::test
