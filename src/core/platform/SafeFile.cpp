@@ -104,6 +104,7 @@ StagedContent::StagedContent(const std::string& path, std::string_view content, 
         !(durable ? writer_->SyncData() : writer_->SyncIfRenameMayLoseData())) {
         writer_->ThrowFailure();
     }
+    writer_->StartWriteback();
 }
 
 bool SyncFolder(const std::string& folder) {
