@@ -1,4 +1,5 @@
-// PNG reading and writing on libpng.
+// PNG reading and writing: plain 8-bit pictures by the fast paths beside this file (libdeflate
+// and our own row filters), everything else on libpng.
 #include <png.h>
 #include <zlib.h>
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PngTestFiles.h"
@@ -235,6 +236,33 @@ TEST(PngReaderTest, DamagedFilesDuringARunNeverCrash) {
             EXPECT_NE(std::string(e.what()).find("/pictures/t.png"), std::string::npos);
         }
     }
+}
+
+// The file pass reads and writes several pictures at once: each thread gets its own pixels
+// back, in and out of the run's shared buffers.
+TEST(PngReaderTest, PicturesOnSeveralThreadsAtOnce) {
+    const RunBuffers run;
+    std::vector<Image> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures.push_back(MakeRows(300 + i * 7, 200, i % 2 ? PixelKind::Grey8 : PixelKind::Rgb8,
+                                    i >= 2, Content::Mixed));
+    }
+    std::vector<int> matches(pictures.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < pictures.size(); ++t) {
+        threads.emplace_back([&, t] {
+            SaveParams params;
+            params.pngFilter = PngFilter::Adaptive;
+            for (int round = 0; round < 5; ++round) {
+                const Image back =
+                    DecodeImage(EncodeImage(pictures[t], ImageFormat::Png, params), "threaded.png");
+                matches[t] +=
+                    back.Pixels() == pictures[t].Pixels() && back.Alpha() == pictures[t].Alpha();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(matches, std::vector<int>(pictures.size(), 5));
 }
 
 }  // namespace
