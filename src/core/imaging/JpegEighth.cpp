@@ -465,6 +465,12 @@ std::optional<Image> DecodeJpegEighth(std::string_view bytes) {
     }
     int hMax = 1, vMax = 1;
     for (const Component& c : f.components) {
+        // A component the scan did not carry (a frame whose scan names fewer components, or
+        // others) has no DC terms to read.
+        if (c.blocksWide < 1 || c.blocksHigh < 1 ||
+            c.dc.size() < static_cast<size_t>(c.blocksWide) * c.blocksHigh) {
+            return std::nullopt;
+        }
         hMax = std::max(hMax, c.h);
         vMax = std::max(vMax, c.v);
     }

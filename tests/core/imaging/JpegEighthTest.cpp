@@ -111,11 +111,18 @@ TEST(JpegEighthTest, LeavesToTheFullDecoderWhatItDoesNotRead) {
     const size_t rst0 = lostRestart.find("\xFF\xD0", scan);
     ASSERT_NE(rst0, std::string::npos);
     lostRestart.erase(rst0, 2);
+    // The scan names the third component twice and the second not at all: the second is then
+    // carried by no scan.
+    std::string twiceNamed = good;
+    const size_t sos = twiceNamed.find("\xFF\xDA");
+    ASSERT_EQ(twiceNamed[sos + 4], 3);  // three components in the scan
+    twiceNamed[sos + 7] = twiceNamed[sos + 9];
     struct Case {
         const char* name;
         std::string bytes;
     };
     const Case cases[] = {
+        {"a scan naming a component twice", twiceNamed},
         {"progressive", Encode({"progressive", 320, 240, false, 2, 2, 0, true})},
         {"cut in the scan", good.substr(0, good.size() / 2)},
         {"no scan", good.substr(0, good.find("\xFF\xDA"))},
