@@ -10,10 +10,12 @@ namespace tavrik {
 
 namespace {
 
+// Whether the pair matches with its first byte at `p` (the scans' byte-by-byte ends).
 inline bool PairAt(const unsigned char* p, const BytePair& pair) {
     return (p[0] | pair.firstFold) == pair.first && (p[pair.gap] | pair.secondFold) == pair.second;
 }
 
+// The case bit is folded for ASCII letters only: "@" and "`" or "[" and "{" differ in it too.
 inline unsigned char FoldFor(char c, bool ignoreCase) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     return ignoreCase && letter ? 0x20 : 0;

@@ -70,13 +70,23 @@ std::string ConvertToCrLfLines(std::string_view text) {
     const size_t n = text.size();
     std::string out;
     out.reserve(n + n / 16 + 2);
-    size_t start = 0;
-    while (start < n) {
-        const size_t end = FindLineBreak(text, start);
-        out.append(data + start, end - start).append("\r\n", 2);
-        if (end == n) break;
-        start = end + (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? 2 : 1);
+    size_t start = 0;  // of the line not yet copied
+    uint64_t crBefore = 0;
+    // A line ends at every CR and at every LF that does not follow a CR: sixty-four bytes'
+    // worth of line ends at a time, from the bits of the block.
+    for (size_t i = 0; i < n; i += 64) {
+        const size_t count = std::min<size_t>(64, n - i);
+        const LineEndBits bits =
+            count == 64 ? LineEndBitsOf(data + i) : LineEndBitsOfTail(data + i, count);
+        uint64_t ends = bits.cr | (bits.lf & ~((bits.cr << 1) | crBefore));
+        crBefore = bits.cr >> 63;
+        for (; ends != 0; ends &= ends - 1) {
+            const size_t end = i + static_cast<size_t>(__builtin_ctzll(ends));
+            out.append(data + start, end - start).append("\r\n", 2);
+            start = end + (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? 2 : 1);
+        }
     }
+    if (start < n) out.append(data + start, n - start).append("\r\n", 2);
     return out;
 }
 
