@@ -34,9 +34,13 @@ void KeepHeapForTheRun(bool keep) {
     if (keep) {
         mallopt(M_MMAP_THRESHOLD, 32 * kKilobyte * kKilobyte);  // the largest glibc accepts
         mallopt(M_TRIM_THRESHOLD, 1024 * kKilobyte * kKilobyte);
+        // The pass's workers share the main heap: a worker's own heap is given back to the
+        // system whenever a picture's memory is freed, and faulted in again for the next.
+        mallopt(M_ARENA_MAX, 1);
     } else {
         mallopt(M_MMAP_THRESHOLD, 128 * kKilobyte);  // glibc's defaults
         mallopt(M_TRIM_THRESHOLD, 128 * kKilobyte);
+        mallopt(M_ARENA_MAX, 0);
         malloc_trim(0);
     }
 }
