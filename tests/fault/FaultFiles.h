@@ -4,6 +4,8 @@
 // tavrik-batch started with the fault library loaded.
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
 
 #include <algorithm>
 #include <string>
@@ -14,7 +16,24 @@
 #include "TestFiles.h"
 #include "platform/Temporaries.h"
 
+extern char** environ;
+
 namespace tavrik::test {
+
+// Starts `args` (the program first) with its output thrown away, without waiting for it.
+inline pid_t SpawnQuietly(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
 
 // A page of about `size` bytes with CR LF line ends, "harbor" on every line, so that
 // find-replace FIND=harbor changes it throughout; `seed` makes pages differ.

@@ -21,8 +21,6 @@
 #include "TestFiles.h"
 #include "imaging/Codecs.h"
 
-extern char** environ;
-
 namespace tavrik::test {
 namespace {
 
@@ -60,20 +58,6 @@ std::vector<std::string> Arguments(const std::vector<std::string>& paths) {
     return args;
 }
 
-pid_t Start(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 int Wait(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -103,7 +87,7 @@ TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
     TempDir reference;
     const std::vector<std::string> refPaths = Lay(reference.Path(), p);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Wait(Start(Arguments(refPaths))), 0);
+    ASSERT_EQ(Wait(SpawnQuietly(Arguments(refPaths))), 0);
     const auto runTime = std::chrono::steady_clock::now() - start;
     for (const std::string& path : refPaths) p.after.push_back(ReadFile(path));
 
@@ -114,7 +98,7 @@ TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
         const std::vector<std::string> paths = Lay(dir.Path(), p);
         const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(runTime) *
                            static_cast<int>(rng() % 1000) / 1000;
-        const pid_t pid = Start(Arguments(paths));
+        const pid_t pid = SpawnQuietly(Arguments(paths));
         std::this_thread::sleep_for(delay);
         ::kill(pid, SIGKILL);
         Wait(pid);
@@ -131,7 +115,7 @@ TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
         if (changed > 0 && changed < kPages) ++caughtMidway;
 
         // The next run cleans up after the killed one and completes the job.
-        ASSERT_EQ(Wait(Start(Arguments(paths))), 0);
+        ASSERT_EQ(Wait(SpawnQuietly(Arguments(paths))), 0);
         for (int i = 0; i < kPages; ++i) {
             EXPECT_TRUE(Holds(paths[i], p.after[i]));
             if (HardLinked(i)) {
@@ -175,7 +159,7 @@ TEST(KillTest, ConvertedPicturesAreNeverLostToAKill) {
     std::vector<std::string> jpegs, pngs;
     for (const std::string& path : refPaths) jpegs.push_back(ReadFile(path));
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Wait(Start(arguments(refPaths))), 0);
+    ASSERT_EQ(Wait(SpawnQuietly(arguments(refPaths))), 0);
     const auto runTime = std::chrono::steady_clock::now() - start;
     for (const std::string& base : bases) pngs.push_back(ReadFile(reference / (base + ".png")));
 
@@ -187,7 +171,7 @@ TEST(KillTest, ConvertedPicturesAreNeverLostToAKill) {
         const std::vector<std::string> paths = lay(dir.Path());
         const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(runTime) *
                            static_cast<int>(rng() % 1000) / 1000;
-        const pid_t pid = Start(arguments(paths));
+        const pid_t pid = SpawnQuietly(arguments(paths));
         std::this_thread::sleep_for(delay);
         ::kill(pid, SIGKILL);
         Wait(pid);
@@ -207,7 +191,7 @@ TEST(KillTest, ConvertedPicturesAreNeverLostToAKill) {
         }
         if (converted > 0 && converted < kPictures) ++caughtMidway;
 
-        if (!left.empty()) Wait(Start(arguments(left)));
+        if (!left.empty()) Wait(SpawnQuietly(arguments(left)));
         for (int i = 0; i < kPictures; ++i) EXPECT_TRUE(Holds(dir / (bases[i] + ".png"), pngs[i]));
         EXPECT_EQ(TemporariesIn(dir.Path()), std::vector<std::string>{});
     }

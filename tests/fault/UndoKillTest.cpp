@@ -21,27 +21,11 @@
 #include "FaultFiles.h"
 #include "TestFiles.h"
 
-extern char** environ;
-
 namespace tavrik::test {
 namespace {
 
 constexpr int kPages = 120;
 constexpr int kRounds = 6;
-
-pid_t Spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 int Exit(pid_t pid) {
     int status = 0;
@@ -84,11 +68,13 @@ TEST(UndoKillTest, UndoAfterAKillBringsEveryPageBack) {
 
     // Two undisturbed runs: the first makes the older archive, the second is timed.
     Round reference(before);
-    ASSERT_EQ(Exit(Spawn(Replace(reference.archive, "harbor", "seaport", reference.paths))), 0);
+    ASSERT_EQ(Exit(SpawnQuietly(Replace(reference.archive, "harbor", "seaport", reference.paths))),
+              0);
     const std::vector<std::string> first = reference.Contents();
     ASSERT_NE(first, before);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Exit(Spawn(Replace(reference.archive, "seaport", "port", reference.paths))), 0);
+    ASSERT_EQ(Exit(SpawnQuietly(Replace(reference.archive, "seaport", "port", reference.paths))),
+              0);
     const auto runTime = std::chrono::steady_clock::now() - start;
     const std::vector<std::string> second = reference.Contents();
 
@@ -96,10 +82,10 @@ TEST(UndoKillTest, UndoAfterAKillBringsEveryPageBack) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Round r(before);
-        ASSERT_EQ(Exit(Spawn(Replace(r.archive, "harbor", "seaport", r.paths))), 0);
+        ASSERT_EQ(Exit(SpawnQuietly(Replace(r.archive, "harbor", "seaport", r.paths))), 0);
         struct stat firstPage;
         ASSERT_EQ(::stat(r.paths[0].c_str(), &firstPage), 0);
-        const pid_t pid = Spawn(Replace(r.archive, "seaport", "port", r.paths));
+        const pid_t pid = SpawnQuietly(Replace(r.archive, "seaport", "port", r.paths));
         if (round % 2 == 0) {
             // Just after the first page was replaced: the links of the others are still to make.
             const auto giveUp = std::chrono::steady_clock::now() + 4 * runTime;
@@ -120,7 +106,8 @@ TEST(UndoKillTest, UndoAfterAKillBringsEveryPageBack) {
         for (int i = 0; i < kPages; ++i) changed += killed[i] == second[i] ? 1 : 0;
         if (changed > 0 && changed < kPages) ++caughtMidway;
 
-        ASSERT_EQ(Exit(Spawn({TAVRIK_BATCH_PATH, "--quiet", "undo", "--force", r.archive})), 0);
+        ASSERT_EQ(Exit(SpawnQuietly({TAVRIK_BATCH_PATH, "--quiet", "undo", "--force", r.archive})),
+                  0);
         const std::vector<std::string> undone = r.Contents();
         // The archive at the path is the killed run's (back to the first run's pages) or, when
         // the kill came before it replaced the older one, the first run's (back to the start).
@@ -130,10 +117,10 @@ TEST(UndoKillTest, UndoAfterAKillBringsEveryPageBack) {
 
         // The same archive path serves the next run, and nothing is left aside after it.
         const std::vector<std::string> base = r.Contents();
-        ASSERT_EQ(Exit(Spawn(Replace(r.archive, "lights", "lamps", r.paths))), 0);
+        ASSERT_EQ(Exit(SpawnQuietly(Replace(r.archive, "lights", "lamps", r.paths))), 0);
         EXPECT_FALSE(std::filesystem::exists(r.archive + ".links.old"));
         EXPECT_FALSE(std::filesystem::exists(r.archive + ".links.new"));
-        ASSERT_EQ(Exit(Spawn({TAVRIK_BATCH_PATH, "--quiet", "undo", r.archive})), 0);
+        ASSERT_EQ(Exit(SpawnQuietly({TAVRIK_BATCH_PATH, "--quiet", "undo", r.archive})), 0);
         EXPECT_EQ(r.Contents(), base);
     }
     std::printf("%d of %d kills landed while pages were being rewritten\n", caughtMidway, kRounds);
