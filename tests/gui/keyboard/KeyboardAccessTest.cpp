@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "../shell/FakePrompt.h"
+#include "../shell/MainWindowSandbox.h"
 #include "Operations.h"
 #include "TestFiles.h"
 #include "common/CaptionBar.h"
@@ -70,17 +71,16 @@ class KeyboardAccessTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> home_, program_, files_;
-    std::unique_ptr<tavrik::test::ScopedEnv> config_, data_;
+    std::unique_ptr<tavrik::test::MainWindowSandbox> sandbox_;
     FakePrompt prompt_;
     std::unique_ptr<TFormMain> window_;
 
     MainWindowKeyboard* Keyboard() const { return window_->findChild<MainWindowKeyboard*>(); }
     std::string FilePath(const char* folder, const char* name) const {
-        return *files_ / folder + "/" + name;
+        return sandbox_->files / folder + "/" + name;
     }
     void Open(const char* folder) {
-        window_->SelectFolder(QString::fromStdString(*files_ / folder));
+        window_->SelectFolder(QString::fromStdString(sandbox_->files / folder));
     }
     QStringList ListedNames() const {
         QStringList names;
@@ -110,17 +110,11 @@ private:
 
 private slots:
     void init() {
-        home_ = std::make_unique<TempDir>();
-        program_ = std::make_unique<TempDir>();
-        files_ = std::make_unique<TempDir>();
-        config_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_CONFIG_HOME", *home_ / "config");
-        data_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_DATA_HOME", *home_ / "data");
-        QDir().mkpath(QString::fromStdString(*home_ / "config"));
-        tavrik::SetProgramFolder(program_->Path());
-        WriteFile(*program_ / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
-        WriteFile(*program_ / "audiofilters.txt", "Audio Files=*.mp3,*.ogg\r\n");
-        WriteFile(*program_ / "webfilters.txt", "Web Pages=*.htm,*.html\r\n");
-        WriteFile(*program_ / "genericfilters.txt", "All Files=*\r\n");
+        sandbox_ = std::make_unique<tavrik::test::MainWindowSandbox>();
+        WriteFile(sandbox_->program / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
+        WriteFile(sandbox_->program / "audiofilters.txt", "Audio Files=*.mp3,*.ogg\r\n");
+        WriteFile(sandbox_->program / "webfilters.txt", "Web Pages=*.htm,*.html\r\n");
+        WriteFile(sandbox_->program / "genericfilters.txt", "All Files=*\r\n");
         prompt_ = FakePrompt();
         window_ = std::make_unique<TFormMain>(&prompt_);
         window_->SetUrlOpener([](const QUrl&) { return true; });  // Help opens no browser here
@@ -128,11 +122,7 @@ private slots:
     void cleanup() {
         window_.reset();
         QApplication::setPalette(QApplication::style()->standardPalette());
-        data_.reset();
-        config_.reset();
-        files_.reset();
-        program_.reset();
-        home_.reset();
+        sandbox_.reset();
     }
 
     void fuzzyScoreMatchesLettersInOrder_data() {

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "FakePrompt.h"
+#include "MainWindowSandbox.h"
 #include "Operations.h"
 #include "TestFiles.h"
 #include "base/Errors.h"
@@ -71,14 +72,15 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> home_, program_, files_;
-    std::unique_ptr<tavrik::test::ScopedEnv> config_, data_;
+    std::unique_ptr<tavrik::test::MainWindowSandbox> sandbox_;
     FakePrompt prompt_;
     std::unique_ptr<TFormMain> window_;
 
-    QString Folder(const char* name) const { return QString::fromStdString(*files_ / name); }
+    QString Folder(const char* name) const {
+        return QString::fromStdString(sandbox_->files / name);
+    }
     std::string FilePath(const char* folder, const char* name) const {
-        return *files_ / folder + "/" + name;
+        return sandbox_->files / folder + "/" + name;
     }
     void NewWindow() {
         window_.reset();
@@ -86,13 +88,7 @@ private:
     }
     // Lists a folder of the test's files in the file list.
     void Open(const char* folder) { window_->SelectFolder(Folder(folder)); }
-    int RowOf(const QString& name) const {
-        auto* model = window_->FileList()->Model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->index(r, 0).data().toString() == name) return r;
-        }
-        return -1;
-    }
+    int RowOf(const QString& name) const { return tavrik::test::RowOfName(*window_, name); }
     QStringList ListedNames() const {
         QStringList names;
         auto* model = window_->FileList()->Model();
@@ -121,27 +117,19 @@ private:
 
 private slots:
     void init() {
-        home_ = std::make_unique<TempDir>();
-        program_ = std::make_unique<TempDir>();
-        files_ = std::make_unique<TempDir>();
-        config_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_CONFIG_HOME", *home_ / "config");
-        data_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_DATA_HOME", *home_ / "data");
-        QDir().mkpath(QString::fromStdString(*home_ / "config"));
-        tavrik::SetProgramFolder(program_->Path());
-        WriteFile(*program_ / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
-        WriteFile(*program_ / "audiofilters.txt", "Audio Files=*.mp3,*.ogg\r\nAll Files=*\r\n");
-        WriteFile(*program_ / "webfilters.txt", "Web Pages=*.htm,*.html\r\nAll Files=*\r\n");
-        WriteFile(*program_ / "genericfilters.txt", "All Files=*\r\nText Files=*.txt\r\n");
+        sandbox_ = std::make_unique<tavrik::test::MainWindowSandbox>();
+        WriteFile(sandbox_->program / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
+        WriteFile(sandbox_->program / "audiofilters.txt",
+                  "Audio Files=*.mp3,*.ogg\r\nAll Files=*\r\n");
+        WriteFile(sandbox_->program / "webfilters.txt",
+                  "Web Pages=*.htm,*.html\r\nAll Files=*\r\n");
+        WriteFile(sandbox_->program / "genericfilters.txt", "All Files=*\r\nText Files=*.txt\r\n");
         prompt_ = FakePrompt();
         NewWindow();
     }
     void cleanup() {
         window_.reset();
-        data_.reset();
-        config_.reset();
-        files_.reset();
-        program_.reset();
-        home_.reset();
+        sandbox_.reset();
     }
 
     void firstStartHasDefaults() {
@@ -716,7 +704,7 @@ private slots:
                  QStringLiteral("Are you sure you want to delete renamed.txt?"));
         QCOMPARE(prompt_.choiceDefaults.back(), 1);
         QVERIFY(!tavrik::test::Exists(FilePath("x", "renamed.txt")));
-        QVERIFY(tavrik::test::Exists(*home_ / "data/Trash/files/renamed.txt"));
+        QVERIFY(tavrik::test::Exists(sandbox_->home / "data/Trash/files/renamed.txt"));
         QCOMPARE(window_->Queue().Count(), 0);
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
         QCOMPARE(window_->FileList()->Model()->rowCount(), 2);
@@ -856,7 +844,7 @@ private slots:
             QVERIFY2(options->isVisible(), bad);
         }
         QCOMPARE(prompt_.errors.size(), 4);
-        QVERIFY(!tavrik::test::Exists(program_->Path() + "/HTML.txt"));
+        QVERIFY(!tavrik::test::Exists(sandbox_->program.Path() + "/HTML.txt"));
 
         // More than the up-down control's 100 is a number all the same, stored as typed.
         options->EditUndoLevels()->setText("0250");
@@ -865,14 +853,15 @@ private slots:
         QCOMPARE(window_->Undo().Levels(), 250);
         QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("0250"));
         QCOMPARE(Setting("OPTIONS", "BROWSER1"), std::string("/usr/bin/firefox"));
-        QCOMPARE(ReadFile(program_->Path() + "/HTML.txt"), std::string("table\r\n"));
-        QCOMPARE(ReadFile(program_->Path() + "/CHARS.txt"), std::string("&amp;=&\r\n"));
-        QCOMPARE(ReadFile(program_->Path() + "/DOCTYPE.txt"), std::string("<!DOCTYPE Html>\r\n"));
-        QCOMPARE(ReadFile(program_->Path() + "/META.txt"), std::string());
+        QCOMPARE(ReadFile(sandbox_->program.Path() + "/HTML.txt"), std::string("table\r\n"));
+        QCOMPARE(ReadFile(sandbox_->program.Path() + "/CHARS.txt"), std::string("&amp;=&\r\n"));
+        QCOMPARE(ReadFile(sandbox_->program.Path() + "/DOCTYPE.txt"),
+                 std::string("<!DOCTYPE Html>\r\n"));
+        QCOMPARE(ReadFile(sandbox_->program.Path() + "/META.txt"), std::string());
     }
 
     void optionsCancelWritesNothingAndRemoveSelectsNeighbour() {
-        WriteFile(program_->Path() + "/META.txt", "author\r\nkeywords\r\n");
+        WriteFile(sandbox_->program.Path() + "/META.txt", "author\r\nkeywords\r\n");
         auto* options = window_->OptionsDialog();
         options->show();
         QCOMPARE(options->ListMetaTags()->count(), 2);
@@ -893,14 +882,15 @@ private slots:
         QCOMPARE(options->ListDocTypes()->count(), 0);
         QVERIFY(!options->ButtonRemoveDocType()->isEnabled());
         options->ButtonCancel()->click();
-        QCOMPARE(ReadFile(program_->Path() + "/META.txt"), std::string("author\r\nkeywords\r\n"));
+        QCOMPARE(ReadFile(sandbox_->program.Path() + "/META.txt"),
+                 std::string("author\r\nkeywords\r\n"));
         options->show();
         QCOMPARE(options->ListMetaTags()->count(), 2);
         options->ButtonCancel()->click();
     }
 
     void helpWritesRunhelpAndOpensIt() {
-        const std::string help = program_->Path() + "/help/en";
+        const std::string help = sandbox_->program.Path() + "/help/en";
         WriteFile(help + "/template.html",
                   "<a href=\"__TOPIC__\">x</a> <iframe src=\"__topic__\">");
         QList<QUrl> opened;
@@ -942,7 +932,7 @@ private slots:
     void everyHelpButtonOpensItsTopic() {
         QFETCH(QString, dialog);
         QFETCH(QString, topic);
-        const std::string help = program_->Path() + "/help/en";
+        const std::string help = sandbox_->program.Path() + "/help/en";
         WriteFile(help + "/template.html", "__TOPIC__");
         window_->SetUrlOpener([](const QUrl&) { return true; });
         if (dialog == "extensions") {

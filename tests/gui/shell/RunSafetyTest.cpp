@@ -13,8 +13,9 @@
 #include <QTest>
 #include <memory>
 
-#include "Operations.h"
 #include "FakePrompt.h"
+#include "MainWindowSandbox.h"
+#include "Operations.h"
 #include "TestFiles.h"
 #include "editors/web/TWebEditorPage.h"
 #include "engine/OperationTable.h"
@@ -38,19 +39,12 @@ class RunSafetyTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> home_, program_, files_;
-    std::unique_ptr<tavrik::test::ScopedEnv> config_, data_;
+    std::unique_ptr<tavrik::test::MainWindowSandbox> sandbox_;
     FakePrompt prompt_;
     std::unique_ptr<TFormMain> window_;
 
-    std::string FilePath(const char* name) const { return *files_ / "site" + "/" + name; }
-    int RowOf(const QString& name) const {
-        auto* model = window_->FileList()->Model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->index(r, 0).data().toString() == name) return r;
-        }
-        return -1;
-    }
+    std::string FilePath(const char* name) const { return sandbox_->files / "site" + "/" + name; }
+    int RowOf(const QString& name) const { return tavrik::test::RowOfName(*window_, name); }
     void Tick(const QString& name) {
         auto* model = window_->FileList()->Model();
         model->setData(model->index(RowOf(name), 0), Qt::Checked, Qt::CheckStateRole);
@@ -59,7 +53,7 @@ private:
     QsciScintilla* OpenWebPage(const char* name, const std::string& text) {
         WriteFile(FilePath(name), text);
         window_->RequestMode(FileMode::Websites);
-        window_->SelectFolder(QString::fromStdString(*files_ / "site"));
+        window_->SelectFolder(QString::fromStdString(sandbox_->files / "site"));
         window_->FileList()->SelectRow(RowOf(name));
         Tick(name);
         return window_->Websites()->EditorPage()->findChild<QsciScintilla*>();
@@ -82,26 +76,17 @@ private:
 
 private slots:
     void init() {
-        home_ = std::make_unique<TempDir>();
-        program_ = std::make_unique<TempDir>();
-        files_ = std::make_unique<TempDir>();
-        config_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_CONFIG_HOME", *home_ / "config");
-        data_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_DATA_HOME", *home_ / "data");
-        QDir().mkpath(QString::fromStdString(*home_ / "config"));
-        tavrik::SetProgramFolder(program_->Path());
-        WriteFile(*program_ / "webfilters.txt", "Web Pages=*.htm,*.html\r\nAll Files=*\r\n");
-        WriteFile(*program_ / "genericfilters.txt", "All Files=*\r\n");
-        WriteFile(*program_ / "HTML.txt", "a\r\nb\r\nfont\r\n");
+        sandbox_ = std::make_unique<tavrik::test::MainWindowSandbox>();
+        WriteFile(sandbox_->program / "webfilters.txt",
+                  "Web Pages=*.htm,*.html\r\nAll Files=*\r\n");
+        WriteFile(sandbox_->program / "genericfilters.txt", "All Files=*\r\n");
+        WriteFile(sandbox_->program / "HTML.txt", "a\r\nb\r\nfont\r\n");
         prompt_ = FakePrompt();
         window_ = std::make_unique<TFormMain>(&prompt_);
     }
     void cleanup() {
         window_.reset();
-        data_.reset();
-        config_.reset();
-        files_.reset();
-        program_.reset();
-        home_.reset();
+        sandbox_.reset();
     }
 
     // With no row selected the list refresh opens nothing; the page must still show the run's
@@ -164,7 +149,7 @@ private slots:
     void genericPageFollowsChangesOnDisk() {
         WriteFile(FilePath("a.txt"), "a");
         window_->RequestMode(FileMode::Generic);
-        window_->SelectFolder(QString::fromStdString(*files_ / "site"));
+        window_->SelectFolder(QString::fromStdString(sandbox_->files / "site"));
         window_->FileList()->SelectRow(RowOf("a.txt"));
         tavrik::TGenericEditorPage* page = window_->GenericPage();
         QCOMPARE(page->EditFileName()->text(), QStringLiteral("a.txt"));
@@ -227,7 +212,7 @@ private slots:
         QFETCH(QString, focusName);
         WriteFile(FilePath("a.txt"), "a");
         window_->RequestMode(FileMode::Generic);
-        window_->SelectFolder(QString::fromStdString(*files_ / "site"));
+        window_->SelectFolder(QString::fromStdString(sandbox_->files / "site"));
         Tick("a.txt");
         auto* dialog = ShowDialog<tavrik::TFormChangeFileExtensions>();
         dialog->findChild<QLineEdit*>("EditTarget")->setText(target);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "FakePrompt.h"
+#include "MainWindowSandbox.h"
 #include "TestFiles.h"
 #include "platform/ProgramFolder.h"
 #include "shell/TFileSelector.h"
@@ -29,12 +30,11 @@ class TickFolderTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> home_, program_, files_;
-    std::unique_ptr<tavrik::test::ScopedEnv> config_;
+    std::unique_ptr<tavrik::test::MainWindowSandbox> sandbox_;
     tavrik::test::FakePrompt prompt_;
     std::unique_ptr<TFormMain> window_;
 
-    std::string Path(const char* name) const { return *files_ / name; }
+    std::string Path(const char* name) const { return sandbox_->files / name; }
     TFolderTree* Tree() const { return window_->findChild<tavrik::TFileSelector*>()->FolderTree(); }
     QModelIndex Node(const char* name) const {
         return Tree()->FolderModel()->index(QString::fromStdString(Path(name)));
@@ -67,17 +67,13 @@ private:
 
 private slots:
     void init() {
-        home_ = std::make_unique<TempDir>();
-        program_ = std::make_unique<TempDir>();
-        files_ = std::make_unique<TempDir>();
-        config_ = std::make_unique<tavrik::test::ScopedEnv>("XDG_CONFIG_HOME", *home_ / "config");
-        tavrik::SetProgramFolder(program_->Path());
-        WriteFile(*program_ / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
+        sandbox_ = std::make_unique<tavrik::test::MainWindowSandbox>();
+        WriteFile(sandbox_->program / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
         // Nested folders, a hidden folder and file, a linked folder, files the filter hides.
         for (const char* n : {"top/b.jpg", "top/a.png", "top/notes.txt", "top/sub/c.png",
                               "top/sub/deeper/d.PNG", "top/sub/readme.txt", "top/.hidden/h.png",
                               "top/.h.png", "elsewhere/l.png", "other/o.png"}) {
-            WriteFile(*files_ / n, "x");
+            WriteFile(sandbox_->files / n, "x");
         }
         QVERIFY(::symlink(Path("elsewhere").c_str(), Path("top/linked").c_str()) == 0);
         window_ = std::make_unique<TFormMain>(&prompt_);
@@ -87,10 +83,7 @@ private slots:
     }
     void cleanup() {
         window_.reset();
-        config_.reset();
-        files_.reset();
-        program_.reset();
-        home_.reset();
+        sandbox_.reset();
     }
 
     void menuTicksAndUnticksTheFilteredFilesBeneathAFolder() {
