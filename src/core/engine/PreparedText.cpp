@@ -87,12 +87,8 @@ void Prepare(PreparedText& prepared, const std::string& path, const TextCallback
     // The read's status stands for the file's when the path is no link: the writer asks no more.
     auto writer = read.viaLink ? std::make_unique<SafeFileWriter>(path, false, &prepared.stamp)
                                : std::make_unique<SafeFileWriter>(path, read.status);
-    // Where the file system needs it, the sync is made here, on the worker; elsewhere the disk
-    // writes are started here (ext4 would start them at the rename, on the committing thread).
-    if (!writer->Append(written.data(), written.size()) || !writer->SyncIfRenameMayLoseData()) {
-        writer->ThrowFailure();
-    }
-    writer->StartWriteback();
+    // The disk work is done here, on the worker, not in the commit.
+    if (!writer->WriteAhead(written.data(), written.size())) writer->ThrowFailure();
     if (checksums) {
         prepared.checksums =
             KnownContent{libdeflate_crc32(0, raw.data(), raw.size()),

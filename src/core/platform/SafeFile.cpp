@@ -100,11 +100,7 @@ std::int64_t SizeOfFile(const std::string& path) {
 
 StagedContent::StagedContent(const std::string& path, std::string_view content, bool durable)
     : writer_(std::make_unique<SafeFileWriter>(path)) {
-    if (!writer_->Append(content.data(), content.size()) ||
-        !(durable ? writer_->SyncData() : writer_->SyncIfRenameMayLoseData())) {
-        writer_->ThrowFailure();
-    }
-    writer_->StartWriteback();
+    if (!writer_->WriteAhead(content.data(), content.size(), durable)) writer_->ThrowFailure();
 }
 
 bool SyncFolder(const std::string& folder) {

@@ -210,8 +210,10 @@ bool SafeFileWriter::Append(const char* data, size_t size) {
     return true;
 }
 
-void SafeFileWriter::StartWriteback() {
-    if (ok_) (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+bool SafeFileWriter::WriteAhead(const char* data, size_t size, bool alwaysSync) {
+    if (!Append(data, size) || !(alwaysSync ? SyncData() : SyncBeforeRename())) return false;
+    (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return true;
 }
 
 bool SafeFileWriter::StillTheFileRead(struct stat& now) {
@@ -268,10 +270,6 @@ bool SafeFileWriter::CopyIntoLinkedFile(const struct stat& now, std::optional<mo
     fd_ = -1;
     ::unlink(copy.c_str());
     return true;
-}
-
-bool SafeFileWriter::SyncIfRenameMayLoseData() {
-    return ok_ && SyncBeforeRename();
 }
 
 bool SafeFileWriter::SyncData() {

@@ -43,23 +43,15 @@ public:
     // False when the file cannot be written (read-only, no rights in the folder).
     bool Ok() const { return ok_; }
     bool Append(const char* data, size_t size);
-    // Starts writing what was appended to the disk, without waiting for it. ext4 starts it
-    // anyway when Commit renames over the file (or the final sync does); asked for here, that
-    // work is done on the thread that prepared the content rather than on the committing one.
-    void StartWriteback();
+    // Appends the whole new content of a commit to come later, doing ahead, on the calling
+    // thread, the disk work a commit would otherwise wait for: the sync where the file system
+    // needs one before the rename (see RenameDurability.h; always, with `alwaysSync`, for
+    // content that is to outlive the deletion of another file), and the start of the writes
+    // to disk (ext4 starts them at the rename, on the committing thread). False on a failure.
+    bool WriteAhead(const char* data, size_t size, bool alwaysSync = false);
     // Replaces the file. `mode` sets the permission bits (default: the original's, or those
     // of a new file); `times` (access, modification) sets the file times.
     bool Commit(std::optional<mode_t> mode = std::nullopt, const timespec* times = nullptr);
-
-    // Puts the new content on disk now when the file system might otherwise, after a crash
-    // right after the rename, show an empty file in place of the old one (see
-    // RenameDurability.h); nothing on one that keeps the order itself, or for a new file.
-    // Commit does it when it was not asked before: a writer staged ahead asks on its own
-    // thread, so the sync is not waited for in the file's turn. False on a failure.
-    bool SyncIfRenameMayLoseData();
-    // Puts the new content on disk now, whatever the file system (for content that is to
-    // outlive the deletion of another file).
-    bool SyncData();
 
     // After a failure: a message naming the file, the system's reason, and where the complete
     // new content is kept when the file itself may be incomplete.
@@ -77,7 +69,12 @@ private:
     bool Fail(const std::string& message, const std::string& reason,
               const std::string& outcome = "");
     bool StillTheFileRead(struct stat& now);
+    // Puts the new content on disk when the file system might otherwise, after a crash right
+    // after the rename, show an empty file in place of the old one; nothing on one that keeps
+    // the order itself, or for a new file. Once per writer: Commit does it when WriteAhead did
+    // not.
     bool SyncBeforeRename();
+    bool SyncData();
     bool KeepAttributes(std::optional<mode_t> mode, const timespec* times);
     bool CopyIntoLinkedFile(const struct stat& now, std::optional<mode_t> mode,
                             const timespec* times);
