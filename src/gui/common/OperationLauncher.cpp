@@ -72,6 +72,12 @@ void PreviewOperation(const GuiContext& context, QWidget* parent, const Operatio
     QApplication::restoreOverrideCursor();
     auto* window = new TFormPreview(op, result, parent, after);
     window->setWindowModality(Qt::WindowModal);
+    // Without a window manager to do it, the keys would go nowhere once the preview closes.
+    if (parent) {
+        QObject::connect(window, &QDialog::finished, parent, [parent] {
+            parent->window()->activateWindow();
+        });
+    }
     window->show();
 }
 
