@@ -12,7 +12,7 @@
 #include "engine/OperationTable.h"
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
-#include "platform/SafeFileWriter.h"
+#include "platform/CommittedWrites.h"
 
 using namespace tavrik;
 

@@ -12,8 +12,8 @@
 #include "engine/OperationTable.h"
 #include "engine/Queue.h"
 #include "imaging/Codecs.h"
+#include "platform/CommittedWrites.h"
 #include "platform/SafeFile.h"
-#include "platform/SafeFileWriter.h"
 
 using namespace tavrik;
 

@@ -16,6 +16,7 @@
 #include "engine/RunReport.h"
 #include "files/FolderWalk.h"
 #include "platform/BackupArchive.h"
+#include "platform/CommittedWrites.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"

@@ -4,6 +4,7 @@
 #include "base/RunBuffers.h"
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
+#include "platform/CommittedWrites.h"
 
 namespace tavrik {
 
@@ -149,6 +150,8 @@ std::string PreparedBlock(const Operation& op, const std::string& block) {
 void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string& block) {
     // Picture buffers are reused from file to file and freed when the pass is over.
     RunBuffers buffers;
+    // What the run commits is put on disk as it goes, so that its closing sync waits less.
+    FlushAhead flushAhead;
     // The operation's snapshot kind holds for this run only.
     struct SnapshotKindScope {
         TQueue& queue;

@@ -8,10 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <mutex>
 
 #include "base/Errors.h"
+#include "platform/CommittedWrites.h"
 #include "platform/FdIo.h"
 #include "platform/RenameDurability.h"
 #include "platform/SafeFile.h"
@@ -93,15 +93,6 @@ void CopyExtendedAttributes(const std::string& from, int to) {
         if (length < 0) continue;
         (void)::fsetxattr(to, name, value.data(), static_cast<size_t>(length), 0);
     }
-}
-
-// The file systems committed writes went to, each with a folder on it to sync through.
-std::mutex gCommittedMutex;
-std::map<dev_t, std::string> gCommitted;
-
-void NoteCommitted(dev_t device, const std::string& folder) {
-    std::lock_guard lock(gCommittedMutex);
-    gCommitted.emplace(device, folder);
 }
 
 std::mutex gHookMutex;
@@ -207,6 +198,7 @@ void SafeFileWriter::ThrowFailure() const {
 bool SafeFileWriter::Append(const char* data, size_t size) {
     if (!ok_) return false;
     if (!WriteAll(fd_, data, size)) return Fail(errno);
+    written_ += size;
     return true;
 }
 
@@ -265,7 +257,7 @@ bool SafeFileWriter::CopyIntoLinkedFile(const struct stat& now, std::optional<mo
     }
     if (mode) (void)::chmod(target_.c_str(), *mode & 07777);
     if (times) (void)::utimensat(AT_FDCWD, target_.c_str(), times, 0);
-    NoteCommitted(now.st_dev, FolderOf(target_));
+    NoteCommittedWrite(now.st_dev, FolderOf(target_), static_cast<uint64_t>(size));
     ::close(fd_);
     fd_ = -1;
     ::unlink(copy.c_str());
@@ -321,9 +313,9 @@ bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     // has none to tell, and its folder's device is asked.
     struct stat folder;
     if (expected_) {
-        NoteCommitted(now.st_dev, FolderOf(target_));
+        NoteCommittedWrite(now.st_dev, FolderOf(target_), written_);
     } else if (::stat(FolderOf(target_).c_str(), &folder) == 0) {
-        NoteCommitted(folder.st_dev, FolderOf(target_));
+        NoteCommittedWrite(folder.st_dev, FolderOf(target_), written_);
     }
     return true;
 }
@@ -332,18 +324,6 @@ ReplaceHook SetReplaceHook(ReplaceHook hook) {
     std::lock_guard lock(gHookMutex);
     std::swap(gReplaceHook, hook);
     return hook;
-}
-
-void SyncCommittedWrites() {
-    std::map<dev_t, std::string> committed;
-    {
-        std::lock_guard lock(gCommittedMutex);
-        committed.swap(gCommitted);
-    }
-    for (const auto& [device, folder] : committed) {
-        Fd f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (f.fd >= 0) (void)::syncfs(f.fd);
-    }
 }
 
 }  // namespace tavrik

@@ -92,6 +92,7 @@ private:
     int fd_ = -1;
     bool ok_ = false;
     bool synced_ = false;
+    uint64_t written_ = 0;
 };
 
 // Told just before a commit renames new content over an existing file (whose old content then
@@ -103,9 +104,5 @@ using ReplaceHook = std::function<std::string(const std::string& path, const str
                                               const KnownContent* known)>;
 // Sets the hook of the whole process (empty: none); returns the one it replaces.
 ReplaceHook SetReplaceHook(ReplaceHook hook);
-
-// Syncs every file system that committed writes went to since the last call (one syncfs
-// each), so a run that reports success has its files on disk.
-void SyncCommittedWrites();
 
 }  // namespace tavrik
