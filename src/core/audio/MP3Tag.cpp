@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/Errors.h"
+#include "platform/CommittedWrites.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {
@@ -86,6 +87,12 @@ int OpenForWriting(const std::string& path) {
 off_t FileSize(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
+// A tag is written in place, not renamed into place: the run's closing sync is told of it too.
+void NoteWrittenInPlace(int fd, const std::string& path, uint64_t bytes) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) NoteCommittedWrite(st.st_dev, FolderOf(path), bytes);
 }
 
 // The last 128 bytes of a file longer than 128 bytes; empty when it is not that long.
@@ -222,6 +229,7 @@ void TMP3Tag::WriteTag() {
         }
         Fail("Cannot write file %s: %s", {fileName_, std::strerror(error)});
     }
+    NoteWrittenInPlace(file.Get(), fileName_, tag.size());
     if (!file.Close()) Fail("Cannot write file %s: %s", {fileName_, std::strerror(errno)});
 }
 
@@ -243,6 +251,7 @@ void TMP3Tag::RemoveTag() {
             if (::ftruncate(file.Get(), size - static_cast<off_t>(L::kSize)) != 0) {
                 Fail("Cannot write file %s: %s", {fileName_, std::strerror(errno)});
             }
+            NoteWrittenInPlace(file.Get(), fileName_, 0);
         }
         file.Close();
     }

@@ -6,6 +6,7 @@
 #include "audio/ID3Operations.h"
 #include "audio/MP3Tag.h"
 #include "base/Errors.h"
+#include "platform/CommittedWrites.h"
 
 namespace tavrik {
 namespace {
@@ -240,6 +241,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"UntaggedFileStays", Audio(700), Audio(700)},
                       RemoveCase{"EmptyFileStays", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A tag is written in place, not renamed into place as other rewrites are: the run's closing
+// sync must still know of it, or a power cut after a run that said it was done could lose it.
+TEST(RemoveID3TagsCallbackTest, WrittenAndRemovedTagsAreOwedTheClosingSync) {
+    TempDir dir;
+    const std::string path = dir / "a.mp3";
+    WriteFile(path, Audio(1000));
+    SyncCommittedWrites();
+    EditID3TagsCallback(path, Block({"ARTIST=1", "ARTIST_VALUE=Band"}));
+    EXPECT_TRUE(CommittedWritesOwedASync()) << "written";
+    SyncCommittedWrites();
+    RemoveID3TagsCallback(path, "");
+    EXPECT_TRUE(CommittedWritesOwedASync()) << "removed";
+    SyncCommittedWrites();
+    EXPECT_EQ(ReadFile(path), Audio(1000));
+}
 
 TEST(RemoveID3TagsCallbackTest, MissingFileIsNoError) {
     TempDir dir;
