@@ -17,8 +17,8 @@ namespace tavrik {
 int DefaultJobs();
 
 // Computes the results of positions 0..count-1 on `jobs` worker threads and hands them out
-// strictly in position order. Workers run at most a window of kAheadPerJob x jobs positions
-// ahead of the taker, so memory stays bounded. A failing compute is handed out as its
+// strictly in position order. Workers run at most a window of positions ahead of the taker
+// (`window`, at least the default kAheadPerJob x jobs), so memory stays bounded. A failing compute is handed out as its
 // exception, in its turn; the positions after it go on being computed (the taker decides
 // whether to go on). When `stopRequested` turns true the workers claim no new position. The
 // destructor waits for the workers and drops whatever was not taken. With one job nothing
@@ -31,10 +31,10 @@ public:
     static constexpr std::chrono::milliseconds kWaitingCall{40};
 
     OrderedWork(int count, int jobs, Compute compute,
-                const std::atomic<bool>* stopRequested = nullptr)
+                const std::atomic<bool>* stopRequested = nullptr, int window = 0)
         : count_(count),
           jobs_(std::max(1, std::min(jobs, count))),
-          window_(kAheadPerJob * jobs_),
+          window_(std::max(kAheadPerJob * jobs_, window)),
           compute_(std::move(compute)),
           stopRequested_(stopRequested),
           slots_(jobs_ > 1 ? window_ : 0) {

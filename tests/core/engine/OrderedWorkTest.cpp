@@ -16,7 +16,15 @@ namespace {
 // the taker than the window allows, so memory stays bounded.
 TEST(OrderedWorkTest, HandsOutInOrderWithinTheWindow) {
     constexpr int kCount = 200;
-    for (const int jobs : {1, 2, 5}) {
+    struct Case {
+        int jobs;
+        int window;  // asked for (0: the default)
+        int allowed;
+    };
+    constexpr int kDefault = OrderedWork<std::string>::kAheadPerJob;
+    for (const Case c : {Case{1, 0, kDefault}, Case{2, 0, 2 * kDefault}, Case{5, 0, 5 * kDefault},
+                         Case{2, 24, 24}, Case{5, 3, 5 * kDefault}}) {
+        const int jobs = c.jobs;
         std::atomic<int> taken{0};
         std::atomic<int> furthest{0};  // how far past the taker a compute began
         OrderedWork<std::string> work(kCount, jobs, [&](int position) {
@@ -26,7 +34,7 @@ TEST(OrderedWorkTest, HandsOutInOrderWithinTheWindow) {
             }
             if (position % 7 == 3) throw std::runtime_error("bad " + std::to_string(position));
             return std::to_string(position);
-        });
+        }, nullptr, c.window);
         for (int i = 0; i < kCount; ++i) {
             if (i % 7 == 3) {
                 EXPECT_THROW(
@@ -45,7 +53,7 @@ TEST(OrderedWorkTest, HandsOutInOrderWithinTheWindow) {
             taken = i + 1;
         }
         // The taker's count moves just after the window does: one more than the window at most.
-        EXPECT_LE(furthest.load(), OrderedWork<std::string>::kAheadPerJob * jobs) << jobs;
+        EXPECT_LE(furthest.load(), c.allowed) << jobs << " jobs, window " << c.window;
     }
 }
 
