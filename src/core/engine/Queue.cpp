@@ -130,6 +130,14 @@ void TQueue::WriteQueuedFile(int position, std::string_view text) const {
     }
 }
 
+TQueue::PassStyle TQueue::PassStyle::FromBlock(const std::string& block) {
+    PassStyle style;
+    style.progress = ParamValue(block, "_PROGRESS");
+    style.done = ParamValue(block, "_DONE");
+    style.description = ParamValue(block, "_DESCRIPTION");
+    return style;
+}
+
 void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const CommitStep& commit) {
     using StatusAt = PassStyle::StatusAt;
     BeginPass(style.busy);
@@ -228,10 +236,7 @@ void TQueue::CommitRename(int position, const std::string& newPath) {
 }
 
 void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
-    PassStyle style;
-    style.progress = ParamValue(block, "_PROGRESS");
-    style.done = ParamValue(block, "_DONE");
-    style.description = ParamValue(block, "_DESCRIPTION");
+    PassStyle style = PassStyle::FromBlock(block);
     // A linked undo snapshot takes the checksums of what the pass read and wrote from it (the
     // snapshot is taken before the workers start).
     const auto prepare = [&](int i) {
@@ -276,14 +281,11 @@ void TQueue::SwopComponentsPass(const std::string& block) {
     const std::string separator = ParamValue(block, "SEPARATOR");
     const bool ignoreMany = ParamFlag(block, "IGNORE_MORE_THAN_ONE");
     if (separator.empty()) Fail("The separator character is empty; nothing was renamed.");
-    PassStyle style;
-    style.progress = ParamValue(block, "_PROGRESS");
-    style.done = ParamValue(block, "_DONE");
+    PassStyle style = PassStyle::FromBlock(block);
     style.busy = false;
     style.spaceAfterCounter = false;
     style.eventsBeforeProgress = true;
     style.raiseDone = false;
-    style.description = ParamValue(block, "_DESCRIPTION");
     style.renames = true;
     RunPass(
         style,

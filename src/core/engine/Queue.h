@@ -120,6 +120,9 @@ private:
         bool eventsBeforeProgress = false;  // and before the progress bar moves (swop)
         bool raiseDone = true;              // Done() and the busy cursor off at the end
         bool renames = false;               // a renaming pass: its snapshot keeps names only
+
+        // The texts an operation's block gives a pass: _PROGRESS, _DONE and _DESCRIPTION.
+        static PassStyle FromBlock(const std::string& block);
     };
     // The result of one file (a new text, a new path), or none: nothing to commit.
     using ComputeStep = std::function<std::optional<std::string>(int position)>;

@@ -32,10 +32,7 @@ struct StagedFile {
 void TQueue::FilePass(const FileCallback& callback, const std::string& block,
                       const PreviewCallback& preview) {
     if (options_.dryRun) {
-        PassStyle style;
-        style.progress = ParamValue(block, "_PROGRESS");
-        style.done = ParamValue(block, "_DONE");
-        style.description = ParamValue(block, "_DESCRIPTION");
+        PassStyle style = PassStyle::FromBlock(block);
         style.statusAt = PassStyle::StatusAt::AfterCommit;
         if (!preview) Fail("This operation cannot be previewed; nothing was changed.");
         // The preview reads what it needs and throws what the callback would; the queue keeps
@@ -72,10 +69,7 @@ void TQueue::StagedFilePass(const StagedFileCallback& callback, const std::strin
 }
 
 void TQueue::RunFilePass(const StagedFileCallback& callback, const std::string& block, int jobs) {
-    PassStyle style;
-    style.progress = ParamValue(block, "_PROGRESS");
-    style.done = ParamValue(block, "_DONE");
-    style.description = ParamValue(block, "_DESCRIPTION");
+    PassStyle style = PassStyle::FromBlock(block);
     style.statusAt = PassStyle::StatusAt::AfterCommit;
     const auto stage = [&](int i) {
         StagedFile staged;
