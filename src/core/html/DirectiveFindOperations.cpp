@@ -57,10 +57,6 @@ Operation& Text(OperationTable& table, const char* command, const char* title,
     return *table.Find(command);
 }
 
-std::string CheckKeyOnly(const std::string& block) {
-    return FieldWithSpaces(block, DirectiveKeys::kKey);
-}
-
 }  // namespace
 
 void RegisterDirectiveFindOperations(OperationTable& table) {
