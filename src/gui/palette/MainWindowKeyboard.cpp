@@ -9,6 +9,7 @@
 #include "common/TEditorPage.h"
 #include "palette/AccessibleNames.h"
 #include "shell/TFileSelector.h"
+#include "shell/TFolderTree.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
 
@@ -146,6 +147,14 @@ QList<PaletteEntry> MainWindowKeyboard::Entries() const {
     }
     for (QAction* a : modeActions_) {
         if (a != ActionMode(mode)) entries.append({a->text(), program, a});
+    }
+    // The folder tree's menu, for the folder current in the tree.
+    if (auto* selector = window_->findChild<TFileSelector*>()) {
+        const QString folders = QStringLiteral("Folders");
+        TFolderTree* tree = selector->FolderTree();
+        for (QAction* a : {tree->ActionTickBeneath(), tree->ActionUntickBeneath()}) {
+            entries.append({a->text(), folders, a});
+        }
     }
     if (mode == FileMode::Websites) {
         entries.append(

@@ -226,6 +226,20 @@ private slots:
         QTRY_COMPARE(ListedNames(), (QStringList{"notes.md", "read me.md"}));
     }
 
+    // The folder tree's menu is in the palette too, for the folder current in the tree.
+    void paletteTicksTheFolderCurrentInTheTree() {
+        WriteFile(FilePath("deep", "a.txt"), "a");
+        WriteFile(FilePath("deep/sub", "b.txt"), "b");
+        WriteFile(FilePath("other", "c.txt"), "c");
+        QVERIFY(window_->RequestMode(FileMode::Generic));
+        Open("deep");
+        ShowActive();
+        RunFromPalette(QStringLiteral("tick all files in this folder"));
+        QTRY_COMPARE(window_->Queue().Count(), 2);
+        RunFromPalette(QStringLiteral("untick all files in this folder"));
+        QTRY_COMPARE(window_->Queue().Count(), 0);
+    }
+
     void shortcutsTriggerTheirActions() {
         for (const char* n : {"a.htm", "b.htm"}) WriteFile(FilePath("site", n), "<p><b>x</b></p>");
         QVERIFY(window_->RequestMode(FileMode::Websites));
