@@ -85,6 +85,14 @@ std::string FileBytesToCopy(const std::string& from) {
     return bytes;
 }
 
+// Reads the start of a file: what a byte copy of it fails on first (no such file, no permission,
+// a folder), without holding its content.
+void CheckCopyable(const std::string& from) {
+    FILE* in = OpenToCopy(from);
+    std::fgetc(in);
+    CloseCopied(in, from);
+}
+
 void WriteText(const std::string& path, const std::string& text) {
     WriteFileSafely(path, text);
 }
@@ -107,14 +115,16 @@ struct StagedPictureCopy {
     int height = 0;
 };
 
-// The worker's part of a copy: reads the picture (failing as a byte copy of it would), scales
-// it when `scaleBy` is given, and stages the result as `copy`.
+// The worker's part of a copy: the picture scaled when `scaleBy` is given, else its bytes,
+// staged as `copy`. A picture that cannot be read fails as a byte copy of it would.
 StagedPictureCopy StagePictureCopy(const std::string& picture, const std::string& copy,
                                    const ResizeRequest* scaleBy) {
-    std::string bytes = FileBytesToCopy(picture);
+    std::string bytes;
     if (scaleBy) {
-        std::string().swap(bytes);  // the scaler reads the file itself
+        CheckCopyable(picture);  // the scaler reads the file itself
         bytes = ScaledPictureBytes(picture, *scaleBy);
+    } else {
+        bytes = FileBytesToCopy(picture);
     }
     StagedPictureCopy staged;
     staged.bytes = bytes.size();

@@ -417,6 +417,8 @@ TEST_F(SlideShowWorkersTest, FourWorkersWriteWhatOneWrites) {
 TEST_F(SlideShowWorkersTest, AFailureOrAStopEndsTheRunAtThatPicture) {
     const std::vector<std::string> withBroken = {mixed_[0], mixed_[1], dir_ / "pics/broken.png",
                                                  mixed_[3], mixed_[4]};
+    const std::vector<std::string> withMissing = {mixed_[0], mixed_[1], dir_ / "pics/gone.jpg",
+                                                  mixed_[3]};
     const std::vector<std::string> frame = {"navpics/first.png", "navpics/index.png",
                                             "navpics/last.png", "navpics/next.png",
                                             "navpics/previous.png"};
@@ -439,6 +441,15 @@ TEST_F(SlideShowWorkersTest, AFailureOrAStopEndsTheRunAtThatPicture) {
     const std::vector<Case> cases = {
         {"damaged picture, pages", "", withBroken, "", with({"0.html", "1.html", "a.jpg", "b.png"}),
          scaleFailure},
+        {"missing picture, pages", "", withMissing, "",
+         with({"0.html", "1.html", "a.jpg", "b.png"}),
+         "Cannot open file " + dir_ / "pics/gone.jpg" + ": "},
+        {"missing picture, index",
+         "CREATE_INDEX=1\r\n",
+         withMissing,
+         "",
+         {"small_a.jpg", "small_b.png"},
+         "Cannot open file " + dir_ / "pics/gone.jpg" + ": "},
         {"damaged picture, index",
          "CREATE_INDEX=1\r\n",
          withBroken,
