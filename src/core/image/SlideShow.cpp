@@ -97,12 +97,25 @@ void WriteText(const std::string& path, const std::string& text) {
     WriteFileSafely(path, text);
 }
 
-// The picture scaled as the request asks; an error names the picture the user chose.
-std::string ScaledPictureBytes(const std::string& picture, const ResizeRequest& request) {
+// The text with every `from` turned into `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The picture scaled as the request asks for its copy `copy`. An error names the picture the
+// user chose, then gives the reason as scaling the copy gives it (the dry run names the copy
+// too): the picture's bytes are the copy's.
+std::string ScaledPictureBytes(const std::string& picture, const std::string& copy,
+                               const ResizeRequest& request) {
     try {
         return ResizedImageBytes(picture, request);
     } catch (const TavrikError& e) {
-        Fail("The picture %s could not be scaled for the slide show: %s", {picture, e.what()});
+        Fail("The picture %s could not be scaled for the slide show: %s",
+             {picture, Replaced(e.what(), picture, copy)});
     }
 }
 
@@ -122,7 +135,7 @@ StagedPictureCopy StagePictureCopy(const std::string& picture, const std::string
     std::string bytes;
     if (scaleBy) {
         CheckCopyable(picture);  // the scaler reads the file itself
-        bytes = ScaledPictureBytes(picture, *scaleBy);
+        bytes = ScaledPictureBytes(picture, copy, *scaleBy);
     } else {
         bytes = FileBytesToCopy(picture);
     }
