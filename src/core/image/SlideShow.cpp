@@ -46,6 +46,7 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Opens a file to be copied; throws naming it when it cannot be opened.
 FILE* OpenToCopy(const std::string& from) {
     FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) Fail("Cannot open file %s: %s", {from, SystemReason(errno)});
