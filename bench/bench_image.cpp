@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "image/ResizeImage.h"
 #include "image/SlideShow.h"
@@ -176,8 +179,32 @@ void BM_Enlarge(benchmark::State& state) {
 }
 BENCHMARK(BM_Enlarge)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A web slide show with an index of four 4000x3000 photos: per photo a byte copy fitted into
-// 760x420, a thumbnail fitted into 100x100 and a page.
+// The photos of the slide show below: the first four photo*.jpg of $TAVRIK_PHOTO_CORPUS when
+// that folder holds some (camera photos), else four copies of the generated photo in `folder`.
+std::vector<std::string> ShowPhotos(const std::string& folder) {
+    std::vector<std::string> photos;
+    if (const char* corpus = std::getenv("TAVRIK_PHOTO_CORPUS")) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(corpus, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("photo", 0) == 0 && entry.path().extension() == ".jpg") {
+                photos.push_back(entry.path().string());
+            }
+        }
+        std::sort(photos.begin(), photos.end());
+        if (photos.size() > 4) photos.resize(4);
+    }
+    if (!photos.empty()) return photos;
+    for (int i = 0; i < 4; ++i) {
+        photos.push_back(folder + "/photo" + std::to_string(i) + ".jpg");
+        CopyFile(PhotoJpeg(), photos.back());
+    }
+    return photos;
+}
+
+// A web slide show with an index of four photos (4000x3000 unless a corpus gives others): per
+// photo a thumbnail fitted into 100x100, a copy fitted into 760x420 and a page, worked out by
+// 1 or 2 workers (the argument) and put in place in order.
 void BM_WebsiteSlideShow(benchmark::State& state) {
     const std::string root = std::filesystem::temp_directory_path() / "tavrik-bench-show";
     std::filesystem::create_directories(root + "/pics");
@@ -185,20 +212,20 @@ void BM_WebsiteSlideShow(benchmark::State& state) {
     for (const char* nav : {"index", "first", "previous", "next", "last"}) {
         CopyFile(PhotoJpeg(), root + "/program/navpics/" + nav + ".png");
     }
-    std::vector<std::string> pictures;
-    for (int i = 0; i < 4; ++i) {
-        pictures.push_back(root + "/pics/photo" + std::to_string(i) + ".jpg");
-        CopyFile(PhotoJpeg(), pictures.back());
-    }
+    const std::vector<std::string> pictures = ShowPhotos(root + "/pics");
     const std::string program = ProgramFolder();
     SetProgramFolder(root + "/program");
     const std::string block = "KIND=WEBSITE\r\nTITLE=Bench\r\nTARGET_DIR=" + root +
                               "/show\r\nCREATE_INDEX=1\r\nFILTER=1\r\n";
-    for (auto _ : state) GenerateSlideShow(block, pictures, nullptr);
+    RunOptions options;
+    options.jobs = static_cast<int>(state.range(0));
+    for (auto _ : state) GenerateSlideShow(block, pictures, nullptr, options);
     SetProgramFolder(program);
     std::filesystem::remove_all(root);
-    state.SetItemsProcessed(state.iterations() * 4);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pictures.size()));
+    const bool generated = pictures[0].rfind(root, 0) == 0;
+    state.SetLabel(generated ? "generated photos" : "corpus photos");
 }
-BENCHMARK(BM_WebsiteSlideShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebsiteSlideShow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

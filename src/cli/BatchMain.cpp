@@ -444,6 +444,8 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
                 << '\n';
         }
         WriteReport(r, *op, started, queue, err);
+        // A generator stops on a signal with an error that says where it stopped.
+        if (IsGenerator(*op) && stop.Signal() != 0) return 128 + stop.Signal();
         return kBatchStopped;
     }
     observer.ClearProgress();

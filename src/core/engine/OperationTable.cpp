@@ -198,7 +198,7 @@ void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string&
                 break;
             }
             IQueueObserver* observer = queue.Observer();
-            op.generate(block, queue.Files(), observer);
+            op.generate(block, queue.Files(), observer, queue.Options());
             if (observer) observer->SetStatus(CompletionStatus(ParamValue(block, "_DONE")));
             break;
         }

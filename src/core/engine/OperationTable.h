@@ -18,9 +18,11 @@ enum class FileMode { Images, Audio, Websites, Generic };
 // generator that reads the queued files once and writes new files only (the slide show).
 enum class PassKind { Text, File, Swop, Extension, Case, Generator };
 
-// A generator run: (block, the queued files, where progress and status go; may be null).
-using GeneratorCallback = std::function<void(
-    const std::string& block, const std::vector<std::string>& files, IQueueObserver* observer)>;
+// A generator run: (block, the queued files, where progress and status go (may be null), the
+// run's options: its workers and stop request).
+using GeneratorCallback =
+    std::function<void(const std::string& block, const std::vector<std::string>& files,
+                       IQueueObserver* observer, const RunOptions& options)>;
 
 // One batch operation: a row of the operation table, declared by its subsystem beside its
 // callback.

@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <system_error>
 
 #include "base/Errors.h"
 #include "base/NumberText.h"
+#include "engine/OrderedWork.h"
 #include "engine/ParamBlock.h"
 #include "engine/StatusText.h"
 #include "files/Renaming.h"
@@ -17,9 +20,9 @@
 #include "imaging/Image.h"
 #include "imaging/ImageHeader.h"
 #include "imaging/ResampleFilter.h"
+#include "platform/FdIo.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "platform/FdIo.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"
 
@@ -43,43 +46,112 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Opens a file to be copied; throws naming it when it cannot be opened.
+FILE* OpenToCopy(const std::string& from) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) Fail("Cannot open file %s: %s", {from, SystemReason(errno)});
+    return in;
+}
+
+// Closes a file read to the end; throws when a read failed on the way.
+void CloseCopied(FILE* in, const std::string& from) {
+    const bool readError = std::ferror(in) != 0;
+    const int readErrno = errno;
+    std::fclose(in);
+    if (readError) Fail("Cannot read file %s: %s", {from, SystemReason(readErrno)});
+}
+
 // Copies a file byte for byte, creating or replacing the destination without ever leaving it
 // half-written. `mode` sets the destination's permission bits when given.
 void CopyFileBytes(const std::string& from, const std::string& to,
                    std::optional<mode_t> mode = std::nullopt) {
-    FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) Fail("Cannot open file %s: %s", {from, SystemReason(errno)});
+    FILE* in = OpenToCopy(from);
     SafeFileWriter writer(to);
     bool ok = writer.Ok();
     char buffer[1 << 16];
     size_t n = 0;
     while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = writer.Append(buffer, n);
-    const bool readError = std::ferror(in) != 0;
-    const int readErrno = errno;
-    std::fclose(in);
-    if (readError) Fail("Cannot read file %s: %s", {from, SystemReason(readErrno)});
+    CloseCopied(in, from);
     if (!ok || !writer.Commit(mode)) writer.ThrowFailure();
+}
+
+// The whole file, read as CopyFileBytes reads it (and failing with its messages).
+std::string FileBytesToCopy(const std::string& from) {
+    FILE* in = OpenToCopy(from);
+    std::string bytes;
+    char buffer[1 << 16];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+    CloseCopied(in, from);
+    return bytes;
+}
+
+// Reads the start of a file: what a byte copy of it fails on first (no such file, no permission,
+// a folder), without holding its content.
+void CheckCopyable(const std::string& from) {
+    FILE* in = OpenToCopy(from);
+    std::fgetc(in);
+    CloseCopied(in, from);
 }
 
 void WriteText(const std::string& path, const std::string& text) {
     WriteFileSafely(path, text);
 }
 
-// Scales the copy of a picture in place; an error names the picture the user chose.
-void ScaleCopy(const std::string& picture, const std::string& copy, const ResizeRequest& request) {
+// The text with every `from` turned into `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The picture scaled as the request asks for its copy `copy`. An error names the picture the
+// user chose, then gives the reason as scaling the copy gives it (the dry run names the copy
+// too): the picture's bytes are the copy's.
+std::string ScaledPictureBytes(const std::string& picture, const std::string& copy,
+                               const ResizeRequest& request) {
     try {
-        ResizeImageFile(copy, request);
+        return ResizedImageBytes(picture, request);
     } catch (const TavrikError& e) {
-        Fail("The picture %s could not be scaled for the slide show: %s", {picture, e.what()});
+        Fail("The picture %s could not be scaled for the slide show: %s",
+             {picture, Replaced(e.what(), picture, copy)});
     }
 }
 
-uint64_t FileSize(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        Fail("Cannot open file %s: %s", {path, SystemReason(errno)});
+// A picture's copy in the show, complete beside its name but not in place yet, and what its
+// page tells of it.
+struct StagedPictureCopy {
+    std::unique_ptr<StagedContent> content;
+    uint64_t bytes = 0;  // the copy's size
+    int width = 0;       // the source's, from its header (pages only)
+    int height = 0;
+};
+
+// The worker's part of a copy: the picture scaled when `scaleBy` is given, else its bytes,
+// staged as `copy`. A picture that cannot be read fails as a byte copy of it would.
+StagedPictureCopy StagePictureCopy(const std::string& picture, const std::string& copy,
+                                   const ResizeRequest* scaleBy) {
+    std::string bytes;
+    if (scaleBy) {
+        CheckCopyable(picture);  // the scaler reads the file itself
+        bytes = ScaledPictureBytes(picture, copy, *scaleBy);
+    } else {
+        bytes = FileBytesToCopy(picture);
     }
-    return static_cast<uint64_t>(st.st_size);
+    StagedPictureCopy staged;
+    staged.bytes = bytes.size();
+    staged.content = std::make_unique<StagedContent>(copy, bytes);
+    return staged;
+}
+
+// Throws when the run was asked to stop, naming the picture it stopped before.
+void StopIfRequested(const RunOptions& options, const std::string& picture,
+                     const std::string& target) {
+    if (options.stopRequested && options.stopRequested->load()) {
+        Fail("Stopped before %s: the slide show in %s is not complete.", {picture, target});
+    }
 }
 
 // The folder with links resolved as far as it exists, "." and ".." and trailing "/" removed.
@@ -138,15 +210,25 @@ public:
     void Events() {
         if (o_) o_->ProcessEvents();
     }
+    // What keeps the user interface responsive while a copy is awaited from a worker.
+    std::function<void()> WhileWaiting() const {
+        if (!o_) return {};
+        return [o = o_] { o->KeepResponsive(); };
+    }
 
 private:
     IQueueObserver* o_;
 };
 
+// The copies of a website are worked out by the run's workers, ahead of their turn; this thread
+// puts each in place in picture order, writes the pages and reports progress.
 void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
-                     const std::vector<std::string>& pictures, Progress& progress) {
+                     const std::vector<std::string>& pictures, Progress& progress,
+                     const RunOptions& options) {
     const int n = static_cast<int>(pictures.size());
     const std::string count = std::to_string(n);
+    const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
+    const std::function<void()> whileWaiting = progress.WhileWaiting();
     if (s.createIndex) {
         progress.Set(0, n);
         std::string index =
@@ -156,8 +238,16 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
             "<table cellspacing=\"2\" cellpadding=\"3\">";
         int column = 0;
         const ResizeRequest thumbRequest = SlideShowThumbnailRequest();
+        OrderedWork<StagedPictureCopy> thumbnails(
+            n, jobs,
+            [&](int i) {
+                return StagePictureCopy(pictures[i], t + "small_" + NameOf(pictures[i]),
+                                        &thumbRequest);
+            },
+            options.stopRequested);
         for (int i = 0; i < n; ++i) {
             const std::string name = NameOf(pictures[i]);
+            StopIfRequested(options, pictures[i], t);
             progress.Status(
                 FormatMessage("Creating index: image %d of %d", {std::to_string(i + 1), count}));
             if (column == 0) index += "<tr>";
@@ -167,9 +257,9 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
             index += "<a href=\"" + std::to_string(i) + ".html\"><img src=\"small_" + name +
                      "\" alt=\"\" border=\"0\"></a>";
             index += "</td>";
-            const std::string thumb = t + "small_" + name;
-            CopyFileBytes(pictures[i], thumb);
-            ScaleCopy(pictures[i], thumb, thumbRequest);
+            const StagedPictureCopy thumb = thumbnails.Take(i, whileWaiting);
+            StopIfRequested(options, pictures[i], t);
+            thumb.content->Commit();
             ++column;
             if (column == ParseInteger(s.columns)) {
                 index += "</tr>";
@@ -192,9 +282,23 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
 
     progress.Set(0, n);
     const ResizeRequest pictureRequest = SlideShowBoxRequest(s.boxWidth, s.boxHeight, s.filter);
+    OrderedWork<StagedPictureCopy> copies(
+        n, jobs,
+        [&](int i) {
+            const int width = ReadImageWidth(pictures[i]);
+            const int height = ReadImageHeight(pictures[i]);
+            const bool scaled = SlideShowScalesPicture(s, width, height);
+            StagedPictureCopy copy = StagePictureCopy(pictures[i], t + NameOf(pictures[i]),
+                                                      scaled ? &pictureRequest : nullptr);
+            copy.width = width;
+            copy.height = height;
+            return copy;
+        },
+        options.stopRequested);
     for (int i = 0; i < n; ++i) {
         const std::string name = NameOf(pictures[i]);
         const std::string nav = SlideShowNavigation(i, n, s.createIndex);
+        StopIfRequested(options, pictures[i], t);
         progress.Status(
             FormatMessage("Creating slideshow page %d of %d", {std::to_string(i + 1), count}));
         std::string page =
@@ -205,22 +309,21 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
         page += "<tr>\r\n";
         page += "<td align=\"center\"><img src=\"" + name + "\"></td></tr>\r\n";
 
-        const std::string copy = t + name;
-        CopyFileBytes(pictures[i], copy);
-        const int width = ReadImageWidth(pictures[i]);
-        const int height = ReadImageHeight(pictures[i]);
-        if (SlideShowScalesPicture(s, width, height)) ScaleCopy(pictures[i], copy, pictureRequest);
+        const StagedPictureCopy copy = copies.Take(i, whileWaiting);
+        StopIfRequested(options, pictures[i], t);
+        copy.content->Commit();
 
         if (s.showName || s.showSize || s.showDimensions) {
             page += "<tr><td align=\"center\">\r\n";
             if (s.showName) page += name + "\r\n";
             if (s.showSize) {
                 page += '(';
-                page += SlideShowSizeText(FileSize(copy));
+                page += SlideShowSizeText(copy.bytes);
                 page += ")\r\n";
             }
             if (s.showDimensions) {
-                page += "<br>" + std::to_string(width) + "x" + std::to_string(height) + "\r\n";
+                page += "<br>" + std::to_string(copy.width) + "x" + std::to_string(copy.height) +
+                        "\r\n";
             }
             page += "</td></tr>\r\n";
         }
@@ -422,12 +525,12 @@ SlideShowPlan PlanSlideShow(const std::string& block, const std::vector<std::str
 }
 
 void GenerateSlideShow(const std::string& block, const std::vector<std::string>& files,
-                       IQueueObserver* observer) {
+                       IQueueObserver* observer, const RunOptions& options) {
     const SlideShowPlan plan = PlanSlideShow(block, files);
     MakeFolder(plan.target);
     Progress progress(observer);
     if (plan.settings.kind == SlideShowKind::Website) {
-        GenerateWebsite(plan.settings, plan.target, plan.pictures, progress);
+        GenerateWebsite(plan.settings, plan.target, plan.pictures, progress, options);
     } else {
         GenerateStandalone(plan.settings, plan.target, plan.pictures, progress);
     }

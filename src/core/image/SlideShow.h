@@ -6,6 +6,7 @@
 
 #include "engine/OperationTable.h"
 #include "engine/QueueObserver.h"
+#include "engine/RunControl.h"
 #include "image/ResizeImage.h"
 
 namespace tavrik {
@@ -83,7 +84,10 @@ inline constexpr const char* kSlideShowViewerName = "slideshow.exe";
 // folder. The target folder is created when missing. An empty target folder, one that holds
 // any of the pictures themselves, or two pictures with the same name are refused before
 // anything is written. Other errors stop the generation where they happen, naming the file.
+// A website's copies are worked out by `options.jobs` workers (0: one per core) and put in
+// place in picture order; a stop request (`options.stopRequested`) ends the generation before
+// the next copy is put in place, with an error saying where it stopped.
 void GenerateSlideShow(const std::string& block, const std::vector<std::string>& pictures,
-                       IQueueObserver* observer);
+                       IQueueObserver* observer, const RunOptions& options = {});
 
 }  // namespace tavrik

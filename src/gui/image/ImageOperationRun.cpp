@@ -57,8 +57,8 @@ Operation TrackedRow(const Operation& row, const std::shared_ptr<bool>& failed,
         const bool useOrder = pictures != nullptr;
         op.generate = [inner = row.generate, noteFailure, ordered, useOrder](
                           const std::string& block, const std::vector<std::string>& files,
-                          IQueueObserver* observer) {
-            noteFailure([&] { inner(block, useOrder ? ordered : files, observer); });
+                          IQueueObserver* observer, const RunOptions& options) {
+            noteFailure([&] { inner(block, useOrder ? ordered : files, observer, options); });
         };
     }
     return op;

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+
 #include "ImageFixtures.h"
 #include "TestFiles.h"
 #include "base/Errors.h"
@@ -27,6 +33,46 @@ public:
     }
     std::vector<std::string> statuses, progress;
 };
+
+// Every report a run gives, in order, but the waiting calls (their number depends on timing).
+class EventLog : public IQueueObserver {
+public:
+    void SetStatus(const std::string& text) override {
+        events.push_back("status " + text);
+        if (onStatus) onStatus(text);
+    }
+    void SetProgress(int position, int maximum) override {
+        events.push_back("progress " + std::to_string(position) + "/" + std::to_string(maximum));
+    }
+    void ProcessEvents() override { events.push_back("events"); }
+    std::vector<std::string> events;
+    std::function<void(const std::string&)> onStatus;
+};
+
+// The files under a folder (temporaries included), by path below it, with their bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        files[std::filesystem::relative(entry.path(), folder).string()] =
+            ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+std::vector<std::string> Names(const std::map<std::string, std::string>& files) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) names.push_back(name);
+    return names;
+}
+
+RunOptions Workers(int jobs, const std::atomic<bool>* stop = nullptr) {
+    RunOptions options;
+    options.jobs = jobs;
+    options.stopRequested = stop;
+    return options;
+}
 
 class SlideShowTest : public testing::Test {
 protected:
@@ -269,6 +315,164 @@ TEST_F(SlideShowTest, AnUndecodablePictureStopsTheRunNamingIt) {
     }
     EXPECT_TRUE(Exists(Out("0.html"))) << "pages before it stay";
     EXPECT_FALSE(Exists(Out("1.html")));
+    EXPECT_EQ(ReadFile(dir_ / "pics/broken.png"), "not a png at all");
+}
+
+// What a run over the pictures left in a folder of its own, and how it ended.
+struct WorkedRun {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> events;
+    std::string error;  // empty: it completed
+};
+
+class SlideShowWorkersTest : public SlideShowTest {
+protected:
+    void SetUp() override {
+        SlideShowTest::SetUp();
+        SaveImage(MakePhoto(90, 60), dir_ / "pics/d.bmp");
+        SaveImage(MakePhoto(300, 900), dir_ / "pics/e.png");
+        test::WriteFile(dir_ / "pics/broken.png", "not a png at all");
+        mixed_ = {dir_ / "pics/a.jpg", dir_ / "pics/b.png", dir_ / "pics/d.bmp",
+                  dir_ / "pics/c.gif", dir_ / "pics/e.png"};
+    }
+
+    WorkedRun Run(const std::string& extra, const std::vector<std::string>& pictures, int jobs,
+                  const std::string& stopAtStatus = "") {
+        const std::string target = dir_ / ("show" + std::to_string(jobs));
+        std::atomic<bool> stop{false};
+        EventLog log;
+        log.onStatus = [&](const std::string& text) {
+            if (text == stopAtStatus) stop = true;
+        };
+        WorkedRun run;
+        try {
+            GenerateSlideShow(
+                "KIND=WEBSITE\r\nTITLE=Mixed\r\nTARGET_DIR=" + target + "\r\n" + extra, pictures,
+                &log, Workers(jobs, &stop));
+        } catch (const TavrikError& e) {
+            run.error = e.what();
+        }
+        run.files = FolderContents(target);
+        run.events = log.events;
+        return run;
+    }
+
+    // The same run with one and with four workers leaves the same files and reports the same.
+    WorkedRun RunWithOneAndFour(const std::string& extra, const std::vector<std::string>& pictures,
+                                const std::string& stopAtStatus = "") {
+        WorkedRun one = Run(extra, pictures, 1, stopAtStatus);
+        const WorkedRun four = Run(extra, pictures, 4, stopAtStatus);
+        EXPECT_EQ(Names(one.files), Names(four.files));
+        EXPECT_TRUE(one.files == four.files) << "the same bytes";
+        EXPECT_EQ(one.events, four.events);
+        // The messages name the folder each was written to.
+        EXPECT_EQ(one.error, ReplaceAll(four.error, dir_ / "show4", dir_ / "show1"));
+        return one;
+    }
+
+    static std::string ReplaceAll(std::string text, const std::string& from,
+                                  const std::string& to) {
+        for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+            text.replace(p, from.size(), to);
+        return text;
+    }
+
+    std::vector<std::string> mixed_;
+};
+
+TEST_F(SlideShowWorkersTest, FourWorkersWriteWhatOneWrites) {
+    // Scaled and byte-copied pictures (STRETCH_SMALL off keeps d.bmp and b.png as they are).
+    const WorkedRun run =
+        RunWithOneAndFour("CREATE_INDEX=1\r\nCOLUMNS=2\r\nSTRETCH_SMALL=0\r\n", mixed_);
+    EXPECT_EQ(run.error, "");
+    const std::vector<std::string> names = {"0.html",
+                                            "1.html",
+                                            "2.html",
+                                            "3.html",
+                                            "4.html",
+                                            "a.jpg",
+                                            "b.png",
+                                            "c.gif",
+                                            "d.bmp",
+                                            "e.png",
+                                            "index.html",
+                                            "navpics/first.png",
+                                            "navpics/index.png",
+                                            "navpics/last.png",
+                                            "navpics/next.png",
+                                            "navpics/previous.png",
+                                            "small_a.jpg",
+                                            "small_b.png",
+                                            "small_c.gif",
+                                            "small_d.bmp",
+                                            "small_e.png"};
+    EXPECT_EQ(Names(run.files), names) << "no temporaries";
+    EXPECT_EQ(run.files.at("d.bmp"), ReadFile(dir_ / "pics/d.bmp")) << "a byte copy";
+    EXPECT_EQ(ReadImageHeight(dir_ / "show1/e.png"), 420);
+    EXPECT_EQ(ReadImageWidth(dir_ / "show1/small_d.bmp"), 100);
+    EXPECT_EQ(run.events.front(), "progress 0/5");
+    EXPECT_EQ(run.events.back(), "status Slideshow complete");
+}
+
+TEST_F(SlideShowWorkersTest, AFailureOrAStopEndsTheRunAtThatPicture) {
+    const std::vector<std::string> withBroken = {mixed_[0], mixed_[1], dir_ / "pics/broken.png",
+                                                 mixed_[3], mixed_[4]};
+    const std::vector<std::string> withMissing = {mixed_[0], mixed_[1], dir_ / "pics/gone.jpg",
+                                                  mixed_[3]};
+    const std::vector<std::string> frame = {"navpics/first.png", "navpics/index.png",
+                                            "navpics/last.png", "navpics/next.png",
+                                            "navpics/previous.png"};
+    struct Case {
+        const char* name;
+        std::string extra;
+        std::vector<std::string> pictures;
+        std::string stopAtStatus;
+        std::vector<std::string> left;
+        std::string errorStart;
+    };
+    auto with = [&](std::vector<std::string> names) {
+        names.insert(names.begin(), frame.begin(), frame.end());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::string scaleFailure =
+        "The picture " + dir_ / "pics/broken.png" + " could not be scaled for the slide show: ";
+    const std::string stopped = "Stopped before " + dir_ / "pics/b.png" + ": the slide show in ";
+    const std::vector<Case> cases = {
+        {"damaged picture, pages", "", withBroken, "", with({"0.html", "1.html", "a.jpg", "b.png"}),
+         scaleFailure},
+        {"missing picture, pages", "", withMissing, "",
+         with({"0.html", "1.html", "a.jpg", "b.png"}),
+         "Cannot open file " + dir_ / "pics/gone.jpg" + ": "},
+        {"missing picture, index",
+         "CREATE_INDEX=1\r\n",
+         withMissing,
+         "",
+         {"small_a.jpg", "small_b.png"},
+         "Cannot open file " + dir_ / "pics/gone.jpg" + ": "},
+        {"damaged picture, index",
+         "CREATE_INDEX=1\r\n",
+         withBroken,
+         "",
+         {"small_a.jpg", "small_b.png"},
+         scaleFailure},
+        {"stopped at the second page", "", mixed_, "Creating slideshow page 2 of 5",
+         with({"0.html", "a.jpg"}), stopped},
+        {"stopped at the second thumbnail",
+         "CREATE_INDEX=1\r\n",
+         mixed_,
+         "Creating index: image 2 of 5",
+         {"small_a.jpg"},
+         stopped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkedRun run = RunWithOneAndFour(c.extra, c.pictures, c.stopAtStatus);
+        EXPECT_EQ(run.error.substr(0, c.errorStart.size()), c.errorStart) << run.error;
+        EXPECT_EQ(Names(run.files), c.left) << "nothing after it, no temporaries";
+        std::filesystem::remove_all(dir_ / "show1");
+        std::filesystem::remove_all(dir_ / "show4");
+    }
     EXPECT_EQ(ReadFile(dir_ / "pics/broken.png"), "not a png at all");
 }
 
