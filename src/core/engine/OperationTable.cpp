@@ -198,7 +198,12 @@ void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string&
                 break;
             }
             IQueueObserver* observer = queue.Observer();
-            op.generate(block, queue.Files(), observer, queue.Options());
+            try {
+                op.generate(block, queue.Files(), observer, queue.Options());
+            } catch (...) {
+                queue.ResetAfterError(false);
+                throw;
+            }
             if (observer) observer->SetStatus(CompletionStatus(ParamValue(block, "_DONE")));
             break;
         }

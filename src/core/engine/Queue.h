@@ -104,6 +104,10 @@ public:
     // Writes the text as CR LF lines over the queued file at `position`, if it exists.
     void WriteQueuedFile(int position, std::string_view text) const;
 
+    // After a run that failed: the progress bar back at 0 and the status line cleared for the
+    // error, as a failed pass leaves them (a generator's failure too).
+    void ResetAfterError(bool busy);
+
 private:
     // Where the passes differ in what they report; the front ends and the tests rely on each.
     struct PassStyle {
@@ -140,7 +144,6 @@ private:
     void TakeSnapshot(const PassStyle& style);
     void Replace(int position, const std::string& path);
     void BeginPass(bool busy);
-    void ResetAfterError(bool busy);
     void ShowStatus(const std::string& text);
     // What a pass calls while it waits for a worker's result: the observer's KeepResponsive.
     std::function<void()> WhileWaiting() const;
