@@ -18,9 +18,9 @@ int DefaultJobs();
 
 // Computes the results of positions 0..count-1 on `jobs` worker threads and hands them out
 // strictly in position order. Workers run at most a window of positions ahead of the taker
-// (`window`, at least the default kAheadPerJob x jobs), so memory stays bounded. A failing compute is handed out as its
-// exception, in its turn; the positions after it go on being computed (the taker decides
-// whether to go on). When `stopRequested` turns true the workers claim no new position. The
+// (`window`, at least the default kAheadPerJob x jobs), so memory stays bounded. A failing
+// compute is handed out as its exception, in its turn; the positions after it go on being
+// computed (the taker decides whether to go on). When `stopRequested` turns true the workers claim no new position. The
 // destructor waits for the workers and drops whatever was not taken. With one job nothing
 // runs on another thread: Take computes each position itself.
 template <typename Result>

@@ -247,7 +247,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     // order. They start with the first file, after the snapshot, and whatever they prepared
     // beyond a failure or a stop is dropped when the pass returns.
     std::unique_ptr<OrderedWork<PreparedText>> work;
-    const int jobs = options_.jobs > 0 ? options_.jobs : DefaultJobs();
+    const int jobs = options_.Workers();
     PreparedText pending;
     const std::function<void()> whileWaiting = WhileWaiting();
     // The files this pass replaced: another queued name of one of them (a link) was perhaps

@@ -65,7 +65,7 @@ void TQueue::StagedFilePass(const StagedFileCallback& callback, const std::strin
         FilePass(FileCallback(), block);  // refuses: the dry run goes through the preview
         return;
     }
-    RunFilePass(callback, block, options_.jobs > 0 ? options_.jobs : DefaultJobs());
+    RunFilePass(callback, block, options_.Workers());
 }
 
 void TQueue::RunFilePass(const StagedFileCallback& callback, const std::string& block, int jobs) {

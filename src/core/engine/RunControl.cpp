@@ -1,6 +1,12 @@
 #include "engine/RunControl.h"
 
+#include "engine/OrderedWork.h"
+
 namespace tavrik {
+
+int RunOptions::Workers() const {
+    return jobs > 0 ? jobs : DefaultJobs();
+}
 
 const char* FileStatusName(FileStatus status) {
     switch (status) {

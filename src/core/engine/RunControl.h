@@ -19,11 +19,14 @@ struct RunOptions {
     // Whether a dry run's previews stay in the outcomes after FileFinished reported them; a
     // front end that prints them as they come says no, so a large run holds one at a time.
     bool keepPreviews = true;
-    // Workers that compute the text pass's results; 0: one per core. Whatever the number,
-    // results are committed, and reported, in queue order.
+    // Workers that compute a pass's results; 0: one per core. Whatever the number, results
+    // are committed, and reported, in queue order.
     int jobs = 0;
     // Polled before every file; when it turns true the pass stops before the next file.
     const std::atomic<bool>* stopRequested = nullptr;
+
+    // The number of workers `jobs` asks for.
+    int Workers() const;
 };
 
 // The most workers a run may be given.

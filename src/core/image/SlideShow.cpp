@@ -227,7 +227,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
                      const RunOptions& options) {
     const int n = static_cast<int>(pictures.size());
     const std::string count = std::to_string(n);
-    const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
+    const int jobs = options.Workers();
     const std::function<void()> whileWaiting = progress.WhileWaiting();
     if (s.createIndex) {
         progress.Set(0, n);

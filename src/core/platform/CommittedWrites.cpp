@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/FdIo.h"
+#include "platform/SafeFile.h"
 
 namespace tavrik {
 
@@ -53,8 +54,7 @@ void FlushWhileRunning() {
         lock.unlock();
         // Only a head start for the closing sync, which does it properly: a failure is its
         // to report.
-        Fd f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (f.fd >= 0) (void)::fsync(f.fd);
+        (void)SyncFolder(folder);
         ++gFlushesDone;
         lock.lock();
     }
