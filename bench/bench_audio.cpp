@@ -22,7 +22,7 @@
 #include "audio/ID3Operations.h"
 #include "audio/OggComments.h"
 #include "engine/Queue.h"
-#include "platform/BackupArchive.h"
+#include "undo/UndoArchive.h"
 
 // Fixture options are written as designated initialisers naming only what a case changes.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -173,7 +173,7 @@ void Snapshot(benchmark::State& state, const std::vector<std::string>& files) {
     const std::string archive = Scratch() + "/snapshot.dat";
     double input = 0;
     for (const auto& f : files) input += static_cast<double>(fs::file_size(f));
-    for (auto _ : state) WriteBackupArchive(archive, files, kUndoCompressionLevel);
+    for (auto _ : state) WriteWholeArchive(archive, files, kUndoCompressionLevel);
     state.counters["files_MB"] = input / 1e6;
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(archive)) / 1e6;
     state.counters["MB_per_s"] =

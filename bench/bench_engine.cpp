@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/Queue.h"
-#include "engine/Undo.h"
-#include "platform/BackupArchive.h"
 #include "platform/RenameDurability.h"
+#include "undo/Undo.h"
+#include "undo/UndoArchive.h"
 
 namespace fs = std::filesystem;
 using namespace tavrik;
@@ -83,7 +83,7 @@ void TextPass(benchmark::State& state, bool snapshot, bool change = false) {
         q.Add(p);
         bytes += pages[i].size();
     }
-    TUndo undo(q, dir.path);
+    TUndo undo(q.Files(), dir.path);
     if (snapshot) q.SetSnapshotTaker(&undo);
     auto identity = [](const std::string& text, const std::string&) { return text; };
     // A different first line every run, so that every run writes every page.
@@ -139,7 +139,7 @@ void BM_SnapshotLevel(benchmark::State& state) {
         bytes += page.size();
     }
     const int level = static_cast<int>(state.range(0));
-    for (auto _ : state) WriteBackupArchive(dir.path + "/1.dat", files, level);
+    for (auto _ : state) WriteWholeArchive(dir.path + "/1.dat", files, level);
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(dir.path + "/1.dat")) / 1e6;
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }

@@ -21,7 +21,7 @@
 #include "Operations.h"
 #include "engine/OperationTable.h"
 #include "engine/Queue.h"
-#include "platform/BackupArchive.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 namespace {
@@ -162,7 +162,7 @@ void BM_RemoveTag_2000Pages(benchmark::State& state) {
         state.ResumeTiming();
         Run("remove-tag", "TAG=b\r\n", queue, withArchive ? &taker : nullptr);
     }
-    RemoveBackupArchive(taker.Path());
+    RemoveUndoArchive(taker.Path());
 }
 BENCHMARK(BM_RemoveTag_2000Pages)
     ->ArgName("archive")

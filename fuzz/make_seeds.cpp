@@ -15,7 +15,7 @@
 #include "engine/OperationTable.h"
 #include "html/ReplaceListFile.h"
 #include "imaging/Codecs.h"
-#include "platform/BackupArchive.h"
+#include "undo/UndoArchive.h"
 
 namespace fs = std::filesystem;
 
@@ -106,9 +106,9 @@ void Archive() {
     std::ofstream(folder / "a.html", std::ios::binary) << kPage;
     std::ofstream(folder / "sub/b.txt", std::ios::binary) << std::string(3000, 'b');
     const std::string archive = (output / "archive.dat").string();
-    tavrik::WriteBackupArchive(archive,
-                               {(folder / "a.html").string(), (folder / "sub/b.txt").string()},
-                               tavrik::kUndoCompressionLevel);
+    tavrik::WriteWholeArchive(archive,
+                              {(folder / "a.html").string(), (folder / "sub/b.txt").string()},
+                              tavrik::kUndoCompressionLevel);
     tavrik::RecordAfterRunState(archive, {});
     auto seed = [&](const char* name) {
         std::ifstream in(archive, std::ios::binary);

@@ -15,12 +15,13 @@
 #include "engine/Queue.h"
 #include "engine/RunReport.h"
 #include "files/FolderWalk.h"
-#include "platform/BackupArchive.h"
 #include "platform/CommittedWrites.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/Temporaries.h"
+#include "undo/ArchiveRestore.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 
@@ -118,7 +119,7 @@ public:
             // A linked snapshot links each file just before the run replaces it.
             SetReplaceHook(WriteSnapshotArchive(path_, queue_.Files(), request));
             taken_ = true;
-        } catch (const BackupError& e) {
+        } catch (const UndoArchiveError& e) {
             // Nothing has been touched yet: without its undo archive the run does not start.
             throw TavrikError(std::string(e.what()) + ": " + e.Path() + " (no file was changed)");
         }
@@ -127,7 +128,7 @@ public:
     void Renamed(const std::string& from, const std::string& to) override {
         try {
             AppendRenameRecord(path_, from, to);
-        } catch (const BackupError& e) {
+        } catch (const UndoArchiveError& e) {
             throw TavrikError(std::string(e.what()) + ": " + e.Path() + " (renamed " + from +
                               " to " + to + ", which undo cannot take back)");
         }
@@ -139,7 +140,7 @@ public:
         SetReplaceHook({});
         try {
             RecordAfterRunState(path_, queue_.Files());
-        } catch (const BackupError& e) {
+        } catch (const UndoArchiveError& e) {
             err << "tavrik-batch: " << e.what() << ": " << e.Path()
                 << " (the state after the run is not recorded; undo needs --force)\n";
         }
@@ -189,7 +190,7 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
             err << "tavrik-batch: nothing was restored; give --force to restore these files too\n";
             return kBatchStopped;
         }
-        const std::vector<RestoreConflict> left = RestoreBackupArchive(archive, r.force);
+        const std::vector<RestoreConflict> left = RestoreUndoArchive(archive, r.force);
         if (!left.empty()) {
             for (const RestoreConflict& c : left) err << c.path << ": " << c.reason << '\n';
             err << "tavrik-batch: " << left.size()
@@ -197,7 +198,7 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
                 << " not restored; the others were\n";
             return kBatchStopped;
         }
-    } catch (const BackupError& e) {
+    } catch (const UndoArchiveError& e) {
         err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
         return kBatchStopped;
     }

@@ -8,7 +8,7 @@
 #include "Operations.h"
 #include "TestFiles.h"
 #include "engine/OperationTable.h"
-#include "platform/BackupArchive.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 namespace {
@@ -128,7 +128,7 @@ TEST(BatchCliTest, UndoRestoresAnArchiveAndRefusesADamagedOne) {
     TempDir dir;
     WriteFile(dir / "page.htm", "<b>original</b>\n");
     chmod((dir / "page.htm").c_str(), 0640);
-    WriteBackupArchive(dir / "run.dat", {dir / "page.htm"}, kUndoCompressionLevel);
+    WriteWholeArchive(dir / "run.dat", {dir / "page.htm"}, kUndoCompressionLevel);
     struct stat before;
     ASSERT_EQ(stat((dir / "page.htm").c_str(), &before), 0);
     WriteFile(dir / "page.htm", "changed\r\n");

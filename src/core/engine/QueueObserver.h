@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/RunControl.h"
-#include "platform/SnapshotKind.h"
+#include "undo/SnapshotRequest.h"
 
 namespace tavrik {
 
@@ -30,19 +30,6 @@ public:
     virtual void FileFinished(int /*position*/, const FileOutcome& /*outcome*/) {}
     // Raised at the end of the text, file, extension and case passes (the "OnDone" notification).
     virtual void Done() {}
-};
-
-// The undo store as the passes see it.
-class ISnapshotTaker {
-public:
-    virtual ~ISnapshotTaker() = default;
-    // Archives every queued file under the description, before a pass touches the first one.
-    virtual void Snapshot(const std::string& description) = 0;
-    // A snapshot of the kind the operation declares; without an override, a whole one.
-    virtual void TakeSnapshot(const SnapshotRequest& request) { Snapshot(request.description); }
-    // After a names snapshot: the pass renamed `from` to `to` (both full paths). Throws when
-    // the rename cannot be recorded and the pass must stop.
-    virtual void Renamed(const std::string& /*from*/, const std::string& /*to*/) {}
 };
 
 }  // namespace tavrik

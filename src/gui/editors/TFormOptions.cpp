@@ -21,7 +21,7 @@
 #include "base/Errors.h"
 #include "common/DialogButtonRow.h"
 #include "common/DialogFocus.h"
-#include "engine/Undo.h"
+#include "undo/Undo.h"
 #include "shell/RunSettings.h"
 #include "shell/Settings.h"
 

@@ -119,7 +119,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     }
     // The undo store with its level count; the default is written when there is none.
     undoView_ = std::make_unique<UndoActionView>(actionUndo_, prompt_, this);
-    undo_ = std::make_unique<TUndo>(queue_, TUndo::DefaultArchiveFolder(), undoView_.get());
+    undo_ = std::make_unique<TUndo>(queue_.Files(), TUndo::DefaultArchiveFolder(), undoView_.get());
     context_.undo = undo_.get();
     queue_.SetSnapshotTaker(undo_.get());
     const std::string undoLevels = ReadSetting("OPTIONS", "UNDO");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Queue.h"
-#include "engine/Undo.h"
+#include "undo/Undo.h"
 #include "shell/FileListing.h"
 #include "shell/GuiContext.h"
 #include "shell/MessagePrompt.h"

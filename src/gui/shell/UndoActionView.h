@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "engine/Undo.h"
+#include "undo/Undo.h"
 #include "shell/GuiContext.h"
 
 namespace tavrik {

@@ -8,9 +8,10 @@
 #include <filesystem>
 
 #include "TestFiles.h"
-#include "platform/BackupArchive.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"
+#include "undo/ArchiveRestore.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(LinkedRun, RestoresReplacedAndInPlaceFilesByteForByte) {
     EXPECT_EQ(ReadFile(archive + ".links/0"), page);
     EXPECT_EQ(ReadFile(dir / "second.htm"), "after the run");
 
-    EXPECT_TRUE(RestoreBackupArchive(archive).empty());
+    EXPECT_TRUE(RestoreUndoArchive(archive).empty());
     EXPECT_EQ(ReadFile(dir / "page.htm"), page);
     EXPECT_EQ(ReadFile(dir / "other.htm"), "other page");
     EXPECT_EQ(ReadFile(dir / "linked.htm"), "two names");
@@ -65,7 +66,7 @@ TEST_F(LinkedRun, RestoresReplacedAndInPlaceFilesByteForByte) {
         EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << f;
         EXPECT_EQ(st.st_mtim.tv_nsec, 987654321) << f;
     }
-    RemoveBackupArchive(archive);
+    RemoveUndoArchive(archive);
     EXPECT_FALSE(Exists(archive));
     EXPECT_FALSE(Exists(archive + ".links"));
 }
@@ -87,9 +88,9 @@ TEST_F(LinkedRun, ALinkChangedOrGoneIsRefusedBeforeAnyWrite) {
             ASSERT_EQ(unlink(link.c_str()), 0);
         }
         try {
-            RestoreBackupArchive(archive, /*force=*/true);
+            RestoreUndoArchive(archive, /*force=*/true);
             ADD_FAILURE() << damage;
-        } catch (const BackupError& e) {
+        } catch (const UndoArchiveError& e) {
             EXPECT_STREQ(e.what(), "Cannot read archive") << damage;
         }
         EXPECT_EQ(ReadFile(dir / "a.htm"), "after") << damage;
@@ -111,9 +112,9 @@ TEST_F(LinkedRun, CopiedArchiveRestoresAndUnreplacedFilesAreLeft) {
     std::filesystem::create_directories(dir / "moved");
     std::filesystem::copy(archive, dir / "moved/1.dat");
     std::filesystem::copy(archive + ".links", dir / "moved/1.dat.links");
-    RemoveBackupArchive(archive);
+    RemoveUndoArchive(archive);
 
-    EXPECT_TRUE(RestoreBackupArchive(dir / "moved/1.dat").empty());
+    EXPECT_TRUE(RestoreUndoArchive(dir / "moved/1.dat").empty());
     EXPECT_EQ(ReadFile(dir / "a.htm"), "a before");
     EXPECT_EQ(ReadFile(dir / "same.htm"), "edited by hand after the run");
 }
@@ -140,9 +141,9 @@ TEST_F(LinkedRun, LinksWithoutRecordsOfAKilledRunAreKnownByTheirInode) {
     EXPECT_EQ(plan.entries[0].path, files[0]);
     ASSERT_EQ(plan.conflicts.size(), 1u);
     EXPECT_EQ(plan.conflicts[0].reason, "state at the end of the run not recorded");
-    EXPECT_THROW(RestoreBackupArchive(archive), BackupError);
+    EXPECT_THROW(RestoreUndoArchive(archive), UndoArchiveError);
     EXPECT_EQ(ReadFile(files[0]), "after");
-    EXPECT_TRUE(RestoreBackupArchive(archive, /*force=*/true).empty());
+    EXPECT_TRUE(RestoreUndoArchive(archive, /*force=*/true).empty());
     EXPECT_EQ(ReadFile(files[0]), "a before");
     EXPECT_EQ(ReadFile(files[1]), "after");
 }
@@ -155,19 +156,19 @@ TEST_F(LinkedRun, LinksPutAsideOrLeftByAKillAreClearedAndUndoWorks) {
     Run("second");
     const std::string aside = archive + ".links.old";
     WriteFile(aside + "/7", "left by a kill");
-    EXPECT_TRUE(RestoreBackupArchive(archive).empty());  // the older archive is whole
+    EXPECT_TRUE(RestoreUndoArchive(archive).empty());  // the older archive is whole
     EXPECT_EQ(ReadFile(files[0]), "first");
 
     Run("third");
     WaitForDiscardedLinks();
     EXPECT_FALSE(Exists(aside));
     EXPECT_EQ(ReadFile(archive + ".links/0"), "first");
-    EXPECT_TRUE(RestoreBackupArchive(archive).empty());
+    EXPECT_TRUE(RestoreUndoArchive(archive).empty());
     EXPECT_EQ(ReadFile(files[0]), "first");
 
     Run("fourth");  // the older archive's links go aside, then away
     Run("fifth");
-    RemoveBackupArchive(archive);
+    RemoveUndoArchive(archive);
     EXPECT_FALSE(Exists(archive + ".links"));
     WaitForDiscardedLinks();
     EXPECT_FALSE(Exists(aside));
@@ -189,7 +190,7 @@ TEST_F(LinkedRun, FileOnAnotherFileSystemIsCopied) {
     SetReplaceHook({});
     RecordAfterRunState(archive, {page});
     EXPECT_NE(ReadFile(archive).find("another file system"), std::string::npos);
-    EXPECT_TRUE(RestoreBackupArchive(archive).empty());
+    EXPECT_TRUE(RestoreUndoArchive(archive).empty());
     EXPECT_EQ(ReadFile(page), "on another file system");
     std::filesystem::remove_all(folder);
 }

@@ -6,7 +6,8 @@
 #include <zlib.h>
 
 #include "TestFiles.h"
-#include "platform/BackupArchive.h"
+#include "undo/ArchiveRestore.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 namespace {
@@ -63,7 +64,7 @@ TEST(TailSnapshotTest, RestoresLengthLastBytesTimeAndMode) {
     RecordAfterRunState(dir / "1.dat", paths);
 
     EXPECT_TRUE(PlanRestore(dir / "1.dat").conflicts.empty());
-    EXPECT_TRUE(RestoreBackupArchive(dir / "1.dat").empty());
+    EXPECT_TRUE(RestoreUndoArchive(dir / "1.dat").empty());
     for (size_t i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(ReadFile(paths[i]), rows[i].before) << rows[i].name;
         const struct stat st = StatOf(paths[i]);
@@ -91,10 +92,10 @@ TEST(TailSnapshotTest, ChangesSinceTheRunAreConflictsAndAGoneFileIsLeft) {
     ASSERT_EQ(plan.conflicts.size(), 2u);
     EXPECT_EQ(plan.conflicts[0].path, a);
     EXPECT_EQ(plan.conflicts[0].reason, "changed since the run");
-    EXPECT_THROW(RestoreBackupArchive(dir / "1.dat"), BackupError);
+    EXPECT_THROW(RestoreUndoArchive(dir / "1.dat"), UndoArchiveError);
     EXPECT_EQ(ReadFile(a), std::string(300, 'a') + Tag("edited later"));
 
-    const std::vector<RestoreConflict> left = RestoreBackupArchive(dir / "1.dat", true);
+    const std::vector<RestoreConflict> left = RestoreUndoArchive(dir / "1.dat", true);
     EXPECT_EQ(ReadFile(a), std::string(300, 'a') + Tag("a"));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].path, b);
@@ -128,7 +129,7 @@ TEST_F(NamesFixture, RenamesBackNewestFirstAndLeavesATakenName) {
     EXPECT_TRUE(PlanRestore(archive).created.empty());
 
     WriteFile(dir / "sub/c.txt", "made after the run");
-    std::vector<RestoreConflict> left = RestoreBackupArchive(archive);
+    std::vector<RestoreConflict> left = RestoreUndoArchive(archive);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].path, dir / "sub/c.txt");
     EXPECT_EQ(left[0].reason, "name taken since the run");
@@ -139,7 +140,7 @@ TEST_F(NamesFixture, RenamesBackNewestFirstAndLeavesATakenName) {
     EXPECT_EQ(ReadFile(dir / "sub/c.txt"), "made after the run");
 
     ASSERT_EQ(unlink((dir / "sub/c.txt").c_str()), 0);
-    EXPECT_TRUE(RestoreBackupArchive(archive).empty());
+    EXPECT_TRUE(RestoreUndoArchive(archive).empty());
     EXPECT_EQ(ReadFile(dir / "sub/c.txt"), "C");
     EXPECT_EQ(ReadFile(dir / "a.txt"), "A");
     EXPECT_EQ(ReadFile(dir / "b.txt"), "B");
@@ -151,7 +152,7 @@ TEST_F(NamesFixture, AFileGoneSinceTheRunIsNamed) {
     Rename("a.txt", "b.txt");
     RecordAfterRunState(archive, {dir / "b.txt"});
     ASSERT_EQ(unlink((dir / "b.txt").c_str()), 0);
-    const std::vector<RestoreConflict> left = RestoreBackupArchive(archive);
+    const std::vector<RestoreConflict> left = RestoreUndoArchive(archive);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].path, dir / "b.txt");
     EXPECT_EQ(left[0].reason, "gone since the run");
@@ -173,12 +174,12 @@ TEST_F(NamesFixture, DamageIsRefusedBeforeAnythingIsRenamed) {
             bad[i] = static_cast<char>(bad[i] ^ bit);
             WriteFile(dir / "bad.dat", bad);
             try {
-                RestoreBackupArchive(dir / "bad.dat");
+                RestoreUndoArchive(dir / "bad.dat");
                 EXPECT_EQ(ReadFile(dir / "a.txt"), "A") << "byte " << i;
                 EXPECT_EQ(ReadFile(dir / "b.txt"), "B") << "byte " << i;
                 ASSERT_EQ(rename((dir / "a.txt").c_str(), (dir / "x.txt").c_str()), 0);
                 ASSERT_EQ(rename((dir / "b.txt").c_str(), (dir / "y.txt").c_str()), 0);
-            } catch (const BackupError& e) {
+            } catch (const UndoArchiveError& e) {
                 EXPECT_STREQ(e.what(), "Cannot read archive") << "byte " << i;
                 EXPECT_TRUE(Exists(dir / "x.txt")) << "byte " << i;
                 EXPECT_TRUE(Exists(dir / "y.txt")) << "byte " << i;
@@ -190,8 +191,8 @@ TEST_F(NamesFixture, DamageIsRefusedBeforeAnythingIsRenamed) {
     for (size_t cut = 0; cut < good.size(); ++cut) {
         WriteFile(dir / "bad.dat", good.substr(0, cut));
         try {
-            EXPECT_TRUE(RestoreBackupArchive(dir / "bad.dat").empty()) << "cut at " << cut;
-        } catch (const BackupError&) {
+            EXPECT_TRUE(RestoreUndoArchive(dir / "bad.dat").empty()) << "cut at " << cut;
+        } catch (const UndoArchiveError&) {
         }
         EXPECT_TRUE(Exists(dir / "x.txt")) << "cut at " << cut;
         EXPECT_TRUE(Exists(dir / "y.txt")) << "cut at " << cut;
@@ -204,7 +205,8 @@ TEST_F(NamesFixture, ARenameRecordOutsideTheBaseIsRefused) {
     WriteFile(dir / "victim.txt", "V");
     archive = dir / "site.dat";
     WriteNamesArchive(archive, {dir / "site/a.txt"});
-    EXPECT_THROW(AppendRenameRecord(archive, dir / "victim.txt", dir / "site/a.txt"), BackupError);
+    EXPECT_THROW(AppendRenameRecord(archive, dir / "victim.txt", dir / "site/a.txt"),
+                 UndoArchiveError);
     std::string bytes = ReadFile(archive);
     // Hand-made: "R", "../victim.txt", "a.txt" with a sound checksum.
     std::string record = "R";
@@ -213,7 +215,7 @@ TEST_F(NamesFixture, ARenameRecordOutsideTheBaseIsRefused) {
     const uint32_t crc = static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(record.data()), record.size()));
     WriteFile(archive, bytes + record + u32(crc));
-    EXPECT_THROW(RestoreBackupArchive(archive), BackupError);
+    EXPECT_THROW(RestoreUndoArchive(archive), UndoArchiveError);
     EXPECT_EQ(ReadFile(dir / "victim.txt"), "V");
     EXPECT_EQ(ReadFile(dir / "site/a.txt"), "A");
 }

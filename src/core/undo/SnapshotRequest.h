@@ -21,4 +21,17 @@ struct SnapshotRequest {
     std::uint32_t tailBytes = 0;  // for Tail
 };
 
+// The undo store as the passes see it.
+class ISnapshotTaker {
+public:
+    virtual ~ISnapshotTaker() = default;
+    // Archives every queued file under the description, before a pass touches the first one.
+    virtual void Snapshot(const std::string& description) = 0;
+    // A snapshot of the kind the operation declares; without an override, a whole one.
+    virtual void TakeSnapshot(const SnapshotRequest& request) { Snapshot(request.description); }
+    // After a names snapshot: the pass renamed `from` to `to` (both full paths). Throws when
+    // the rename cannot be recorded and the pass must stop.
+    virtual void Renamed(const std::string& /*from*/, const std::string& /*to*/) {}
+};
+
 }  // namespace tavrik

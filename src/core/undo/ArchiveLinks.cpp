@@ -12,9 +12,10 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/BackupArchive.h"
-#include "platform/BackupArchiveFormat.h"
 #include "platform/FdIo.h"
+#include "undo/ArchiveLinks.h"
+#include "undo/ArchiveWriter.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 
@@ -164,7 +165,7 @@ void RemoveLinkStore(const std::string& archivePath) {
     DiscardLinkFolder(LinkStoreOf(archivePath));
 }
 
-void RemoveBackupArchive(const std::string& archivePath) {
+void RemoveUndoArchive(const std::string& archivePath) {
     ForgetRunNotes(archivePath);
     ::unlink(archivePath.c_str());
     RemoveLinkStore(archivePath);
@@ -182,7 +183,7 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
     RemoveLinkFolder(newStore);  // left by a snapshot that failed
     struct stat store;
     if (::mkdir(newStore.c_str(), 0700) != 0 || ::stat(newStore.c_str(), &store) != 0) {
-        throw BackupError(kCannotWrite, archivePath);
+        throw UndoArchiveError(kCannotWrite, archivePath);
     }
     struct StoreGuard {
         const std::string& path;
@@ -217,7 +218,7 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
     DiscardLinkFolder(storePath);
     if (::rename(newStore.c_str(), storePath.c_str()) != 0) {
         ::unlink(archivePath.c_str());  // useless without its links
-        throw BackupError(kCannotWrite, archivePath);
+        throw UndoArchiveError(kCannotWrite, archivePath);
     }
     guard.keep = true;
     const int archive = ::open(archivePath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -225,7 +226,7 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
     if (archive < 0 || folder < 0) {
         if (archive >= 0) ::close(archive);
         if (folder >= 0) ::close(folder);
-        throw BackupError(kCannotWrite, archivePath);
+        throw UndoArchiveError(kCannotWrite, archivePath);
     }
     auto links = std::make_shared<PendingLinks>(archivePath, archive, folder);
     for (const auto& [st, entry] : expected) links->Expect(st, entry);

@@ -15,11 +15,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/BackupArchive.h"
-#include "platform/BackupArchiveFormat.h"
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
+#include "undo/ArchiveFormat.h"
+#include "undo/ArchiveLinks.h"
+#include "undo/ArchiveRestore.h"
 
 namespace tavrik {
 
@@ -35,7 +36,7 @@ std::string NameOf(const std::string& path) {
 }
 
 [[noreturn]] void OverwriteFailed(const std::string& path, int error) {
-    throw BackupError(std::string(kOverwriteFailed) + " (" + std::strerror(error) + ")", path);
+    throw UndoArchiveError(std::string(kOverwriteFailed) + " (" + std::strerror(error) + ")", path);
 }
 
 // The folder holding `path`, opened without following links; -1 when it is missing. Throws
@@ -43,13 +44,13 @@ std::string NameOf(const std::string& path) {
 int OpenParent(const std::string& path, bool create) {
     const int fd = OpenFolderNoFollow(FolderOf(path), create);
     if (fd >= 0) return fd;
-    if (errno == ELOOP || errno == ENOTDIR) throw BackupError(kThroughLink, path);
+    if (errno == ELOOP || errno == ENOTDIR) throw UndoArchiveError(kThroughLink, path);
     if (errno == ENOENT) return -1;
     OverwriteFailed(path, errno);
 }
 
 // Compares one held file with the state the run left it in.
-void CheckEntry(const BackupEntry& e, const ArchiveContents& contents,
+void CheckEntry(const ArchiveEntry& e, const ArchiveContents& contents,
                 const std::unordered_map<std::string, const FileState*>& after, RestorePlan& plan) {
     Fd folder(OpenParent(e.path, false));
     if (folder.fd < 0) {
@@ -87,7 +88,7 @@ public:
     explicit RestoringSink(bool createFolders) : createFolders_(createFolders) {}
     ~RestoringSink() override { Abandon(); }
 
-    void Begin(const BackupEntry& e) override {
+    void Begin(const ArchiveEntry& e) override {
         Abandon();
         folder_ = OpenParent(e.path, createFolders_);
         if (folder_ < 0) OverwriteFailed(e.path, ENOENT);
@@ -109,7 +110,7 @@ public:
         if (!WriteAll(file_, data, n)) Fail();
     }
 
-    void End(const BackupEntry& e) override {
+    void End(const ArchiveEntry& e) override {
         struct stat old;
         const bool replacing = ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
                                S_ISREG(old.st_mode);
@@ -139,7 +140,7 @@ public:
     }
 
 private:
-    void CopyIntoLinkedFile(const BackupEntry& e, const timespec times[2]) {
+    void CopyIntoLinkedFile(const ArchiveEntry& e, const timespec times[2]) {
         const int target = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         if (target < 0) Fail();
         std::string buffer(1 << 20, '\0');
@@ -184,7 +185,7 @@ private:
 
 // Writes a tail entry back in place: the file cut or extended to its old length, its old last
 // bytes written, its mode and time set. A file gone since cannot be made from its end: left.
-void RestoreTail(const BackupEntry& e, std::vector<RestoreConflict>& left) {
+void RestoreTail(const ArchiveEntry& e, std::vector<RestoreConflict>& left) {
     Fd folder(OpenParent(e.path, false));
     const std::string name = NameOf(e.path);
     Fd file(folder.fd < 0 ? -1
@@ -214,14 +215,14 @@ void RestoreTail(const BackupEntry& e, std::vector<RestoreConflict>& left) {
 // Reads the linked content of an entry, checking its size and checksum (throws "Cannot read
 // archive" naming the archive when they do not hold, or the link is gone); with a sink, passes
 // it on as the archive reader does.
-void LinkedContent(const std::string& archivePath, const BackupEntry& e, IEntrySink* sink) {
+void LinkedContent(const std::string& archivePath, const ArchiveEntry& e, IEntrySink* sink) {
     const std::string name = std::to_string(e.number);
     Fd store(::open(LinkStoreOf(archivePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     Fd in(store.fd < 0 ? -1 : ::openat(store.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<uint64_t>(st.st_size) != e.size) {
-        throw BackupError(kCannotReadArchive, archivePath);
+        throw UndoArchiveError(kCannotReadArchive, archivePath);
     }
     static thread_local std::string buffer(kChunk, '\0');
     uint32_t crc = 0;
@@ -229,14 +230,14 @@ void LinkedContent(const std::string& archivePath, const BackupEntry& e, IEntryS
     if (sink) sink->Begin(e);
     for (;;) {
         const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
-        if (got < 0) throw BackupError(kCannotReadArchive, archivePath);
+        if (got < 0) throw UndoArchiveError(kCannotReadArchive, archivePath);
         crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
         size += static_cast<uint64_t>(got);
         if (sink) sink->Data(buffer.data(), static_cast<std::size_t>(got));
         if (static_cast<std::size_t>(got) < buffer.size()) break;
     }
     if (size != e.size || crc != e.linkedChecksum)
-        throw BackupError(kCannotReadArchive, archivePath);
+        throw UndoArchiveError(kCannotReadArchive, archivePath);
     if (sink) sink->End(e);
 }
 
@@ -244,11 +245,11 @@ void LinkedContent(const std::string& archivePath, const BackupEntry& e, IEntryS
 // number that is still the inode the entry was listed with, of its size and time, holds the
 // content the run replaced. Its checksum is taken from it; one that fails these checks is not
 // used (the entry stays one the run did not replace).
-void TakeUnrecordedLinks(const std::string& archivePath, std::vector<BackupEntry>& entries) {
+void TakeUnrecordedLinks(const std::string& archivePath, std::vector<ArchiveEntry>& entries) {
     Fd store(::open(LinkStoreOf(archivePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (store.fd < 0) return;
     static thread_local std::string buffer(kChunk, '\0');
-    for (BackupEntry& e : entries) {
+    for (ArchiveEntry& e : entries) {
         if (!e.linked || e.linkTaken) continue;
         const std::string name = std::to_string(e.number);
         Fd in(::openat(store.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -328,14 +329,14 @@ RestorePlan PlanRestore(const std::string& archivePath) {
     for (const FileState& s : contents.afterRun) after.emplace(s.path, &s);
     RestorePlan plan;
     std::unordered_set<std::string> held;
-    for (const BackupEntry& e : contents.entries) {
+    for (const ArchiveEntry& e : contents.entries) {
         // A file the run never replaced was never linked: there is nothing to put back.
         const bool untouched = e.linked && !e.linkTaken;
         if (!untouched) plan.entries.push_back(e);
         if (held.insert(e.path).second && !untouched) CheckEntry(e, contents, after, plan);
     }
     // The linked content is checked like the archive's own before anything is written.
-    for (const BackupEntry& e : plan.entries) {
+    for (const ArchiveEntry& e : plan.entries) {
         if (e.linked) LinkedContent(archivePath, e, nullptr);
     }
     for (const FileState& s : contents.afterRun) {
@@ -354,21 +355,25 @@ RestorePlan PlanRestore(const std::string& archivePath) {
     return plan;
 }
 
-std::vector<RestoreConflict> RestoreBackupArchive(const std::string& archivePath, bool force) {
+std::vector<RestoreConflict> RestoreUndoArchive(const std::string& archivePath, bool force) {
     const RestorePlan plan = PlanRestore(archivePath);
     if (!plan.conflicts.empty() && !force) {
-        throw BackupError("Files were changed after the run", plan.conflicts.front().path);
+        throw UndoArchiveError("Files were changed after the run", plan.conflicts.front().path);
     }
     std::vector<RestoreConflict> left;
     if (plan.entries.empty() && plan.renames.empty()) return left;
     RestoringSink sink(force);
     ReadArchive(archivePath, /*contents=*/true, &sink);
-    for (const BackupEntry& e : plan.entries) {
+    for (const ArchiveEntry& e : plan.entries) {
         if (e.tailOnly) RestoreTail(e, left);
         if (e.linked) LinkedContent(archivePath, e, &sink);
     }
     for (const RenameRecord& r : plan.renames) RenameBack(r, left);
     return left;
+}
+
+std::vector<ArchiveEntry> ListUndoArchive(const std::string& archivePath) {
+    return ReadArchive(archivePath, /*contents=*/true).entries;
 }
 
 }  // namespace tavrik

@@ -1,4 +1,4 @@
-#include "engine/Undo.h"
+#include "undo/Undo.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ struct UndoFixture : ::testing::Test {
 };
 
 TEST_F(UndoFixture, StartsDisabledAndShowsTheNewestDescription) {
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     EXPECT_EQ(view.caption, "Undo");
     EXPECT_FALSE(view.enabled);
     Run(undo, 1);
@@ -76,7 +76,7 @@ TEST_F(UndoFixture, StartsDisabledAndShowsTheNewestDescription) {
 }
 
 TEST_F(UndoFixture, FiveLevelsKeepTheLastFiveRunsAndUndoThemNewestFirst) {
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     undo.SetLevels(5);
     for (int n = 1; n <= 6; ++n) Run(undo, n);
     ASSERT_EQ(undo.Archives().size(), 5u);
@@ -91,7 +91,7 @@ TEST_F(UndoFixture, FiveLevelsKeepTheLastFiveRunsAndUndoThemNewestFirst) {
 }
 
 TEST_F(UndoFixture, ZeroLevelsTakesNoSnapshotButHeldOnesCanStillBeUndone) {
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     undo.SetLevels(0);
     Run(undo, 1);
     EXPECT_FALSE(undo.CanUndo());
@@ -110,7 +110,7 @@ TEST_F(UndoFixture, ZeroLevelsTakesNoSnapshotButHeldOnesCanStillBeUndone) {
 }
 
 TEST_F(UndoFixture, LoweringLevelsDropsTheOldestOnTheNextRun) {
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     for (int n = 1; n <= 4; ++n) Run(undo, n);
     std::vector<std::string> before = undo.Archives();
     undo.SetLevels(2);
@@ -126,7 +126,7 @@ TEST_F(UndoFixture, LoweringLevelsDropsTheOldestOnTheNextRun) {
 TEST_F(UndoFixture, SkipsLeftoverArchiveNamesAndKeepsThemAtExit) {
     WriteFile(archives / "1.dat", "left from a crash");
     {
-        TUndo undo(queue, archives.Path(), &view);
+        TUndo undo(queue.Files(), archives.Path(), &view);
         EXPECT_EQ(undo.NextArchiveName(), archives / "2.dat");
         Run(undo, 1);
         EXPECT_EQ(undo.Archives().front(), archives / "2.dat");
@@ -142,7 +142,7 @@ TEST_F(UndoFixture, RestoresContentTimeModeAndOnYesRecreatesDeletedFilesAndFolde
     timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123456789}};
     ASSERT_EQ(utimensat(AT_FDCWD, page.c_str(), times, 0), 0);
     queue.Add(deep);
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     Run(undo, 1);
     ASSERT_EQ(ReadFile(page), "v1\r\n");
     ASSERT_EQ(system(("rm -rf " + test::ShellQuote(files / "sub")).c_str()), 0);
@@ -169,7 +169,7 @@ TEST_F(UndoFixture, FailedRunIsStillCoveredForEveryFile) {
         WriteFile(pages.back(), "before " + std::to_string(i));
         queue.Add(pages.back());
     }
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     queue.SetSnapshotTaker(&undo);
     std::atomic<int> calls{0};  // pages may be worked on side by side
     EXPECT_THROW(queue.TextPass(
@@ -186,7 +186,7 @@ TEST_F(UndoFixture, FailedRunIsStillCoveredForEveryFile) {
 }
 
 TEST_F(UndoFixture, DamagedArchiveIsRefusedBeforeOverwritingAndKept) {
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     Run(undo, 1);
     std::string archive = undo.Archives().front();
     std::string bytes = ReadFile(archive);
@@ -206,7 +206,7 @@ TEST_F(UndoFixture, DamagedArchiveIsRefusedBeforeOverwritingAndKept) {
 }
 
 TEST_F(UndoFixture, UnwritableArchiveFolderReportsAndThePassGoesOnWithoutThatLevel) {
-    TUndo undo(queue, archives / "missing-folder", &view);
+    TUndo undo(queue.Files(), archives / "missing-folder", &view);
     Run(undo, 1);
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0], "Cannot write to archive\n" + archives / "missing-folder/1.dat");
@@ -221,7 +221,7 @@ TEST_F(UndoFixture, FilesChangedAfterTheRunAreRestoredOnlyOnYes) {
     const std::string other = files / "other.htm";
     WriteFile(other, "o0");
     queue.Add(other);
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     Run(undo, 1);
     WriteFile(page, "edited after the run");
 
@@ -243,7 +243,7 @@ TEST_F(UndoFixture, FilesChangedAfterTheRunAreRestoredOnlyOnYes) {
 // A run whose end was never recorded (the program stopped first) cannot tell later work from
 // its own: undo asks for every file.
 TEST_F(UndoFixture, RunWithoutARecordedEndAsksForEveryFile) {
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     queue.SetSnapshotTaker(&undo);
     queue.TextPass([](const std::string&, const std::string&) { return "v1"; },
                    "_DESCRIPTION=Run 1");
@@ -257,7 +257,7 @@ TEST_F(UndoFixture, RunWithoutARecordedEndAsksForEveryFile) {
 // A file pass that gives a file a new name (as a conversion does): undo restores the original
 // and names the new file, which stays.
 TEST_F(UndoFixture, FileTheRunCreatedIsNamedAndLeftInPlace) {
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     queue.SetSnapshotTaker(&undo);
     const std::string made = files / "page.png";
     queue.FilePass(
@@ -314,7 +314,7 @@ TEST_F(UndoFixture, RenamingPassIsUndoneAndATakenNameIsReported) {
     const std::string other = files / "other.htm";
     WriteFile(other, "o");
     queue.Add(other);
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     queue.SetSnapshotTaker(&undo);
     queue.ChangeExtensionPass("*.*", "txt", "Change File Extensions");
     undo.RecordAfterRun();
@@ -344,7 +344,7 @@ TEST_F(UndoFixture, RenamingPassIsUndoneAndATakenNameIsReported) {
 
 // A rename made outside a pass (the Generic editor page) is a level of its own.
 TEST_F(UndoFixture, SingleRenameIsALevelOfItsOwn) {
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     const std::string renamed = files / "renamed.htm";
     ASSERT_EQ(rename(page.c_str(), renamed.c_str()), 0);
     undo.RecordRename("Rename", page, renamed);
@@ -358,7 +358,7 @@ TEST_F(UndoFixture, SingleRenameIsALevelOfItsOwn) {
 // the length and the end, leaving the rest as it is.
 TEST_F(UndoFixture, TailSnapshotOfAFilePassRestoresTheEnd) {
     WriteFile(page, std::string(100000, 'x') + "old end");
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     queue.SetSnapshotTaker(&undo);
     queue.SetSnapshotKind(SnapshotKind::Tail, 16);
     queue.FilePass(
@@ -392,7 +392,7 @@ TEST_F(UndoFixture, LinkedSnapshotSurvivesTheRunsOwnRewrite) {
     WriteFile(same, "stays\r\n");
     queue.Add(twin);
     queue.Add(same);
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     queue.SetSnapshotTaker(&undo);
     queue.SetSnapshotKind(SnapshotKind::Linked);
     queue.TextPass(
@@ -426,7 +426,7 @@ TEST_F(UndoFixture, LinkedTextPassChecksumsRestoreAndCatchALaterChange) {
     const std::string other = files / "other.htm";
     WriteFile(other, "<b>x</b>\r\n");
     queue.Add(other);
-    TUndo undo(queue, archives.Path(), &view);
+    TUndo undo(queue.Files(), archives.Path(), &view);
     queue.SetSnapshotTaker(&undo);
     queue.SetSnapshotKind(SnapshotKind::Linked);
     queue.TextPass(

@@ -1,4 +1,5 @@
-#include "platform/BackupArchive.h"
+#include "undo/ArchiveRestore.h"
+#include "undo/UndoArchive.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ std::string RandomBytes(size_t n, unsigned seed) {
     return s;
 }
 
-TEST(BackupArchiveTest, RoundTripsTextBinaryEmptyAndLargeFiles) {
+TEST(UndoArchiveTest, RoundTripsTextBinaryEmptyAndLargeFiles) {
     TempDir dir;
     std::string text;
     for (int i = 0; i < 50000; ++i) text += "<p class=\"x\">line " + std::to_string(i) + "</p>\r\n";
@@ -43,27 +44,27 @@ TEST(BackupArchiveTest, RoundTripsTextBinaryEmptyAndLargeFiles) {
         paths.push_back(p);
     }
     paths.push_back(dir / "never-existed");
-    WriteBackupArchive(dir / "1.dat", paths, 1);
+    WriteWholeArchive(dir / "1.dat", paths, 1);
     EXPECT_LT(ReadFile(dir / "1.dat").size(), text.size() / 3 + (3u << 20) + (1u << 16));
 
-    auto entries = ListBackupArchive(dir / "1.dat");
+    auto entries = ListUndoArchive(dir / "1.dat");
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[1].path, dir / "noise.mp3");
     EXPECT_EQ(entries[1].size, 3u << 20);
 
     for (const auto& [p, c] : files) WriteFile(p, "changed");
-    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    RestoreUndoArchive(dir / "1.dat", /*force=*/true);
     for (const auto& [p, c] : files) EXPECT_EQ(ReadFile(p), c) << p;
 }
 
 // A damaged archive either is refused before anything is written or, where the damage falls on
 // bits that deflate ignores, still restores exactly the archived content (both checksums hold).
-TEST(BackupArchiveTest, DamageIsRefusedBeforeWritingOrRestoresExactContent) {
+TEST(UndoArchiveTest, DamageIsRefusedBeforeWritingOrRestoresExactContent) {
     TempDir dir;
     const std::string a = std::string(5000, 'a') + "end", b = "second file";
     WriteFile(dir / "a.txt", a);
     WriteFile(dir / "b.txt", b);
-    WriteBackupArchive(dir / "1.dat", {dir / "a.txt", dir / "b.txt"}, 6);
+    WriteWholeArchive(dir / "1.dat", {dir / "a.txt", dir / "b.txt"}, 6);
     const std::string good = ReadFile(dir / "1.dat");
     auto resetFiles = [&] {
         WriteFile(dir / "a.txt", "current a");
@@ -72,21 +73,22 @@ TEST(BackupArchiveTest, DamageIsRefusedBeforeWritingOrRestoresExactContent) {
     resetFiles();
     for (size_t cut = 0; cut < good.size(); cut += 3) {
         WriteFile(dir / "bad.dat", good.substr(0, cut));
-        EXPECT_THROW(RestoreBackupArchive(dir / "bad.dat", true), BackupError) << "cut at " << cut;
+        EXPECT_THROW(RestoreUndoArchive(dir / "bad.dat", true), UndoArchiveError)
+            << "cut at " << cut;
     }
     EXPECT_EQ(ReadFile(dir / "a.txt"), "current a");
     WriteFile(dir / "bad.dat", good + "x");
-    EXPECT_THROW(RestoreBackupArchive(dir / "bad.dat", true), BackupError);
+    EXPECT_THROW(RestoreUndoArchive(dir / "bad.dat", true), UndoArchiveError);
     for (size_t i = 0; i < good.size(); ++i) {
         std::string bad = good;
         bad[i] ^= 0x01;
         WriteFile(dir / "bad.dat", bad);
         try {
-            RestoreBackupArchive(dir / "bad.dat", true);
+            RestoreUndoArchive(dir / "bad.dat", true);
             EXPECT_EQ(ReadFile(dir / "a.txt"), a) << "flipped byte " << i;
             EXPECT_EQ(ReadFile(dir / "b.txt"), b) << "flipped byte " << i;
             resetFiles();
-        } catch (const BackupError& e) {
+        } catch (const UndoArchiveError& e) {
             EXPECT_STREQ(e.what(), "Cannot read archive");
             EXPECT_EQ(ReadFile(dir / "a.txt"), "current a") << "flipped byte " << i;
             EXPECT_EQ(ReadFile(dir / "b.txt"), "current b") << "flipped byte " << i;
@@ -96,17 +98,17 @@ TEST(BackupArchiveTest, DamageIsRefusedBeforeWritingOrRestoresExactContent) {
 
 // A failed snapshot leaves no archive and no temporary file; an older archive at that path
 // survives it whole.
-TEST(BackupArchiveTest, FailedSnapshotLeavesAnOlderArchiveAsItWas) {
+TEST(UndoArchiveTest, FailedSnapshotLeavesAnOlderArchiveAsItWas) {
     TempDir dir;
     WriteFile(dir / "a.txt", "first");
-    WriteBackupArchive(dir / "1.dat", {dir / "a.txt"}, 1);
+    WriteWholeArchive(dir / "1.dat", {dir / "a.txt"}, 1);
     const std::string older = ReadFile(dir / "1.dat");
     // A regular file that opens but fails to read, for root too: address 0 is never mapped.
     const std::string unreadable = "/proc/self/mem";
     try {
-        WriteBackupArchive(dir / "1.dat", {dir / "a.txt", unreadable}, 1);
+        WriteWholeArchive(dir / "1.dat", {dir / "a.txt", unreadable}, 1);
         FAIL();
-    } catch (const BackupError& e) {
+    } catch (const UndoArchiveError& e) {
         EXPECT_STREQ(e.what(), "Cannot read file");
         EXPECT_EQ(e.Path(), unreadable);
     }
@@ -115,15 +117,15 @@ TEST(BackupArchiveTest, FailedSnapshotLeavesAnOlderArchiveAsItWas) {
         EXPECT_EQ(item.path().filename().string().find("tvk"), std::string::npos) << item.path();
     }
     try {
-        WriteBackupArchive(dir / "missing/1.dat", {dir / "a.txt"}, 1);
+        WriteWholeArchive(dir / "missing/1.dat", {dir / "a.txt"}, 1);
         FAIL();
-    } catch (const BackupError& e) {
+    } catch (const UndoArchiveError& e) {
         EXPECT_STREQ(e.what(), "Cannot write to archive");
         EXPECT_EQ(e.Path(), dir / "missing/1.dat");  // the archive, not a source file
     }
 }
 
-TEST(BackupArchiveTest, ArchiveThatIsAQueuedFileIsRefusedAndTheFileKept) {
+TEST(UndoArchiveTest, ArchiveThatIsAQueuedFileIsRefusedAndTheFileKept) {
     TempDir dir;
     WriteFile(dir / "a.html", "page a");
     ASSERT_EQ(symlink((dir / "a.html").c_str(), (dir / "link.dat").c_str()), 0);
@@ -140,9 +142,9 @@ TEST(BackupArchiveTest, ArchiveThatIsAQueuedFileIsRefusedAndTheFileKept) {
     };
     for (const Row& r : rows) {
         try {
-            WriteBackupArchive(r.archive, r.files, 1);
+            WriteWholeArchive(r.archive, r.files, 1);
             ADD_FAILURE() << r.name;
-        } catch (const BackupError& e) {
+        } catch (const UndoArchiveError& e) {
             EXPECT_STREQ(e.what(), "The undo archive cannot be one of the files to process")
                 << r.name;
         }
@@ -182,7 +184,7 @@ std::string CraftArchive(const std::string& base, const std::vector<CraftedEntry
 
 // An archive is input like any other: a path that would leave its base folder is refused
 // before anything is written, even the sound entries before it.
-TEST(BackupArchiveTest, PathsOutsideTheBaseFolderAreRefusedBeforeAnyWrite) {
+TEST(UndoArchiveTest, PathsOutsideTheBaseFolderAreRefusedBeforeAnyWrite) {
     TempDir dir;
     WriteFile(dir / "victim/important.txt", "keep me");
     WriteFile(dir / "site/ok.txt", "current");
@@ -205,9 +207,9 @@ TEST(BackupArchiveTest, PathsOutsideTheBaseFolderAreRefusedBeforeAnyWrite) {
         WriteFile(dir / "crafted.dat",
                   CraftArchive(r.base, {{"ok.txt", "from the archive"}, {r.relative, "evil"}}));
         try {
-            RestoreBackupArchive(dir / "crafted.dat", /*force=*/true);
+            RestoreUndoArchive(dir / "crafted.dat", /*force=*/true);
             ADD_FAILURE() << r.base << " " << r.relative;
-        } catch (const BackupError& e) {
+        } catch (const UndoArchiveError& e) {
             EXPECT_STREQ(e.what(), "Cannot read archive") << r.base << " " << r.relative;
         }
         EXPECT_EQ(ReadFile(dir / "victim/important.txt"), "keep me");
@@ -215,12 +217,12 @@ TEST(BackupArchiveTest, PathsOutsideTheBaseFolderAreRefusedBeforeAnyWrite) {
     }
 }
 
-TEST(BackupArchiveTest, SetuidSetgidAndStickyBitsAreNeverRestored) {
+TEST(UndoArchiveTest, SetuidSetgidAndStickyBitsAreNeverRestored) {
     TempDir dir;
     WriteFile(dir / "tool", "old");
     for (uint32_t mode : {04755u, 02755u, 01755u, 07777u}) {
         WriteFile(dir / "crafted.dat", CraftArchive(dir.Path(), {{"tool", "#!/bin/sh\n", mode}}));
-        RestoreBackupArchive(dir / "crafted.dat", /*force=*/true);
+        RestoreUndoArchive(dir / "crafted.dat", /*force=*/true);
         struct stat st;
         ASSERT_EQ(stat((dir / "tool").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
@@ -231,22 +233,22 @@ TEST(BackupArchiveTest, SetuidSetgidAndStickyBitsAreNeverRestored) {
 // A symbolic link put on the way after the snapshot is never followed: a link folder stops the
 // undo before anything is written, --force or not; a link in the file's place is a conflict
 // and, forced, is replaced itself while its target stays as it was.
-TEST(BackupArchiveTest, LinksPlantedAfterTheSnapshotAreNotFollowed) {
+TEST(UndoArchiveTest, LinksPlantedAfterTheSnapshotAreNotFollowed) {
     TempDir dir;
     WriteFile(dir / "site/a.txt", "a before");
     WriteFile(dir / "site/sub/b.txt", "b before");
     WriteFile(dir / "elsewhere/b.txt", "elsewhere b");
     WriteFile(dir / "victim.txt", "victim");
-    WriteBackupArchive(dir / "1.dat", {dir / "site/a.txt", dir / "site/sub/b.txt"}, 1);
+    WriteWholeArchive(dir / "1.dat", {dir / "site/a.txt", dir / "site/sub/b.txt"}, 1);
     RecordAfterRunState(dir / "1.dat", {});
 
     ASSERT_EQ(system(("rm -r " + ShellQuote(dir / "site/sub")).c_str()), 0);
     ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "site/sub").c_str()), 0);
     for (bool force : {false, true}) {
         try {
-            RestoreBackupArchive(dir / "1.dat", force);
+            RestoreUndoArchive(dir / "1.dat", force);
             ADD_FAILURE();
-        } catch (const BackupError& e) {
+        } catch (const UndoArchiveError& e) {
             EXPECT_STREQ(e.what(), "Cannot restore through a symbolic link");
             EXPECT_EQ(e.Path(), dir / "site/sub/b.txt");
         }
@@ -261,7 +263,7 @@ TEST(BackupArchiveTest, LinksPlantedAfterTheSnapshotAreNotFollowed) {
     ASSERT_FALSE(plan.conflicts.empty());
     EXPECT_EQ(plan.conflicts[0].path, dir / "site/a.txt");
     EXPECT_EQ(plan.conflicts[0].reason, "now a symbolic link");
-    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    RestoreUndoArchive(dir / "1.dat", /*force=*/true);
     struct stat st;
     ASSERT_EQ(lstat((dir / "site/a.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -271,11 +273,11 @@ TEST(BackupArchiveTest, LinksPlantedAfterTheSnapshotAreNotFollowed) {
 
 // Undo compares every file with the state the run left it in: a file changed since stops the
 // whole undo unless forced; the files the run created are named and never touched.
-TEST(BackupArchiveTest, FilesChangedSinceTheRunAreRestoredOnlyWhenForced) {
+TEST(UndoArchiveTest, FilesChangedSinceTheRunAreRestoredOnlyWhenForced) {
     TempDir dir;
     WriteFile(dir / "a.txt", "a before");
     WriteFile(dir / "b.txt", "b before");
-    WriteBackupArchive(dir / "1.dat", {dir / "a.txt", dir / "b.txt"}, 1);
+    WriteWholeArchive(dir / "1.dat", {dir / "a.txt", dir / "b.txt"}, 1);
     WriteFile(dir / "a.txt", "a after the run");
     WriteFile(dir / "b.txt", "b after the run");
     WriteFile(dir / "a.png", "made by the run");
@@ -291,20 +293,20 @@ TEST(BackupArchiveTest, FilesChangedSinceTheRunAreRestoredOnlyWhenForced) {
     EXPECT_EQ(plan.conflicts[0].path, dir / "b.txt");
     EXPECT_EQ(plan.conflicts[0].reason, "changed since the run");
     try {
-        RestoreBackupArchive(dir / "1.dat");
+        RestoreUndoArchive(dir / "1.dat");
         FAIL();
-    } catch (const BackupError& e) {
+    } catch (const UndoArchiveError& e) {
         EXPECT_STREQ(e.what(), "Files were changed after the run");
         EXPECT_EQ(e.Path(), dir / "b.txt");
     }
     EXPECT_EQ(ReadFile(dir / "a.txt"), "a after the run");  // nothing restored
-    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    RestoreUndoArchive(dir / "1.dat", /*force=*/true);
     EXPECT_EQ(ReadFile(dir / "a.txt"), "a before");
     EXPECT_EQ(ReadFile(dir / "b.txt"), "b before");
     EXPECT_EQ(ReadFile(dir / "a.png"), "made by the run");
 
     // A section cut short (a run killed while recording) counts as not recorded.
-    WriteBackupArchive(dir / "2.dat", {dir / "a.txt"}, 1);
+    WriteWholeArchive(dir / "2.dat", {dir / "a.txt"}, 1);
     RecordAfterRunState(dir / "2.dat", {});
     std::string bytes = ReadFile(dir / "2.dat");
     WriteFile(dir / "2.dat", bytes.substr(0, bytes.size() - 3));
@@ -313,37 +315,37 @@ TEST(BackupArchiveTest, FilesChangedSinceTheRunAreRestoredOnlyWhenForced) {
     EXPECT_EQ(plan.conflicts[0].reason, "state at the end of the run not recorded");
 }
 
-TEST(BackupArchiveTest, FileOfAnotherUserIsAConflictAndKeepsItsOwner) {
+TEST(UndoArchiveTest, FileOfAnotherUserIsAConflictAndKeepsItsOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
     TempDir dir;
     WriteFile(dir / "a.txt", "before");
-    WriteBackupArchive(dir / "1.dat", {dir / "a.txt"}, 1);
+    WriteWholeArchive(dir / "1.dat", {dir / "a.txt"}, 1);
     WriteFile(dir / "a.txt", "after");
     ASSERT_EQ(chown((dir / "a.txt").c_str(), 65534, 65534), 0);
     RecordAfterRunState(dir / "1.dat", {});
     const RestorePlan plan = PlanRestore(dir / "1.dat");
     ASSERT_EQ(plan.conflicts.size(), 1u);
     EXPECT_EQ(plan.conflicts[0].reason, "owned by another user");
-    EXPECT_THROW(RestoreBackupArchive(dir / "1.dat"), BackupError);
-    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    EXPECT_THROW(RestoreUndoArchive(dir / "1.dat"), UndoArchiveError);
+    RestoreUndoArchive(dir / "1.dat", /*force=*/true);
     EXPECT_EQ(ReadFile(dir / "a.txt"), "before");
     struct stat st;
     ASSERT_EQ(stat((dir / "a.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
 }
 
-TEST(BackupArchiveTest, ReadOnlyFileStopsTheUndoBeforeAnyWrite) {
+TEST(UndoArchiveTest, ReadOnlyFileStopsTheUndoBeforeAnyWrite) {
     TempDir dir;
     WriteFile(dir / "a.txt", "first");
     WriteFile(dir / "b.txt", "second");
-    WriteBackupArchive(dir / "1.dat", {dir / "a.txt", dir / "b.txt"}, 1);
+    WriteWholeArchive(dir / "1.dat", {dir / "a.txt", dir / "b.txt"}, 1);
     WriteFile(dir / "a.txt", "changed a");
     WriteFile(dir / "b.txt", "changed b");
     chmod((dir / "b.txt").c_str(), 0444);
     try {
-        RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+        RestoreUndoArchive(dir / "1.dat", /*force=*/true);
         FAIL();
-    } catch (const BackupError& e) {
+    } catch (const UndoArchiveError& e) {
         EXPECT_STREQ(e.what(), "Overwriting file failed (Permission denied)");
         EXPECT_EQ(e.Path(), dir / "b.txt");
     }
@@ -351,13 +353,13 @@ TEST(BackupArchiveTest, ReadOnlyFileStopsTheUndoBeforeAnyWrite) {
     EXPECT_EQ(ReadFile(dir / "b.txt"), "changed b");
 }
 
-TEST(BackupArchiveTest, HardLinkedFileKeepsItsOtherNamesOnUndo) {
+TEST(UndoArchiveTest, HardLinkedFileKeepsItsOtherNamesOnUndo) {
     TempDir dir;
     WriteFile(dir / "a.txt", "first");
     ASSERT_EQ(::link((dir / "a.txt").c_str(), (dir / "b.txt").c_str()), 0);
-    WriteBackupArchive(dir / "1.dat", {dir / "a.txt"}, 1);
+    WriteWholeArchive(dir / "1.dat", {dir / "a.txt"}, 1);
     WriteFile(dir / "a.txt", "changed after the snapshot");  // in place: both names see it
-    RestoreBackupArchive(dir / "1.dat", /*force=*/true);
+    RestoreUndoArchive(dir / "1.dat", /*force=*/true);
     struct stat a, b;
     ASSERT_EQ(::stat((dir / "a.txt").c_str(), &a), 0);
     ASSERT_EQ(::stat((dir / "b.txt").c_str(), &b), 0);

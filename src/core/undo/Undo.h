@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/QueueObserver.h"
-#include "platform/BackupArchive.h"
+#include "undo/ArchiveRecords.h"
+#include "undo/SnapshotRequest.h"
 
 namespace tavrik {
-
-class TQueue;
 
 // The undo action of the user interface ("Undo ..." with Ctrl+Z), and where undo errors show.
 class IUndoView {
@@ -28,7 +26,11 @@ public:
 // undo level by level. Deletes the archives it holds when destroyed.
 class TUndo : public ISnapshotTaker {
 public:
-    TUndo(const TQueue& queue, std::string archiveFolder, IUndoView* view = nullptr);
+    // `queuedFiles` is the queue's list of files (TQueue::Files), read at every snapshot; it
+    // must outlive the store.
+    TUndo(const std::vector<std::string>& queuedFiles, std::string archiveFolder,
+          IUndoView* view = nullptr);
+    TUndo(std::vector<std::string>&&, std::string, IUndoView* = nullptr) = delete;
     ~TUndo() override;
     TUndo(const TUndo&) = delete;
     TUndo& operator=(const TUndo&) = delete;
@@ -77,7 +79,7 @@ private:
     void ShowState();
     void Report(const std::string& text);
 
-    const TQueue& queue_;
+    const std::vector<std::string>& queuedFiles_;
     std::string folder_;
     IUndoView* view_;
     int levels_ = 5;

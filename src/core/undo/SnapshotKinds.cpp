@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "platform/BackupArchive.h"
-#include "platform/BackupArchiveFormat.h"
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
+#include "undo/ArchiveWriter.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 
@@ -26,14 +26,14 @@ std::string TailRecord(const std::string& path, const struct stat& st, const std
     Fd in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.fd < 0) {
         if (errno == ENOENT) return {};
-        throw BackupError(kCannotReadFile, path);
+        throw UndoArchiveError(kCannotReadFile, path);
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, tailBytes));
     std::string tail(length, '\0');
     if (::pread(in.fd, tail.data(), length, static_cast<off_t>(size - length)) !=
         static_cast<ssize_t>(length)) {
-        throw BackupError(kCannotReadFile, path);
+        throw UndoArchiveError(kCannotReadFile, path);
     }
     std::string record;
     PutFileHead(record, 'T', relative, st, size);
@@ -67,7 +67,7 @@ std::string RelativeToBase(const std::string& path, const std::string& base) {
 
 void WriteTailArchive(const std::string& archivePath, const std::vector<std::string>& files,
                       uint32_t tailBytes) {
-    if (tailBytes == 0 || tailBytes > kMaxTail) throw BackupError(kCannotWrite, archivePath);
+    if (tailBytes == 0 || tailBytes > kMaxTail) throw UndoArchiveError(kCannotWrite, archivePath);
     const std::vector<Source> sources = FilesToArchive(archivePath, files);
     const std::string base = CommonFolder(sources);
     const size_t skip = base == "/" ? 1 : base.size() + 1;
@@ -79,8 +79,8 @@ void WriteTailArchive(const std::string& archivePath, const std::vector<std::str
         try {
             record =
                 TailRecord(source.resolved, source.status, source.resolved.substr(skip), tailBytes);
-        } catch (const BackupError& e) {
-            throw BackupError(e.what(), source.given);
+        } catch (const UndoArchiveError& e) {
+            throw UndoArchiveError(e.what(), source.given);
         }
         if (record.empty()) continue;  // gone since: left out
         pending += record;
@@ -113,7 +113,7 @@ ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
             WriteNamesArchive(archivePath, files);
             break;
         case SnapshotKind::Whole:
-            WriteBackupArchive(archivePath, files, kUndoCompressionLevel);
+            WriteWholeArchive(archivePath, files, kUndoCompressionLevel);
             break;
     }
     // Links an older linked snapshot at this path kept belong to no archive any more.
@@ -124,14 +124,14 @@ ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
 void AppendRenameRecord(const std::string& archivePath, const std::string& from,
                         const std::string& to) {
     Fd file(::open(archivePath.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.fd < 0) throw BackupError(kCannotWrite, archivePath);
+    if (file.fd < 0) throw UndoArchiveError(kCannotWrite, archivePath);
     const ArchiveHeader header = ReadHeader(file.fd, archivePath);
     const std::string oldName = RelativeToBase(from, header.base);
     const std::string newName = RelativeToBase(to, header.base);
     struct stat renamed;
     if (header.kind != SnapshotKind::Names || oldName.empty() || newName.empty() ||
         ::lstat(to.c_str(), &renamed) != 0) {
-        throw BackupError(kCannotWrite, archivePath);
+        throw UndoArchiveError(kCannotWrite, archivePath);
     }
     std::string record = "R";
     PutU32(record, static_cast<uint32_t>(oldName.size()));
@@ -141,7 +141,7 @@ void AppendRenameRecord(const std::string& archivePath, const std::string& from,
     PutU64(record, static_cast<uint64_t>(renamed.st_ino));
     PutU32(record, Crc(record.data(), record.size()));
     if (::lseek(file.fd, 0, SEEK_END) < 0 || !WriteAll(file.fd, record.data(), record.size())) {
-        throw BackupError(kCannotWrite, archivePath);
+        throw UndoArchiveError(kCannotWrite, archivePath);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/BackupArchive.h"
+#include "undo/ArchiveWriter.h"
 
 #include <fcntl.h>
 #include <libdeflate.h>
@@ -16,10 +16,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/BackupArchiveFormat.h"
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 
@@ -130,17 +130,17 @@ private:
     RawBuffer in_, out_;
 };
 
-// Streams a large file into the archive at its end through zlib; throws BackupError, naming
+// Streams a large file into the archive at its end through zlib; throws UndoArchiveError, naming
 // the file for its own errors and no path for the archive's.
 void AppendLargeEntry(int archive, const std::string& path, const std::string& relative,
                       int level) {
     Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw BackupError(kCannotReadFile, path);
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw UndoArchiveError(kCannotReadFile, path);
     RawBuffer chunk, out;
     chunk.resize(kChunk);
     ssize_t got = ReadFull(in.fd, chunk.data(), kChunk);
-    if (got < 0) throw BackupError(kCannotReadFile, path);
+    if (got < 0) throw UndoArchiveError(kCannotReadFile, path);
     chunk.resize(static_cast<size_t>(got));
 
     // Decide on a sample whether deflate pays for this file.
@@ -148,21 +148,21 @@ void AppendLargeEntry(int archive, const std::string& path, const std::string& r
     if (level > 0) {
         const size_t sample = std::min<size_t>(chunk.size(), 65536);
         libdeflate_compressor* c = libdeflate_alloc_compressor(level);
-        if (!c) throw BackupError(kCompression, path);
+        if (!c) throw UndoArchiveError(kCompression, path);
         out.resize(sample - sample / 16);
         compress = sample > 0 &&
                    libdeflate_zlib_compress(c, chunk.data(), sample, out.data(), out.size()) > 0;
         libdeflate_free_compressor(c);
     }
     z_stream z{};
-    if (compress && deflateInit(&z, level) != Z_OK) throw BackupError(kCompression, path);
+    if (compress && deflateInit(&z, level) != Z_OK) throw UndoArchiveError(kCompression, path);
     std::unique_ptr<z_stream, int (*)(z_stream*)> guard(compress ? &z : nullptr, deflateEnd);
 
     // The header goes first with zero sizes and is rewritten once they are known.
     const off_t headerPos = ::lseek(archive, 0, SEEK_END);
     const std::string blank = EntryHeader(relative, st, 0, compress, 0, 0);
     if (headerPos < 0 || !WriteAll(archive, blank.data(), blank.size())) {
-        throw BackupError(kCannotWrite, {});
+        throw UndoArchiveError(kCannotWrite, {});
     }
     uint64_t size = 0, stored = 0;
     uint32_t crc = 0;
@@ -172,7 +172,8 @@ void AppendLargeEntry(int archive, const std::string& path, const std::string& r
         size += chunk.size();
         crc = Crc(chunk.data(), chunk.size(), crc);
         if (!compress) {
-            if (!WriteAll(archive, chunk.data(), chunk.size())) throw BackupError(kCannotWrite, {});
+            if (!WriteAll(archive, chunk.data(), chunk.size()))
+                throw UndoArchiveError(kCannotWrite, {});
             stored += chunk.size();
         } else {
             z.next_in = reinterpret_cast<Bytef*>(chunk.data());
@@ -182,21 +183,22 @@ void AppendLargeEntry(int archive, const std::string& path, const std::string& r
                 z.next_out = reinterpret_cast<Bytef*>(out.data());
                 z.avail_out = static_cast<uInt>(out.size());
                 rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-                if (rc == Z_STREAM_ERROR) throw BackupError(kCompression, path);
+                if (rc == Z_STREAM_ERROR) throw UndoArchiveError(kCompression, path);
                 const size_t produced = out.size() - z.avail_out;
-                if (!WriteAll(archive, out.data(), produced)) throw BackupError(kCannotWrite, {});
+                if (!WriteAll(archive, out.data(), produced))
+                    throw UndoArchiveError(kCannotWrite, {});
                 stored += produced;
             } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
         }
         if (last) break;
         chunk.resize(kChunk);
         got = ReadFull(in.fd, chunk.data(), kChunk);
-        if (got < 0) throw BackupError(kCannotReadFile, path);
+        if (got < 0) throw UndoArchiveError(kCannotReadFile, path);
         chunk.resize(static_cast<size_t>(got));
     }
     const std::string header = EntryHeader(relative, st, size, compress, stored, crc);
     if (!PWriteAll(archive, header.data(), header.size(), headerPos)) {
-        throw BackupError(kCannotWrite, {});
+        throw UndoArchiveError(kCannotWrite, {});
     }
 }
 
@@ -238,12 +240,12 @@ std::vector<Source> FilesToArchive(const std::string& archivePath,
                                            st.st_ino == archiveStat.st_ino
                                      : !archive.empty() && CanonicalPath(file) == archive;
         if (sameFile) {
-            throw BackupError("The undo archive cannot be one of the files to process",
-                              archivePath);
+            throw UndoArchiveError("The undo archive cannot be one of the files to process",
+                                   archivePath);
         }
         if (!exists || !S_ISREG(st.st_mode)) continue;  // files that do not exist are left out
         std::string resolved = resolve(file, link);
-        if (resolved.empty()) throw BackupError(kCannotReadFile, file);
+        if (resolved.empty()) throw UndoArchiveError(kCannotReadFile, file);
         if (seen.insert(resolved).second) out.push_back({file, std::move(resolved), st});
     }
     return out;
@@ -281,7 +283,7 @@ int CreateTempBeside(const std::string& path, std::string& temp) {
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
     }
-    throw BackupError(kCannotWrite, path);
+    throw UndoArchiveError(kCannotWrite, path);
 }
 
 }  // namespace
@@ -298,20 +300,20 @@ NewArchive::~NewArchive() {
 }
 
 void NewArchive::Write(const std::string& bytes) {
-    if (!WriteAll(fd_, bytes.data(), bytes.size())) throw BackupError(kCannotWrite, path_);
+    if (!WriteAll(fd_, bytes.data(), bytes.size())) throw UndoArchiveError(kCannotWrite, path_);
 }
 
 void NewArchive::Finish(uint32_t count) {
     std::string end = "E";
     PutU32(end, count);
     PutU32(end, Crc(end.data(), end.size()));
-    if (::lseek(fd_, 0, SEEK_END) < 0) throw BackupError(kCannotWrite, path_);
+    if (::lseek(fd_, 0, SEEK_END) < 0) throw UndoArchiveError(kCannotWrite, path_);
     Write(end);
-    if (::fdatasync(fd_) != 0) throw BackupError(kCannotWrite, path_);
+    if (::fdatasync(fd_) != 0) throw UndoArchiveError(kCannotWrite, path_);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-        throw BackupError(kCannotWrite, path_);
+        throw UndoArchiveError(kCannotWrite, path_);
     }
     temp_.clear();
 }
@@ -325,23 +327,23 @@ bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string&
     EntryPreparer preparer(compressionLevel);
     PreparedEntry e = preparer.Prepare(source.resolved, relative);
     if (e.state == PreparedEntry::Missing) return false;
-    if (e.state == PreparedEntry::Unreadable) throw BackupError(kCannotReadFile, source.given);
+    if (e.state == PreparedEntry::Unreadable) throw UndoArchiveError(kCannotReadFile, source.given);
     if (e.state == PreparedEntry::Ready) {
         out.Write(e.record);
         return true;
     }
     try {
         AppendLargeEntry(out.Fd(), source.resolved, relative, compressionLevel);
-    } catch (const BackupError& error) {
-        throw BackupError(error.what(), error.Path().empty() ? out.Path() : source.given);
+    } catch (const UndoArchiveError& error) {
+        throw UndoArchiveError(error.what(), error.Path().empty() ? out.Path() : source.given);
     }
     return true;
 }
 
 }  // namespace archive
 
-void WriteBackupArchive(const std::string& archivePath, const std::vector<std::string>& files,
-                        int compressionLevel) {
+void WriteWholeArchive(const std::string& archivePath, const std::vector<std::string>& files,
+                       int compressionLevel) {
     const std::vector<Source> sources = FilesToArchive(archivePath, files);
     const std::string base = CommonFolder(sources);
     const size_t skip = base == "/" ? 1 : base.size() + 1;
@@ -371,108 +373,23 @@ void WriteBackupArchive(const std::string& archivePath, const std::vector<std::s
             const std::string& given = sources[first + i].given;
             PreparedEntry& e = batch[i];
             if (e.state == PreparedEntry::Missing) continue;  // gone since: left out
-            if (e.state == PreparedEntry::Unreadable) throw BackupError(kCannotReadFile, given);
+            if (e.state == PreparedEntry::Unreadable)
+                throw UndoArchiveError(kCannotReadFile, given);
             if (e.state == PreparedEntry::Ready) {
                 out.Write(e.record);
             } else {
                 try {
                     AppendLargeEntry(out.Fd(), path, path.substr(skip), compressionLevel);
-                } catch (const BackupError& error) {
+                } catch (const UndoArchiveError& error) {
                     // Errors of the archive name the archive, errors of the file the file.
-                    throw BackupError(error.what(), error.Path().empty() ? archivePath : given);
+                    throw UndoArchiveError(error.what(),
+                                           error.Path().empty() ? archivePath : given);
                 }
             }
             ++count;
         }
     }
     out.Finish(count);
-}
-
-namespace {
-
-// The state of a file whose content its writer told: its time from the file, its checksum
-// from the writer while the size matches (a file changed since then with the same size still
-// differs from it in its checksum); read like any other file otherwise.
-FileState WrittenFileState(const std::string& path, const WrittenContent& written) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) != written.size) {
-        return FileStateAt(AT_FDCWD, path, path);
-    }
-    FileState s;
-    s.path = path;
-    s.exists = true;
-    s.size = written.size;
-    s.modifiedSeconds = st.st_mtim.tv_sec;
-    s.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    s.checksum = written.checksum;
-    return s;
-}
-
-}  // namespace
-
-void RecordAfterRunState(const std::string& archivePath,
-                         const std::vector<std::string>& filesAfterRun) {
-    const ArchiveContents contents = ReadArchive(archivePath, /*contents=*/false);
-    std::vector<FileState> states;
-    std::unordered_set<std::string> held;
-    const uint32_t tail = contents.header.tailBytes;
-    const LinkedRunNotes notes = TakeRunNotes(archivePath);
-    // Without the records of its links the section would call those files unchanged by the run:
-    // left out, undo asks before restoring anything.
-    if (notes.recordsLost) throw BackupError(kCannotWrite, archivePath);
-    const std::map<uint32_t, WrittenContent>& written = notes.written;
-    for (const BackupEntry& e : contents.entries) {
-        // A linked entry never linked: the run did not replace that file, undo leaves it.
-        if (held.insert(e.path).second && !(e.linked && !e.linkTaken)) {
-            const auto known = e.linkTaken ? written.find(e.number) : written.end();
-            states.push_back(known != written.end() ? WrittenFileState(e.path, known->second)
-                                                    : FileStateAt(AT_FDCWD, e.path, e.path, tail));
-        }
-    }
-    // Only a run that writes whole files may create one (a conversion's new name). A rename
-    // run's files are not compared before undo, as renaming them back loses nothing.
-    const bool mayCreate =
-        contents.header.kind == SnapshotKind::Whole || contents.header.kind == SnapshotKind::Linked;
-    for (const std::string& file : filesAfterRun) {
-        if (!mayCreate) break;
-        // A queued name the archive holds as it is (a resolved path) needs no resolving.
-        if (held.count(file)) continue;
-        const std::string resolved = CanonicalPath(file);
-        if (resolved.empty() || held.count(resolved)) continue;
-        FileState s = FileStateAt(AT_FDCWD, resolved, resolved);
-        if (s.exists && held.insert(resolved).second) states.push_back(std::move(s));
-    }
-    std::string section = "S";
-    PutU32(section, static_cast<uint32_t>(states.size()));
-    for (const FileState& s : states) {
-        PutU32(section, static_cast<uint32_t>(s.path.size()));
-        section += s.path;
-        section += static_cast<char>(s.exists ? 1 : 0);
-        PutU64(section, s.size);
-        PutU64(section, static_cast<uint64_t>(s.modifiedSeconds));
-        PutU64(section, static_cast<uint64_t>(s.modifiedNanoseconds));
-        PutU32(section, s.checksum);
-    }
-    PutU32(section, Crc(section.data(), section.size()));
-    Fd out(::open(archivePath.c_str(), O_WRONLY | O_CLOEXEC));
-    // Written after the renames; a rename record cut short (a kill) is cut off.
-    const off_t at = static_cast<off_t>(contents.endOfRenames);
-    if (out.fd < 0 || ::ftruncate(out.fd, at) != 0 ||
-        !PWriteAll(out.fd, section.data(), section.size(), at)) {
-        throw BackupError(kCannotWrite, archivePath);
-    }
-    // The archive's content was synced when it was taken; this section only spares a question
-    // before undo, and one lost or cut short by a crash makes undo ask (the run's own closing
-    // sync takes it along when the archive lies with the files). A names snapshot's section is
-    // synced here: cut short, it cannot be told from damage, and the archive would be refused.
-    if (contents.header.kind == SnapshotKind::Names && ::fdatasync(out.fd) != 0) {
-        throw BackupError(kCannotWrite, archivePath);
-    }
-}
-
-std::vector<BackupEntry> ListBackupArchive(const std::string& archivePath) {
-    return ReadArchive(archivePath, /*contents=*/true).entries;
 }
 
 }  // namespace tavrik

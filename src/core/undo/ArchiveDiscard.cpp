@@ -13,8 +13,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/BackupArchive.h"
-#include "platform/BackupArchiveFormat.h"
+#include "undo/ArchiveLinks.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 

@@ -1,24 +1,25 @@
-#include "engine/Undo.h"
+#include "undo/Undo.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/Queue.h"
-#include "platform/BackupArchive.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFile.h"
+#include "undo/ArchiveRestore.h"
+#include "undo/UndoArchive.h"
 
 namespace tavrik {
 
-TUndo::TUndo(const TQueue& queue, std::string archiveFolder, IUndoView* view)
-    : queue_(queue), folder_(std::move(archiveFolder)), view_(view) {
+TUndo::TUndo(const std::vector<std::string>& queuedFiles, std::string archiveFolder,
+             IUndoView* view)
+    : queuedFiles_(queuedFiles), folder_(std::move(archiveFolder)), view_(view) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
     ShowState();
 }
 
 TUndo::~TUndo() {
     if (afterRunPending_) SetReplaceHook({});
-    for (const auto& archive : archives_) RemoveBackupArchive(archive);
+    for (const auto& archive : archives_) RemoveUndoArchive(archive);
 }
 
 std::string TUndo::DefaultArchiveFolder() {
@@ -56,7 +57,7 @@ void TUndo::Snapshot(const std::string& description) {
 }
 
 void TUndo::TakeSnapshot(const SnapshotRequest& request) {
-    TakeSnapshotOf(request, queue_.Files());
+    TakeSnapshotOf(request, queuedFiles_);
 }
 
 void TUndo::TakeSnapshotOf(const SnapshotRequest& request, const std::vector<std::string>& files) {
@@ -67,7 +68,7 @@ void TUndo::TakeSnapshotOf(const SnapshotRequest& request, const std::vector<std
     // The links of the run before are complete (or that run never recorded its end).
     SetReplaceHook({});
     while (static_cast<int>(archives_.size()) >= levels_) {
-        RemoveBackupArchive(archives_.back());
+        RemoveUndoArchive(archives_.back());
         archives_.pop_back();
         descriptions_.pop_back();
     }
@@ -75,7 +76,7 @@ void TUndo::TakeSnapshotOf(const SnapshotRequest& request, const std::vector<std
     try {
         // A linked snapshot links each file just before the run replaces it.
         SetReplaceHook(WriteSnapshotArchive(archive, files, request));
-    } catch (const BackupError& e) {
+    } catch (const UndoArchiveError& e) {
         // Nothing was written at the archive's name: the run goes on without this level.
         Report(std::string(e.what()) + "\n" + e.Path());
         ShowState();
@@ -91,7 +92,7 @@ void TUndo::Renamed(const std::string& from, const std::string& to) {
     if (!afterRunPending_ || archives_.empty()) return;
     try {
         AppendRenameRecord(archives_.front(), from, to);
-    } catch (const BackupError& e) {
+    } catch (const UndoArchiveError& e) {
         if (!renameReported_) Report(std::string(e.what()) + "\n" + e.Path());
         renameReported_ = true;
     }
@@ -111,8 +112,8 @@ void TUndo::RecordAfterRun() {
     SetReplaceHook({});
     afterRunPending_ = false;
     try {
-        RecordAfterRunState(archives_.front(), queue_.Files());
-    } catch (const BackupError& e) {
+        RecordAfterRunState(archives_.front(), queuedFiles_);
+    } catch (const UndoArchiveError& e) {
         // Undo will then treat every file as changed and ask before restoring.
         Report(std::string(e.what()) + "\n" + e.Path());
     }
@@ -158,19 +159,19 @@ bool TUndo::Undo() {
         lastRenames_ = plan.renames;
         const bool force = !plan.conflicts.empty();
         if (force && !(view_ && view_->AskRestoreAnyway(ConflictQuestion(plan)))) return false;
-        const std::vector<RestoreConflict> left = RestoreBackupArchive(archive, force);
+        const std::vector<RestoreConflict> left = RestoreUndoArchive(archive, force);
         if (!left.empty()) {
             // The others are back; the archive stays so a second try finishes the rest.
             Report(NotRestored(left) + "\nThe undo archive " + archive + " is kept.");
             return false;
         }
-    } catch (const BackupError& e) {
+    } catch (const UndoArchiveError& e) {
         // Keep the archive for another try after the user has mended the cause.
         Report(std::string(e.what()) + "\n" + e.Path() + "\nThe undo archive " + archive +
                " is kept.");
         return false;
     }
-    RemoveBackupArchive(archive);
+    RemoveUndoArchive(archive);
     archives_.erase(archives_.begin());
     descriptions_.erase(descriptions_.begin());
     ShowState();

@@ -1,4 +1,4 @@
-#include "platform/BackupArchiveFormat.h"
+#include "undo/ArchiveFormat.h"
 
 #include <fcntl.h>
 #include <libdeflate.h>
@@ -190,7 +190,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Damaged() { throw BackupError(kCannotReadArchive, path_); }
+    [[noreturn]] void Damaged() { throw UndoArchiveError(kCannotReadArchive, path_); }
 
     // Reads through a buffer of its own: headers are read field by field, and a call per field
     // of every entry cost more than the rest of reading a tail or names snapshot.
@@ -254,7 +254,7 @@ private:
         if (!Exact(rest, sizeof rest)) Damaged();
         header.append(reinterpret_cast<char*>(rest), sizeof rest - 4);
         const unsigned char* p = rest;
-        BackupEntry e;
+        ArchiveEntry e;
         e.modifiedSeconds = static_cast<int64_t>(GetU64(p));
         e.modifiedNanoseconds = static_cast<int64_t>(GetU64(p + 8));
         e.mode = GetU32(p + 16);
@@ -297,7 +297,7 @@ private:
         unsigned char fields[8 + 8 + 4 + 8 + 8 + 8 + 4];
         if (!Exact(fields, sizeof fields)) Damaged();
         record.append(reinterpret_cast<char*>(fields), sizeof fields - 4);
-        BackupEntry e;
+        ArchiveEntry e;
         e.linked = true;
         e.number = static_cast<uint32_t>(out_.entries.size());
         e.modifiedSeconds = static_cast<int64_t>(GetU64(fields));
@@ -320,7 +320,7 @@ private:
         unsigned char fields[8 + 8 + 4 + 8 + 4];
         if (!Exact(fields, sizeof fields)) Damaged();
         record.append(reinterpret_cast<char*>(fields), sizeof fields);
-        BackupEntry e;
+        ArchiveEntry e;
         e.tailOnly = true;
         e.modifiedSeconds = static_cast<int64_t>(GetU64(fields));
         e.modifiedNanoseconds = static_cast<int64_t>(GetU64(fields + 8));
@@ -396,7 +396,7 @@ private:
             if (out_.header.kind != SnapshotKind::Linked || n - at < 13) Damaged();
             const uint32_t number = GetU32(p + at + 1);
             if (GetU32(p + at + 9) != Crc(p + at, 9) || number >= out_.entries.size()) Damaged();
-            BackupEntry& e = out_.entries[number];
+            ArchiveEntry& e = out_.entries[number];
             if (!e.linked || e.linkTaken) Damaged();
             e.linkTaken = true;
             e.linkedChecksum = GetU32(p + at + 5);
@@ -489,7 +489,7 @@ private:
 ArchiveHeader ReadHeader(int fd, const std::string& path) {
     ArchiveHeader header;
     uint64_t offset = 0;
-    if (!ParseHeader(fd, header, offset)) throw BackupError(kCannotReadArchive, path);
+    if (!ParseHeader(fd, header, offset)) throw UndoArchiveError(kCannotReadArchive, path);
     return header;
 }
 

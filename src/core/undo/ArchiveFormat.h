@@ -41,11 +41,11 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/BackupArchive.h"
+#include "undo/ArchiveRecords.h"
+#include "undo/SnapshotRequest.h"
 
 namespace tavrik::archive {
 
@@ -75,10 +75,10 @@ void PutFileHead(std::string& s, char tag, const std::string& relative, const st
 class IEntrySink {
 public:
     virtual ~IEntrySink() = default;
-    virtual void Begin(const BackupEntry& entry) = 0;
+    virtual void Begin(const ArchiveEntry& entry) = 0;
     virtual void Data(const char* data, std::size_t n) = 0;
     // Called once the entry's checksum has been verified.
-    virtual void End(const BackupEntry& entry) = 0;
+    virtual void End(const ArchiveEntry& entry) = 0;
 };
 
 // The state of the file `name` in the folder open as `folder` (or AT_FDCWD), recorded as `path`;
@@ -101,7 +101,7 @@ ArchiveHeader ReadHeader(int fd, const std::string& path);
 // An archive as read.
 struct ArchiveContents {
     ArchiveHeader header;
-    std::vector<BackupEntry> entries;
+    std::vector<ArchiveEntry> entries;
     std::vector<RenameRecord> renames;  // in the order they were made
     bool afterRunRecorded = false;
     std::vector<FileState> afterRun;
@@ -111,71 +111,7 @@ struct ArchiveContents {
 
 // Reads the archive at `path`. With `contents`, every entry's content is inflated and checked
 // (and passed to `sink` if given); without, only the headers are read (for the archive's own
-// writer). Throws BackupError("Cannot read archive") when anything does not hold.
+// writer). Throws UndoArchiveError("Cannot read archive") when anything does not hold.
 ArchiveContents ReadArchive(const std::string& path, bool contents, IEntrySink* sink = nullptr);
-
-// A file to archive: the name it was queued under (for messages), its resolved path, and its
-// status when it was listed.
-struct Source {
-    std::string given, resolved;
-    struct stat status {};
-};
-
-// The files to archive: each existing regular file once, by its resolved path. Throws when the
-// archive itself is among the files (the run would overwrite the archive, or the snapshot the
-// file).
-std::vector<Source> FilesToArchive(const std::string& archivePath,
-                                   const std::vector<std::string>& files);
-
-// The deepest folder that holds every file ("/" at worst).
-std::string CommonFolder(const std::vector<Source>& files);
-
-// An archive being written: under a temporary name beside its path, renamed into place by
-// Finish. Until then a failure removes the temporary file and an older archive stays as it
-// was. Every error throws "Cannot write to archive" naming the archive.
-class NewArchive {
-public:
-    NewArchive(const std::string& archivePath, const ArchiveHeader& header);
-    ~NewArchive();
-    NewArchive(const NewArchive&) = delete;
-    NewArchive& operator=(const NewArchive&) = delete;
-
-    int Fd() const { return fd_; }
-    const std::string& Path() const { return path_; }
-    void Write(const std::string& bytes);
-    // Appends the end record for `count` entries, syncs, and renames the archive into place.
-    void Finish(uint32_t count);
-
-private:
-    std::string path_, temp_;
-    int fd_ = -1;
-};
-
-// Appends a whole (copied) entry for the file; false when it is gone since it was listed.
-bool AppendCopiedEntry(NewArchive& out, const Source& source, const std::string& relative,
-                       int compressionLevel);
-
-// The folder beside a linked snapshot that holds its links ("1.dat.links").
-std::string LinkStoreOf(const std::string& archivePath);
-// Deletes a folder of links and the links in it, now.
-void RemoveLinkFolder(const std::string& folder);
-// Renames a folder of links no archive needs any more aside ("NAME.old") and has it deleted in
-// the background (see WaitForDiscardedLinks); a folder left aside before is deleted first.
-void DiscardLinkFolder(const std::string& folder);
-
-// The content a linked snapshot's run put in place, as its writer told it (by entry number).
-struct WrittenContent {
-    uint32_t checksum = 0;
-    uint64_t size = 0;
-};
-// What a linked snapshot's run left to record after it: what the writers told of the content
-// they put in place (by entry number; none for a file no writer told of), and whether records of
-// links made could not be written.
-struct LinkedRunNotes {
-    std::map<uint32_t, WrittenContent> written;
-    bool recordsLost = false;
-};
-// Hands over (and forgets) the notes of this archive's run.
-LinkedRunNotes TakeRunNotes(const std::string& archivePath);
 
 }  // namespace tavrik::archive

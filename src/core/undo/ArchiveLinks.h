@@ -1,0 +1,34 @@
+#pragma once
+
+// The links a linked snapshot keeps beside its archive, and what its run tells of them.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace tavrik::archive {
+
+// The folder beside a linked snapshot that holds its links ("1.dat.links").
+std::string LinkStoreOf(const std::string& archivePath);
+// Deletes a folder of links and the links in it, now.
+void RemoveLinkFolder(const std::string& folder);
+// Renames a folder of links no archive needs any more aside ("NAME.old") and has it deleted in
+// the background (see WaitForDiscardedLinks); a folder left aside before is deleted first.
+void DiscardLinkFolder(const std::string& folder);
+
+// The content a linked snapshot's run put in place, as its writer told it (by entry number).
+struct WrittenContent {
+    uint32_t checksum = 0;
+    uint64_t size = 0;
+};
+// What a linked snapshot's run left to record after it: what the writers told of the content
+// they put in place (by entry number; none for a file no writer told of), and whether records of
+// links made could not be written.
+struct LinkedRunNotes {
+    std::map<uint32_t, WrittenContent> written;
+    bool recordsLost = false;
+};
+// Hands over (and forgets) the notes of this archive's run.
+LinkedRunNotes TakeRunNotes(const std::string& archivePath);
+
+}  // namespace tavrik::archive

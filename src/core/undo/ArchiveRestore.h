@@ -1,0 +1,52 @@
+#pragma once
+
+// Reading undo archives back: their entries, what an undo would do, and the undo itself.
+
+#include <string>
+#include <vector>
+
+#include "undo/ArchiveRecords.h"
+
+namespace tavrik {
+
+// A file undo will not overwrite without being told to.
+struct RestoreConflict {
+    std::string path;
+    std::string reason;  // "changed since the run", "owned by another user", ...
+};
+
+// What an undo would do, found without touching anything.
+struct RestorePlan {
+    std::vector<ArchiveEntry> entries;
+    std::vector<RestoreConflict> conflicts;
+    std::vector<std::string> created;   // files the run created: named, and left in place
+    std::vector<RenameRecord> renames;  // to be renamed back, newest first
+};
+
+// Checks the whole archive (checksums, sizes, end marker, every stored path under its base
+// folder) and compares every file with its state after the run. A damaged or foreign archive,
+// or a folder on a file's way that is now a symbolic link, throws before anything is written:
+// "Cannot read archive", "Cannot restore through a symbolic link". A file that differs from
+// the run's end state (or whose end state was never recorded), belongs to another user, or is
+// now a symbolic link, is a conflict.
+RestorePlan PlanRestore(const std::string& archivePath);
+
+// Plans, then writes every file back at its path with its mode bits (never setuid, setgid or
+// sticky) and last-write time, never through a symbolic link. With conflicts and without
+// `force`, throws "Files were changed after the run" (naming the first) and writes nothing;
+// with `force`, restores them too (a missing folder under the base folder is made again). A
+// read-only file throws "Overwriting file failed (Permission denied)" before anything is
+// written; a file that cannot be replaced throws "Overwriting file failed (REASON)", files
+// restored before it staying so. A tail entry is written back in place: the file is cut or
+// extended to its old length and its old last bytes written.
+// Renames are undone newest first, each in its folder and never over an existing file: a name
+// taken since ("name taken since the run"), or a renamed file gone ("gone since the run"), is
+// left and returned; the others are renamed back. A rename already undone (the same file
+// under its old name) is passed over, so a second try finishes the first. Without the state
+// after the run (a run killed), every rename is a conflict like a changed file.
+std::vector<RestoreConflict> RestoreUndoArchive(const std::string& archivePath, bool force = false);
+
+// The entries of a sound archive (throws "Cannot read archive" otherwise).
+std::vector<ArchiveEntry> ListUndoArchive(const std::string& archivePath);
+
+}  // namespace tavrik
