@@ -52,7 +52,7 @@ void MainWindowKeyboard::AddShortcuts() {
         const FileMode fileMode = mode.mode;
         // Through the tabs, so the mode-switch question is asked as on a click.
         connect(action, &QAction::triggered, window_,
-                [this, fileMode] { window_->RequestMode(fileMode); });
+                [this, fileMode] { window_->Modes().Request(fileMode); });
         modeActions_[i] = action;
     }
     window_->ActionCheckAll()->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
@@ -87,7 +87,7 @@ void MainWindowKeyboard::WatchTabKeys() {
 }
 
 QWidget* MainWindowKeyboard::EditorFocusTarget() const {
-    TEditorPage* page = window_->EditorPage(window_->CurrentMode());
+    TEditorPage* page = window_->EditorPage(window_->Modes().Current());
     if (!page) return nullptr;
     for (QWidget* w : page->findChildren<QWidget*>()) {
         if (TakesFocus(w) && w->isVisibleTo(page)) return w;
@@ -133,7 +133,7 @@ void MainWindowKeyboard::ShowPalette() {
 
 QList<PaletteEntry> MainWindowKeyboard::Entries() const {
     QList<PaletteEntry> entries;
-    const FileMode mode = window_->CurrentMode();
+    const FileMode mode = window_->Modes().Current();
     const QString modeName = QString::fromLatin1(ModeInfoOf(mode).caption);
     for (QAction* a : window_->ModeActions(mode)) entries.append({a->text(), modeName, a});
 

@@ -84,7 +84,7 @@ ModeMasks DefaultModeMasks() {
 void ApplyStartupRequest(TFormMain& window, const StartupRequest& request) {
     if (request.modeIndex >= 0) {
         const FileMode mode = ModeAtTab(request.modeIndex).mode;
-        if (mode != window.CurrentMode()) window.RequestMode(mode);
+        if (mode != window.Modes().Current()) window.Modes().Request(mode);
     }
     if (!request.folder.isEmpty()) window.SelectFolder(request.folder);
     for (const QString& file : request.files) window.CheckFile(file.toStdString());

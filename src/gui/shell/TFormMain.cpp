@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,14 +12,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,7 +27,6 @@
 #include "common/OperationLauncher.h"
 #include "common/TEditorPage.h"
 #include "common/ThemeColours.h"
-#include "editors/HelpPage.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
 #include "files/GenericFile.h"
@@ -47,13 +41,14 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Temporaries.h"
 #include "shell/AppPictures.h"
+#include "shell/EditorArea.h"
 #include "shell/FolderTicks.h"
+#include "shell/ModeSwitcher.h"
 #include "shell/OperationActions.h"
 #include "shell/OperationDialogs.h"
 #include "shell/PassRunner.h"
 #include "shell/RunSettings.h"
 #include "shell/Settings.h"
-#include "shell/TEmptyEditorPage.h"
 #include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
@@ -77,12 +72,10 @@ int SettingNumber(const char* section, const char* key, int fallback) {
 }  // namespace
 
 TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
-    : QMainWindow(parent), prompt_(prompt ? prompt : &messagePrompt_) {
+    : QMainWindow(parent),
+      prompt_(prompt ? prompt : &messagePrompt_),
+      opener_(prompt_, this, [this] { return websites_ ? websites_->CurrentFile() : QString(); }) {
     setWindowTitle(QStringLiteral("Morvantis Tavrik 6.6"));
-    urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    programStarter_ = [](const QString& program, const QStringList& args) {
-        return QProcess::startDetached(program, args);
-    };
 
     actionUndo_ = new QAction(QStringLiteral("Undo"), this);
     actionUndo_->setToolTip(QStringLiteral("Undo"));
@@ -102,11 +95,13 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     context_.showDialog = [this](const std::string& command) {
         return dialogs_ && dialogs_->Show(command);
     };
-    context_.showHelp = [this](const QString& topic) { ShowHelp(topic); };
+    context_.showHelp = [this](const QString& topic) { opener_.ShowHelp(topic); };
     context_.selectedFile = [this] { return fileList_ ? fileList_->FileName() : QString(); };
     context_.currentFolder = [this] { return CurrentFolder(); };
 
     BuildWindow();
+    modes_ = std::make_unique<ModeSwitcher>(modeTabs_, queue_, prompt_, this);
+    connect(modes_.get(), &ModeSwitcher::switched, this, &TFormMain::ShowMode);
 
     // The queue reports to the progress bar and the status panel.
     runner_ = new PassRunner(progress_, statusPanel_, this);
@@ -241,14 +236,7 @@ void TFormMain::BuildWindow() {
     connect(actionDelete_, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
     connect(actionRename_, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
 
-    auto* editorArea = new QWidget(rightSplit_);
-    auto* editorLayout = new QVBoxLayout(editorArea);
-    editorLayout->setContentsMargins(0, 0, 0, 0);
-    editorLayout->setSpacing(0);
-    editorCaption_ = MakeCaptionBar(QStringLiteral(" (Editor)"), editorArea);
-    editorLayout->addWidget(editorCaption_);
-    editorPages_ = new QStackedWidget(editorArea);
-    editorLayout->addWidget(editorPages_, 1);
+    editors_ = new EditorArea(rightSplit_);
     // A taller window gives the file list and the editor page more rows alike.
     rightSplit_->setStretchFactor(0, 1);
     rightSplit_->setStretchFactor(1, 1);
@@ -289,12 +277,12 @@ void TFormMain::BuildWindow() {
     actionViewInBrowser2_->setShortcut(QKeySequence(Qt::Key_F12));
     addAction(actionViewInBrowser1_);
     addAction(actionViewInBrowser2_);
-    connect(actionViewInBrowser1_, &QAction::triggered, this, [this] { ViewInBrowser(1); });
-    connect(actionViewInBrowser2_, &QAction::triggered, this, [this] { ViewInBrowser(2); });
+    connect(actionViewInBrowser1_, &QAction::triggered, this, [this] { opener_.ViewInBrowser(1); });
+    connect(actionViewInBrowser2_, &QAction::triggered, this, [this] { opener_.ViewInBrowser(2); });
 
     connect(actionOptions_, &QAction::triggered, this, [this] { formOptions_->exec(); });
     connect(actionContents_, &QAction::triggered, this,
-            [this] { ShowHelp(QStringLiteral("contents")); });
+            [this] { opener_.ShowHelp(QStringLiteral("contents")); });
     connect(actionAbout_, &QAction::triggered, this, [this] { formAbout_->exec(); });
 }
 
@@ -309,21 +297,21 @@ void TFormMain::BuildModes() {
     }
 
     // One line per mode: the page its editor area shows.
-    auto* imagePage = new TImageEditorPage(editorPages_);
-    AddEditorPage(FileMode::Images, imagePage);
+    auto* imagePage = new TImageEditorPage(editors_);
+    editors_->AddPage(FileMode::Images, imagePage);
     connect(imagePage, &TImageEditorPage::progressChanged, this, [this](int percent) {
         progress_->setRange(0, 100);
         progress_->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    auto* audioPage = new TAudioEditorPage(editorPages_);
-    AddEditorPage(FileMode::Audio, audioPage);
+    auto* audioPage = new TAudioEditorPage(editors_);
+    editors_->AddPage(FileMode::Audio, audioPage);
     connect(audioPage, &TAudioEditorPage::playRequested, this,
-            [this](const QString& path) { urlOpener_(QUrl::fromLocalFile(path)); });
-    AddEditorPage(FileMode::Websites, websites_->EditorPage());
-    genericPage_ = new TGenericEditorPage(editorPages_);
+            [this](const QString& path) { opener_.OpenQuietly(path); });
+    editors_->AddPage(FileMode::Websites, websites_->EditorPage());
+    genericPage_ = new TGenericEditorPage(editors_);
     genericPage_->SetPrompt(prompt_);
-    AddEditorPage(FileMode::Generic, genericPage_);
+    editors_->AddPage(FileMode::Generic, genericPage_);
     connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
     // A rename on the page is undoable like a renaming run.
     connect(genericPage_, &TGenericEditorPage::renamed, this,
@@ -331,7 +319,7 @@ void TFormMain::BuildModes() {
                 undo_->RecordRename("Rename", from.toStdString(), to.toStdString());
             });
     connect(genericPage_, &TGenericEditorPage::openInDefaultApplication, this,
-            [this](const QString& path) { OpenWithDesktop(path); });
+            [this](const QString& path) { opener_.OpenWithDesktop(path); });
 
     for (int i = 0; i < kModeCount; ++i) {
         const FileMode mode = ModeAtTab(i).mode;
@@ -345,8 +333,6 @@ void TFormMain::BuildModes() {
             }
         }
     }
-    connect(modeTabs_, &QTabWidget::currentChanged, this, &TFormMain::OnModeTabChanged);
-    modeTabs_->tabBar()->installEventFilter(this);
     installEventFilter(this);
 }
 
@@ -402,10 +388,7 @@ void TFormMain::ReadSettings() {
     rightSplit_->setSizes({fileListHeight_, qMax(100, height() - fileListHeight_)});
     const FileMode mode =
         ModeOfLetter(ReadSettingChar("GENERAL", "FILEMODE")).value_or(FileMode::Images);
-    switchingMode_ = true;
-    modeTabs_->setCurrentIndex(TabOf(mode));
-    switchingMode_ = false;
-    ApplyMode(mode);
+    modes_->Start(mode);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -421,72 +404,19 @@ void TFormMain::showEvent(QShowEvent* event) {
 
 // ---------------------------------------------------------------- modes
 
-char TFormMain::ModeLetter() const {
-    return ModeInfoOf(mode_).letter;
-}
-
-bool TFormMain::ConfirmModeChange(FileMode mode) {
-    return mode == mode_ || queue_.Count() == 0 ||
-           prompt_->AskYesNo(this, QStringLiteral("Confirm"),
-                             QStringLiteral("Changing the file type will uncheck all files. Are "
-                                            "you sure you want to change the file type?"));
-}
-
-bool TFormMain::RequestMode(FileMode mode) {
-    if (!ConfirmModeChange(mode)) return false;
-    confirmedTab_ = TabOf(mode);
-    modeTabs_->setCurrentIndex(TabOf(mode));
-    confirmedTab_ = -1;
-    return mode_ == mode;
-}
-
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     // A button's status tip would cover the whole status bar, progress and counter with it.
     if (watched == this && event->type() == QEvent::StatusTip) return true;
-    if (watched == modeTabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        const int tab = modeTabs_->tabBar()->tabAt(press->position().toPoint());
-        if (press->button() == Qt::LeftButton && tab >= 0 && tab != modeTabs_->currentIndex()) {
-            // Asked while the old tab still shows; No swallows the click, Yes lets the tab bar
-            // change the tab.
-            if (!ConfirmModeChange(ModeAtTab(tab).mode)) return true;
-            confirmedTab_ = tab;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormMain::OnModeTabChanged(int index) {
-    if (switchingMode_ || ModeAtTab(index).mode == mode_) return;
-    // A tab reached by the keyboard has changed already: asked now, No turns it back.
-    const bool confirmed = index == confirmedTab_;
-    confirmedTab_ = -1;
-    if (!confirmed && !ConfirmModeChange(ModeAtTab(index).mode)) {
-        switchingMode_ = true;
-        modeTabs_->setCurrentIndex(TabOf(mode_));
-        switchingMode_ = false;
-        return;
-    }
-    ApplyMode(ModeAtTab(index).mode);
-}
-
-void TFormMain::ApplyMode(FileMode mode) {
+void TFormMain::ShowMode(FileMode mode) {
     queue_.Clear();
     UpdateCountPanel();
     EnableOperations(false);
     fileList_->Model()->AllTicksChanged();
-    mode_ = mode;
-    selector_->SetFilterLines(filterLists_[TabOf(mode_)]);
-    editorCaption_->setText(CurrentPage()->Caption());
-    editorPages_->setCurrentWidget(CurrentPage());
-}
-
-void TFormMain::AddEditorPage(FileMode mode, TEditorPage* page) {
-    pages_[TabOf(mode)] = page;
-    editorPages_->addWidget(page);
-    connect(page, &TEditorPage::captionChanged, this, [this, mode](const QString& caption) {
-        if (mode == mode_) editorCaption_->setText(caption);
-    });
+    selector_->SetFilterLines(filterLists_[TabOf(mode)]);
+    editors_->Show(mode);
 }
 
 // ---------------------------------------------------------------- file selector
@@ -601,7 +531,7 @@ void TFormMain::ReloadFileList() {
 void TFormMain::RefreshAfterPass() {
     // Every page showing a file the run rewrote shows it again, selected in the list or not:
     // a page left with the old text would write it back over the run's work on Save.
-    for (TEditorPage* page : pages_) page->FileMayHaveChanged();
+    editors_->FilesMayHaveChanged();
     int row = fileList_->SelectedRow();
     const std::string selected = fileList_->Model()->FullPath(row);
     ReloadFileList();
@@ -712,7 +642,7 @@ void TFormMain::RenameSelectedFile() {
     ReloadFileList();
 }
 
-// ---------------------------------------------------------------- runs, undo, help
+// ---------------------------------------------------------------- runs, undo
 
 void TFormMain::RunPass(const Operation& op, const std::string& block) {
     // Unsaved edits in the web editor are settled before the run: afterwards the page is read
@@ -770,40 +700,6 @@ void TFormMain::UndoLastRun() {
     RefreshAfterPass();
 }
 
-void TFormMain::ShowHelp(const QString& topic) {
-    try {
-        const std::string page = ShowHelpTopic(HelpFolder(), topic.toStdString());
-        OpenWithDesktop(QString::fromStdString(page));
-    } catch (const std::exception& e) {
-        prompt_->ShowError(this, QString::fromStdString(e.what()));
-    }
-}
-
-void TFormMain::OpenWithDesktop(const QString& path) {
-    if (urlOpener_(QUrl::fromLocalFile(path))) return;
-    prompt_->ShowError(this, QStringLiteral("No program could be found to open %1.\n\nName a "
-                                            "browser on the General page of Options.")
-                                 .arg(path));
-}
-
-void TFormMain::ViewInBrowser(int which) {
-    const QString page = websites_ ? websites_->CurrentFile() : QString();
-    if (page.isEmpty()) {
-        prompt_->ShowInfo(this, QStringLiteral("Open a web page in the web editor first."));
-        return;
-    }
-    const QString browser =
-        QString::fromStdString(ReadSetting("OPTIONS", which == 1 ? "BROWSER1" : "BROWSER2"));
-    // Without a browser of its own the page goes to the desktop's default browser.
-    if (browser.isEmpty()) {
-        OpenWithDesktop(page);
-        return;
-    }
-    if (!programStarter_(browser, {page})) {
-        prompt_->ShowError(this, QStringLiteral("Cannot start the browser %1").arg(browser));
-    }
-}
-
 // ---------------------------------------------------------------- settings
 
 int TFormMain::LeftPaneWidth() const {
@@ -824,7 +720,7 @@ void TFormMain::SaveSettings() {
     WriteSetting("GENERAL", "LEFTPANE", std::to_string(LeftPaneWidth()));
     WriteSetting("GENERAL", "FILELIST_HEIGHT", std::to_string(FileListHeight()));
     WriteSettingFlag("GENERAL", "WORDWRAP", WordWrap());
-    WriteSetting("GENERAL", "FILEMODE", std::string(1, ModeLetter()));
+    WriteSetting("GENERAL", "FILEMODE", std::string(1, modes_->Letter()));
     SavePlacement(this);
 }
 
@@ -833,11 +729,9 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    for (TEditorPage* page : pages_) {
-        if (!page->CanLeave()) {
-            event->ignore();
-            return;
-        }
+    if (!editors_->CanLeaveEveryPage()) {
+        event->ignore();
+        return;
     }
     try {
         SaveSettings();
@@ -849,8 +743,14 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- for tests
 
+TEditorPage* TFormMain::EditorPage(FileMode mode) const {
+    return editors_->Page(mode);
+}
+TEditorPage* TFormMain::CurrentPage() const {
+    return editors_->Page(modes_->Current());
+}
 QString TFormMain::EditorCaptionText() const {
-    return editorCaption_->text();
+    return editors_->CaptionText();
 }
 QComboBox* TFormMain::FilterBox() const {
     return selector_->FilterBox();

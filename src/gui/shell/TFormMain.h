@@ -9,9 +9,11 @@
 
 #include "engine/Queue.h"
 #include "engine/Undo.h"
+#include "shell/DesktopOpener.h"
 #include "shell/FileListing.h"
 #include "shell/GuiContext.h"
 #include "shell/MessagePrompt.h"
+#include "shell/ModeSwitcher.h"
 #include "shell/ModeTable.h"
 #include "shell/UndoActionView.h"
 
@@ -21,12 +23,12 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QSplitter;
-class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 
 namespace tavrik {
 
+class EditorArea;
 class OperationActions;
 class OperationDialogs;
 class PassRunner;
@@ -47,12 +49,6 @@ public:
     // `prompt` answers questions (the real message boxes when null); not owned.
     explicit TFormMain(IPrompt* prompt = nullptr, QWidget* parent = nullptr);
     ~TFormMain() override;
-
-    // --- modes
-    // Asks to switch to a mode (the question when files are ticked); true when it switched.
-    bool RequestMode(FileMode mode);
-    FileMode CurrentMode() const { return mode_; }
-    char ModeLetter() const;
 
     // --- file selector
     // Selects a folder in the tree; the file list follows.
@@ -78,7 +74,7 @@ public:
     // Chooses a filter box entry by position.
     void ChooseFilter(int index);
 
-    // --- runs, undo, help, options
+    // --- runs, undo, options
     // Runs an operation over the queue (progress, status, busy cursor, input held off), shows
     // an error in the general error report and refreshes the list afterwards.
     void RunPass(const Operation& op, const std::string& block);
@@ -86,22 +82,19 @@ public:
     // the edits could not be saved and the run should not start.
     bool SettleEditsBeforeRun();
     void UndoLastRun();
-    void ShowHelp(const QString& topic);
-    void ViewInBrowser(int which);
     // Writes GENERAL's keys and the window placement (done when the window closes).
     void SaveSettings();
-    // Opens a page or file with the desktop's default program; says so in a message box when
-    // nothing could open it.
-    void OpenWithDesktop(const QString& path);
     // Where pages and files are opened with the desktop's default program
     // (QDesktopServices::openUrl unless replaced); false when nothing could open it.
-    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
-    // How a browser is started with a file (QProcess::startDetached unless replaced).
-    void SetProgramStarter(std::function<bool(const QString&, const QStringList&)> starter) {
-        programStarter_ = std::move(starter);
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) {
+        opener_.SetUrlOpener(std::move(opener));
     }
 
     // --- parts, for the program and its tests
+    // The file mode and the question before a switch.
+    ModeSwitcher& Modes() const { return *modes_; }
+    // Help pages, browsers and the desktop's default program.
+    DesktopOpener& Opener() { return opener_; }
     TQueue& Queue() { return queue_; }
     TUndo& Undo() { return *undo_; }
     GuiContext& Context() { return context_; }
@@ -119,7 +112,7 @@ public:
     // The action of an operation command ("change-file-extensions"), or nullptr.
     QAction* OperationAction(const std::string& command) const;
     // The editor page of a mode.
-    TEditorPage* EditorPage(FileMode mode) const { return pages_[TabOf(mode)]; }
+    TEditorPage* EditorPage(FileMode mode) const;
     TGenericEditorPage* GenericPage() const { return genericPage_; }
     WebsitesMode* Websites() const { return websites_; }
     // The operation dialogs, made once.
@@ -144,7 +137,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Asks the mode-switch question when a tab is clicked, before the tab changes.
+    // Keeps status tips off the status bar.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -153,14 +146,10 @@ private:
     void BuildModes();
     void CreateDialogs();
     void ReadSettings();
-    // Registers the editor page of a mode: shown on the editor area, its captions followed.
-    void AddEditorPage(FileMode mode, TEditorPage* page);
     void ShareImageDialogsWithTheEditor();
-    TEditorPage* CurrentPage() const { return pages_[TabOf(mode_)]; }
-    void OnModeTabChanged(int index);
-    // The mode-switch question, when files are ticked; true to go ahead.
-    bool ConfirmModeChange(FileMode mode);
-    void ApplyMode(FileMode mode);
+    TEditorPage* CurrentPage() const;
+    // Unticks every file and shows the mode's filters and editor page.
+    void ShowMode(FileMode mode);
     void OnTickRequested(int row, bool ticked);
     void UpdateCountPanel();
     void ShowFileListMenu(const QPoint& pos);
@@ -168,27 +157,24 @@ private:
     TQueue queue_;
     MessagePrompt messagePrompt_;
     IPrompt* prompt_;
+    DesktopOpener opener_;
     std::unique_ptr<UndoActionView> undoView_;
     std::unique_ptr<TUndo> undo_;
     GuiContext context_;
+    // The parts the window is wired from; each goes before what it refers to.
+    std::unique_ptr<ModeSwitcher> modes_;
     std::array<std::vector<FilterLine>, kModeCount> filterLists_;
-    FileMode mode_ = FileMode::Images;
-    bool switchingMode_ = false;
-    int confirmedTab_ = -1;  // the tab the mode-switch question was answered Yes for
     bool lastRunFailed_ = false;
     bool placed_ = false;
     int leftPane_ = 185;
     int fileListHeight_ = 193;
     bool wordWrap_ = false;
-    std::function<bool(const QUrl&)> urlOpener_;
-    std::function<bool(const QString&, const QStringList&)> programStarter_;
 
     QTabWidget* modeTabs_ = nullptr;
     std::array<QToolBar*, kModeCount> modeToolbars_{};
     TFileSelector* selector_ = nullptr;
     TMVCheckFileList* fileList_ = nullptr;  // the selector's list
-    QLabel* editorCaption_ = nullptr;
-    QStackedWidget* editorPages_ = nullptr;
+    EditorArea* editors_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QAbstractButton* cancel_ = nullptr;
     QLabel* countPanel_ = nullptr;
@@ -197,7 +183,6 @@ private:
     QSplitter* rightSplit_ = nullptr;
     PassRunner* runner_ = nullptr;
     OperationActions* operations_ = nullptr;
-    std::array<TEditorPage*, kModeCount> pages_{};
     TGenericEditorPage* genericPage_ = nullptr;
     WebsitesMode* websites_ = nullptr;
     QList<QAction*> webActions_;

@@ -133,7 +133,7 @@ private slots:
     }
 
     void firstStartHasDefaults() {
-        QCOMPARE(window_->CurrentMode(), Images);
+        QCOMPARE(window_->Modes().Current(), Images);
         QCOMPARE(window_->ModeTabs()->currentIndex(), int(Images));
         QCOMPARE(window_->Undo().Levels(), 5);
         QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("5"));
@@ -150,7 +150,7 @@ private slots:
     void settingsSurviveARestart() {
         WriteFile(FilePath("music", "a.mp3"), "x");
         Open("music");
-        QVERIFY(window_->RequestMode(Audio));
+        QVERIFY(window_->Modes().Request(Audio));
         QVERIFY(prompt_.questions.isEmpty());  // nothing ticked: no question
         window_->close();
         QCOMPARE(Setting("GENERAL", "FILEMODE"), std::string("A"));
@@ -176,7 +176,7 @@ private slots:
         tavrik::WriteSetting("GENERAL", "FILEMODE", "X");
         tavrik::WriteSetting("GENERAL", "LEFTPANE", "wide");
         NewWindow();
-        QCOMPARE(window_->CurrentMode(), Images);
+        QCOMPARE(window_->Modes().Current(), Images);
         QCOMPARE(window_->LeftPaneWidth(), 185);  // not a number: the layout default
         window_->SaveSettings();
         QCOMPARE(Setting("GENERAL", "FILEMODE"), std::string("I"));
@@ -191,14 +191,14 @@ private slots:
         QFETCH(bool, answer);
         for (const char* name : {"a.htm", "b.htm", "c.htm"})
             WriteFile(FilePath("site", name), "<p>");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("site");
         for (const char* name : {"a.htm", "b.htm", "c.htm"}) Tick(name);
         QCOMPARE(window_->CountText(), QStringLiteral("3 checked files"));
         QVERIFY(AnyOperationEnabled(Generic));
 
         prompt_.yesNoAnswers = {answer};
-        QCOMPARE(window_->RequestMode(Websites), answer);
+        QCOMPARE(window_->Modes().Request(Websites), answer);
         QCOMPARE(prompt_.questions.size(), 1);
         QVERIFY(prompt_.questions[0].startsWith("Changing the file type will uncheck all files."));
         if (answer) {
@@ -210,7 +210,7 @@ private slots:
             QCOMPARE(window_->FilterBox()->currentText(), QStringLiteral("Web Pages"));
         } else {
             QCOMPARE(window_->ModeTabs()->currentIndex(), int(Generic));
-            QCOMPARE(window_->CurrentMode(), Generic);
+            QCOMPARE(window_->Modes().Current(), Generic);
             QCOMPARE(window_->Queue().Count(), 3);
             QVERIFY(IsTicked("a.htm"));
             QVERIFY(AnyOperationEnabled(Generic));
@@ -221,7 +221,7 @@ private slots:
         WriteFile(FilePath("x", "a.htm"), "1");
         WriteFile(FilePath("x", "notes.txt"), "2");
         WriteFile(FilePath("y", "b.htm"), "3");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.htm");
         Open("y");
@@ -249,7 +249,7 @@ private slots:
 
     void spaceTogglesTheSelectedItem() {
         WriteFile(FilePath("x", "a.txt"), "1");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         window_->FileList()->SelectRow(RowOf("a.txt"));
         QTest::keyClick(window_->FileList(), Qt::Key_Space);
@@ -266,7 +266,7 @@ private slots:
             WriteFile(FilePath("x", n), n);
         }
         WriteFile(FilePath("y", "other.txt"), "o");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("y");
         Tick("other.txt");
         Open("x");
@@ -310,7 +310,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QStringList, expected);
         for (const char* n : {"a.txt", "b.txt", "c.dat", "d.dat"}) WriteFile(FilePath("x", n), n);
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         Tick("b.txt");
@@ -346,7 +346,7 @@ private slots:
 
     void caseActionsAskFirst() {
         WriteFile(FilePath("x", "Read Me.TXT"), "1");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("Read Me.TXT");
         QAction* lower = window_->OperationAction("lowercase-filenames");
@@ -364,7 +364,7 @@ private slots:
     void swopDialogSwapsNameHalves() {
         WriteFile(FilePath("music", "Band - Song.mp3"), "1");
         WriteFile(FilePath("music", "Band - Song - Live.mp3"), "2");
-        QVERIFY(window_->RequestMode(Audio));
+        QVERIFY(window_->Modes().Request(Audio));
         Open("music");
         window_->CheckAll();
         QAction* swop = window_->OperationAction("swop-filename-components");
@@ -388,7 +388,7 @@ private slots:
             const char* expected;
         };
         const Case cases[] = {{false, 0, 3, "a\r\nb!\r\n"}, {true, 1, 0, "a\nb!\n"}};
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         for (const Case& c : cases) {
             const std::string path = FilePath("x", "page.txt");
             WriteFile(path, "a\nb\n");
@@ -429,7 +429,7 @@ private slots:
 
     void undoBringsTheFilesBackAndRefreshes() {
         WriteFile(FilePath("x", "page.txt"), "short");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("page.txt");
         window_->FileList()->SelectRow(RowOf("page.txt"));
@@ -463,7 +463,7 @@ private slots:
     void undoAsksBeforeOverwritingFilesChangedAfterTheRun() {
         WriteFile(FilePath("x", "a.txt"), "a");
         WriteFile(FilePath("x", "b.txt"), "b");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         Tick("b.txt");
@@ -497,7 +497,7 @@ private slots:
     void failingRunIsReportedAndListRefreshed() {
         WriteFile(FilePath("x", "a.txt"), "a");
         WriteFile(FilePath("x", "b.txt"), "b");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         window_->CheckAll();
         tavrik::Operation op;
@@ -519,7 +519,7 @@ private slots:
     void inputIsHeldOffWhileAPassRuns() {
         WriteFile(FilePath("x", "a.txt"), "a");
         WriteFile(FilePath("x", "b.txt"), "b");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         window_->FileList()->SelectRow(RowOf("b.txt"));
@@ -555,7 +555,7 @@ private slots:
         for (const bool byEscape : {false, true}) {
             tavrik::WriteSetting("OPTIONS", tavrik::kJobsKey, byEscape ? "2" : "1");
             for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), "old");
-            QVERIFY(window_->RequestMode(Generic));
+            QVERIFY(window_->Modes().Request(Generic));
             Open("x");
             window_->CheckAll();
             QVERIFY(window_->CancelButton()->isHidden());
@@ -599,7 +599,7 @@ private slots:
         WriteFile(FilePath("x", "text.txt"), "plain");
         WriteFile(FilePath("x", "wide.txt"), std::string("w\0i\0d\0e\0", 8));
         WriteFile(FilePath("x", "zz.txt"), "last");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         window_->CheckAll();
         tavrik::Operation op;
@@ -647,7 +647,7 @@ private slots:
 
     void genericEditorShowsAndAppliesChanges() {
         WriteFile(FilePath("x", "report.txt"), "r");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("report.txt");
         window_->FileList()->SelectRow(RowOf("report.txt"));
@@ -674,7 +674,7 @@ private slots:
 
     void renameAndDeleteFromTheList() {
         for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), n);
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("b.txt");
         window_->FileList()->SelectRow(RowOf("b.txt"));
@@ -718,7 +718,7 @@ private slots:
         WriteFile(FilePath("x", "A.txt"), "1");
         WriteFile(FilePath("x", "c.txt"), "123");
         WriteFile(FilePath("x", "a2.txt"), "12");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         auto names = [&] {
             QStringList out;
@@ -748,7 +748,7 @@ private slots:
     void selectionFollowsItsFileAfterARun() {
         WriteFile(FilePath("x", "a.txt"), "1");
         WriteFile(FilePath("x", "b.txt"), "123");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         window_->FileList()->Model()->sort(1, Qt::AscendingOrder);
         Tick("a.txt");
@@ -768,7 +768,7 @@ private slots:
     // one is ticked.
     void spaceTicksEverySelectedRow() {
         for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), n);
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         auto* list = window_->FileList();
         list->selectAll();
@@ -785,7 +785,7 @@ private slots:
     // The question comes while the old tab still shows; No leaves the tab where it was.
     void modeQuestionComesBeforeTheTabChanges() {
         WriteFile(FilePath("x", "a.txt"), "a");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         window_->show();
@@ -800,14 +800,14 @@ private slots:
         prompt_.yesNoAnswers = {true};
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(Audio)).center());
         QCOMPARE(tabWhenAsked, int(Generic));
-        QCOMPARE(window_->CurrentMode(), Audio);
+        QCOMPARE(window_->Modes().Current(), Audio);
         QCOMPARE(prompt_.questions.size(), 2);
     }
 
     // A caption's doubled ampersand stands for one in the status bar too.
     void statusTextsShowOneAmpersand() {
         WriteFile(FilePath("x", "a.txt"), "a");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         tavrik::Operation op;
@@ -912,7 +912,7 @@ private slots:
 
         // Without a template the error is shown and nothing is opened.
         QFile::remove(QString::fromStdString(help + "/template.html"));
-        window_->ShowHelp("removetag");
+        window_->Opener().ShowHelp("removetag");
         QCOMPARE(opened.size(), 2);
         QCOMPARE(prompt_.errors.size(), 1);
     }
@@ -991,7 +991,7 @@ private slots:
         QStringList started;
         QList<QUrl> opened;
         bool openerWorks = true;
-        window_->SetProgramStarter([&](const QString& program, const QStringList& args) {
+        window_->Opener().SetProgramStarter([&](const QString& program, const QStringList& args) {
             started << program + ' ' + args.join(' ');
             return true;
         });
@@ -1001,7 +1001,7 @@ private slots:
         });
         const QString page = QString::fromStdString(FilePath("site", "index.html"));
         WriteFile(page.toStdString(), "<p>\r\n");
-        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->Modes().Request(Websites));
         Open("site");
         window_->FileList()->SelectRow(RowOf("index.html"));
 
@@ -1022,7 +1022,7 @@ private slots:
     void websitesPageFollowsTheSelectionAndKeepsItsCaption() {
         WriteFile(FilePath("site", "index.html"), "<html><body>Hi</body></html>\r\n");
         WriteFile(FilePath("site", "other.html"), "<p>\r\n");
-        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->Modes().Request(Websites));
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Web Editor"));
         Open("site");
         window_->FileList()->SelectRow(RowOf("index.html"));
@@ -1038,9 +1038,9 @@ private slots:
         QVERIFY(prompt_.questions.isEmpty());
         QVERIFY(editor->text().startsWith("edited "));
         // Other modes leave the page and its file alone; coming back shows its caption again.
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Generic Editor"));
-        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->Modes().Request(Websites));
         QVERIFY(window_->EditorCaptionText().contains("Web Editor - index.html"));
         QCOMPARE(window_->Websites()->CurrentFile(),
                  QString::fromStdString(FilePath("site", "index.html")));
@@ -1057,7 +1057,7 @@ private slots:
         QFETCH(bool, save);
         const std::string page = FilePath("site", "index.html");
         WriteFile(page, "<p><b>bold</b></p>\r\n");
-        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->Modes().Request(Websites));
         Open("site");
         Tick("index.html");
         window_->FileList()->SelectRow(RowOf("index.html"));
