@@ -87,7 +87,7 @@ void ApplyStartupRequest(TFormMain& window, const StartupRequest& request) {
         if (mode != window.Modes().Current()) window.Modes().Request(mode);
     }
     if (!request.folder.isEmpty()) window.SelectFolder(request.folder);
-    for (const QString& file : request.files) window.CheckFile(file.toStdString());
+    for (const QString& file : request.files) window.Ticking().CheckFile(file.toStdString());
     FileListModel* model = window.FileList()->Model();
     model->AllTicksChanged();
     if (request.files.isEmpty()) return;

@@ -42,7 +42,7 @@
 #include "platform/Temporaries.h"
 #include "shell/AppPictures.h"
 #include "shell/EditorArea.h"
-#include "shell/FolderTicks.h"
+#include "shell/FileTicking.h"
 #include "shell/ModeSwitcher.h"
 #include "shell/OperationActions.h"
 #include "shell/OperationDialogs.h"
@@ -100,8 +100,14 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     context_.currentFolder = [this] { return CurrentFolder(); };
 
     BuildWindow();
+    // The parts, each given only what it works on.
     modes_ = std::make_unique<ModeSwitcher>(modeTabs_, queue_, prompt_, this);
     connect(modes_.get(), &ModeSwitcher::switched, this, &TFormMain::ShowMode);
+    ticking_ =
+        std::make_unique<FileTicking>(queue_, selector_, countPanel_, statusPanel_,
+                                      QList<QToolBar*>(modeToolbars_.begin(), modeToolbars_.end()));
+    connect(ticking_.get(), &FileTicking::rowTicked, this, &TFormMain::OpenSelectedFileAfterTick);
+    ConnectActions();
 
     // The queue reports to the progress bar and the status panel.
     runner_ = new PassRunner(progress_, statusPanel_, this);
@@ -199,13 +205,6 @@ void TFormMain::BuildWindow() {
     actionRefresh_ = new QAction(QStringLiteral("Refresh"), this);
     actionRefresh_->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
     actionRefresh_->setShortcut(QKeySequence::Refresh);
-    connect(actionUncheckEverywhere_, &QAction::triggered, this, [this] {
-        UncheckEverywhere();
-        UncheckAll();
-    });
-    connect(actionCheckAll_, &QAction::triggered, this, &TFormMain::CheckAll);
-    connect(actionUncheckAll_, &QAction::triggered, this, &TFormMain::UncheckAll);
-    connect(actionRefresh_, &QAction::triggered, this, &TFormMain::Refresh);
 
     for (QAction* a : {actionUncheckEverywhere_, actionCheckAll_, actionUncheckAll_, actionRefresh_,
                        static_cast<QAction*>(nullptr)}) {
@@ -220,13 +219,8 @@ void TFormMain::BuildWindow() {
     selector_->AddTool(nullptr);
 
     fileList_ = selector_->FileList();
-    fileList_->Model()->SetTickSource(
-        [this](const std::string& path) { return queue_.Contains(path); });
-    connect(fileList_->Model(), &FileListModel::tickRequested, this, &TFormMain::OnTickRequested);
     connect(selector_, &TFileSelector::selectionChanged, this, [this] { OpenSelectedFile(); });
     connect(fileList_, &QWidget::customContextMenuRequested, this, &TFormMain::ShowFileListMenu);
-    connect(selector_->FolderTree(), &TFolderTree::tickBeneathRequested, this,
-            &TFormMain::TickFolder);
 
     actionDelete_ = new QAction(QStringLiteral("&Delete"), this);
     actionRename_ = new QAction(QStringLiteral("&Rename"), this);
@@ -269,7 +263,6 @@ void TFormMain::BuildWindow() {
     statusBar()->addWidget(cancel_);
     statusBar()->addWidget(countPanel_);
     statusBar()->addWidget(statusPanel_, 2);
-    UpdateCountPanel();
 
     actionViewInBrowser1_ = new QAction(QStringLiteral("View in Browser 1"), this);
     actionViewInBrowser1_->setShortcut(QKeySequence(Qt::Key_F11));
@@ -277,9 +270,18 @@ void TFormMain::BuildWindow() {
     actionViewInBrowser2_->setShortcut(QKeySequence(Qt::Key_F12));
     addAction(actionViewInBrowser1_);
     addAction(actionViewInBrowser2_);
+}
+
+void TFormMain::ConnectActions() {
+    connect(actionUncheckEverywhere_, &QAction::triggered, this, [this] {
+        ticking_->UncheckEverywhere();
+        ticking_->UncheckAll();
+    });
+    connect(actionCheckAll_, &QAction::triggered, ticking_.get(), &FileTicking::CheckAll);
+    connect(actionUncheckAll_, &QAction::triggered, ticking_.get(), &FileTicking::UncheckAll);
+    connect(actionRefresh_, &QAction::triggered, this, &TFormMain::Refresh);
     connect(actionViewInBrowser1_, &QAction::triggered, this, [this] { opener_.ViewInBrowser(1); });
     connect(actionViewInBrowser2_, &QAction::triggered, this, [this] { opener_.ViewInBrowser(2); });
-
     connect(actionOptions_, &QAction::triggered, this, [this] { formOptions_->exec(); });
     connect(actionContents_, &QAction::triggered, this,
             [this] { opener_.ShowHelp(QStringLiteral("contents")); });
@@ -411,10 +413,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormMain::ShowMode(FileMode mode) {
-    queue_.Clear();
-    UpdateCountPanel();
-    EnableOperations(false);
-    fileList_->Model()->AllTicksChanged();
+    ticking_->UncheckEverywhere();
     selector_->SetFilterLines(filterLists_[TabOf(mode)]);
     editors_->Show(mode);
 }
@@ -431,93 +430,6 @@ void TFormMain::SelectFolder(const QString& folder) {
 
 QString TFormMain::CurrentFolder() const {
     return selector_->CurrentFolder();
-}
-
-void TFormMain::UpdateCountPanel() {
-    countPanel_->setText(QStringLiteral("%1 checked files").arg(queue_.Count()));
-}
-
-void TFormMain::EnableOperations(bool enable) {
-    for (QToolBar* bar : modeToolbars_) {
-        for (QAction* a : bar->actions()) {
-            if (a->isSeparator()) continue;
-            a->setEnabled(enable && OperationActions::Available(a));
-        }
-    }
-}
-
-void TFormMain::CheckFile(const std::string& path) {
-    queue_.Add(path);
-    UpdateCountPanel();
-    EnableOperations(true);
-}
-
-void TFormMain::UncheckFile(const std::string& path) {
-    queue_.Remove(path);
-    if (queue_.Count() == 0) EnableOperations(false);
-    UpdateCountPanel();
-}
-
-void TFormMain::UncheckEverywhere() {
-    // Every path goes at once: one by one, each would search the queue for itself.
-    queue_.Clear();
-    EnableOperations(false);
-    UpdateCountPanel();
-    fileList_->Model()->AllTicksChanged();
-}
-
-void TFormMain::CheckAll() {
-    FileListModel* model = fileList_->Model();
-    const int selected = fileList_->SelectedRow();
-    selector_->SelectRowQuietly(-1);
-    // The queue takes each path once; the panel and buttons are brought up to date at the end.
-    for (int row = 0; row < model->rowCount(); ++row) queue_.Add(model->FullPath(row));
-    model->AllTicksChanged();
-    selector_->SelectRowQuietly(selected);
-    UpdateCountPanel();
-    EnableOperations(queue_.Count() > 0);
-}
-
-void TFormMain::UncheckAll() {
-    FileListModel* model = fileList_->Model();
-    const int selected = fileList_->SelectedRow();
-    selector_->SelectRowQuietly(-1);
-    std::vector<std::string> paths;
-    paths.reserve(model->rowCount());
-    for (int row = 0; row < model->rowCount(); ++row) paths.push_back(model->FullPath(row));
-    RemoveFromQueue(queue_, paths);
-    model->AllTicksChanged();
-    selector_->SelectRowQuietly(selected);
-    UpdateCountPanel();
-    EnableOperations(queue_.Count() > 0);
-}
-
-void TFormMain::TickFolder(const QString& folder, bool tick) {
-    FolderTickResult result;
-    // A big tree takes a moment to walk: the busy cursor goes to the display before the walk.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QGuiApplication::sync();
-    try {
-        result = TickFilesUnder(queue_, folder.toStdString(), fileList_->Masks(), tick);
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        statusPanel_->setText(QString::fromStdString(e.what()));
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    // One repaint of the list's ticks and one count, whatever the number of files.
-    fileList_->Model()->AllTicksChanged();
-    UpdateCountPanel();
-    EnableOperations(queue_.Count() > 0);
-    QString status = (tick ? QStringLiteral("%1 files ticked in %2 and its subfolders")
-                           : QStringLiteral("%1 files unticked in %2 and its subfolders"))
-                         .arg(result.changed)
-                         .arg(folder);
-    if (!result.unreadable.empty()) {
-        status +=
-            QStringLiteral("; ") + QString::fromStdString(UnreadableSummary(result.unreadable));
-    }
-    statusPanel_->setText(status);
 }
 
 void TFormMain::Refresh() {
@@ -551,14 +463,7 @@ bool TFormMain::SettleEditsBeforeRun() {
     return CurrentPage()->CanLeave();
 }
 
-void TFormMain::OnTickRequested(int row, bool ticked) {
-    const std::string path = fileList_->Model()->FullPath(row);
-    if (ticked) {
-        CheckFile(path);
-    } else {
-        UncheckFile(path);
-    }
-    fileList_->Model()->TickChanged(row);
+void TFormMain::OpenSelectedFileAfterTick() {
     // A tick is a change of the list: the selected file is opened again. A page that edits its
     // file does not read it again, so a tick never offers to save (or drops) the edits made to it.
     if (CurrentPage()->HoldsEdits() && fileList_->FileName() == CurrentPage()->CurrentFile())
@@ -603,7 +508,7 @@ void TFormMain::DeleteSelectedFile() {
                            {QStringLiteral("&Yes"), QStringLiteral("&No")}, 1) != 0) {
         return;
     }
-    if (queue_.Contains(path)) UncheckFile(path);
+    if (ticking_->IsChecked(path)) ticking_->UncheckFile(path);
     const bool gone = toTrash ? MoveFileToTrash(file) : QFile::remove(file);
     if (!gone) {
         prompt_->ShowInfo(this,
@@ -634,9 +539,9 @@ void TFormMain::RenameSelectedFile() {
     std::string newPath;
     if (RenameInFolder(oldPath, entered.toStdString(), newPath)) {
         undo_->RecordRename("Rename", oldPath, newPath);
-        if (queue_.Contains(oldPath)) {
-            UncheckFile(oldPath);
-            CheckFile(newPath);
+        if (ticking_->IsChecked(oldPath)) {
+            ticking_->UncheckFile(oldPath);
+            ticking_->CheckFile(newPath);
         }
     }
     ReloadFileList();
@@ -682,7 +587,7 @@ void TFormMain::RunPass(const Operation& op, const std::string& block) {
     // for success.
     runner_->ReportRun(this, op, queue_.Files(), queue_.Stopped());
     RefreshAfterPass();
-    UpdateCountPanel();
+    ticking_->UpdateCountPanel();
 }
 
 void TFormMain::UndoLastRun() {

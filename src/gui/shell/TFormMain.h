@@ -11,6 +11,7 @@
 #include "engine/Undo.h"
 #include "shell/DesktopOpener.h"
 #include "shell/FileListing.h"
+#include "shell/FileTicking.h"
 #include "shell/GuiContext.h"
 #include "shell/MessagePrompt.h"
 #include "shell/ModeSwitcher.h"
@@ -54,16 +55,7 @@ public:
     // Selects a folder in the tree; the file list follows.
     void SelectFolder(const QString& folder);
     QString CurrentFolder() const;
-    void CheckFile(const std::string& path);
-    void UncheckFile(const std::string& path);
-    void UncheckEverywhere();
-    void CheckAll();
-    void UncheckAll();
-    // Ticks (or unticks) every file in a folder and its subfolders that the current filter
-    // shows, in path order; folders that cannot be read are named once in the status.
-    void TickFolder(const QString& folder, bool tick);
     void Refresh();
-    void EnableOperations(bool enable);
     void ReloadFileList();
     void RefreshAfterPass();
     // Opens the selected file in the current mode's editor page; with `askToSave`, unsaved web
@@ -93,6 +85,8 @@ public:
     // --- parts, for the program and its tests
     // The file mode and the question before a switch.
     ModeSwitcher& Modes() const { return *modes_; }
+    // Ticking files, the count of ticked files and the operation buttons.
+    FileTicking& Ticking() const { return *ticking_; }
     // Help pages, browsers and the desktop's default program.
     DesktopOpener& Opener() { return opener_; }
     TQueue& Queue() { return queue_; }
@@ -143,6 +137,7 @@ protected:
 
 private:
     void BuildWindow();
+    void ConnectActions();
     void BuildModes();
     void CreateDialogs();
     void ReadSettings();
@@ -150,8 +145,8 @@ private:
     TEditorPage* CurrentPage() const;
     // Unticks every file and shows the mode's filters and editor page.
     void ShowMode(FileMode mode);
-    void OnTickRequested(int row, bool ticked);
-    void UpdateCountPanel();
+    // Opens the selected file again after a tick, unless its page holds edits of it.
+    void OpenSelectedFileAfterTick();
     void ShowFileListMenu(const QPoint& pos);
 
     TQueue queue_;
@@ -163,6 +158,7 @@ private:
     GuiContext context_;
     // The parts the window is wired from; each goes before what it refers to.
     std::unique_ptr<ModeSwitcher> modes_;
+    std::unique_ptr<FileTicking> ticking_;
     std::array<std::vector<FilterLine>, kModeCount> filterLists_;
     bool lastRunFailed_ = false;
     bool placed_ = false;

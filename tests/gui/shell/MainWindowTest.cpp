@@ -273,14 +273,14 @@ private slots:
         Tick("2.txt");
         Tick("4.txt");
         QCOMPARE(window_->Queue().Count(), 3);
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         QCOMPARE(window_->Queue().Count(), 6);
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         QCOMPARE(window_->Queue().Count(), 6);
-        window_->UncheckAll();
+        window_->Ticking().UncheckAll();
         QCOMPARE(window_->Queue().Count(), 1);  // the tick in the other folder stays
         QVERIFY(AnyOperationEnabled(Generic));
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         window_->ActionUncheckEverywhere()->trigger();
         QCOMPARE(window_->Queue().Count(), 0);
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
@@ -366,7 +366,7 @@ private slots:
         WriteFile(FilePath("music", "Band - Song - Live.mp3"), "2");
         QVERIFY(window_->Modes().Request(Audio));
         Open("music");
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         QAction* swop = window_->OperationAction("swop-filename-components");
         QVERIFY(swop && swop->isEnabled());
         auto* dialog = window_->Dialogs().Get<tavrik::TFormAudioSwopFileNameComponents>();
@@ -416,7 +416,7 @@ private slots:
             struct stat st;
             QCOMPARE(::stat(path.c_str(), &st), 0);
             QCOMPARE(st.st_mtim.tv_sec == 1000000000, c.keepDates);
-            window_->UncheckEverywhere();
+            window_->Ticking().UncheckEverywhere();
         }
         // A number of jobs edited by hand into the file counts only when it is one the dialog
         // offers.
@@ -499,7 +499,7 @@ private slots:
         WriteFile(FilePath("x", "b.txt"), "b");
         QVERIFY(window_->Modes().Request(Generic));
         Open("x");
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         tavrik::Operation op;
         op.pass = tavrik::PassKind::Text;
         op.description = "Break";
@@ -557,7 +557,7 @@ private slots:
             for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), "old");
             QVERIFY(window_->Modes().Request(Generic));
             Open("x");
-            window_->CheckAll();
+            window_->Ticking().CheckAll();
             QVERIFY(window_->CancelButton()->isHidden());
             bool shownDuringRun = false;
             std::atomic<int> calls{0};
@@ -601,7 +601,7 @@ private slots:
         WriteFile(FilePath("x", "zz.txt"), "last");
         QVERIFY(window_->Modes().Request(Generic));
         Open("x");
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         tavrik::Operation op;
         op.command = "append";
         op.pass = tavrik::PassKind::Text;
@@ -637,9 +637,9 @@ private slots:
         // A run where every file went well shows none.
         report->close();
         QFile::remove(QString::fromStdString(FilePath("x", "wide.txt")));
-        window_->UncheckAll();
+        window_->Ticking().UncheckAll();
         window_->Refresh();
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         op.textCallback = [](const std::string& text, const std::string&) { return text; };
         window_->RunPass(op, tavrik::BuildBlock(op, ""));
         QTRY_VERIFY(!window_->findChild<tavrik::TFormRunReport*>());

@@ -88,7 +88,7 @@ private slots:
 
     void menuTicksAndUnticksTheFilteredFilesBeneathAFolder() {
         window_->SelectFolder(QString::fromStdString(Path("other")));
-        window_->CheckAll();  // a tick elsewhere stays first and stays put
+        window_->Ticking().CheckAll();  // a tick elsewhere stays first and stays put
         window_->SelectFolder(QString::fromStdString(Path("top")));
 
         RightClick("top");
@@ -146,7 +146,7 @@ private slots:
             fd = next;
         }
         if (fd >= 0) ::close(fd);
-        window_->TickFolder(QString::fromStdString(Path("top")), true);
+        window_->Ticking().TickFolder(QString::fromStdString(Path("top")), true);
         tavrik::test::RunCommand("rm -rf " + tavrik::test::ShellQuote(Path("top/deep")));
         QCOMPARE(window_->Queue().Count(), 4);
         const QString status = window_->StatusText();
