@@ -141,8 +141,8 @@ QList<PaletteEntry> MainWindowKeyboard::Entries() const {
     for (QAction* a :
          {window_->ActionCheckAll(), window_->ActionUncheckAll(),
           window_->ActionUncheckEverywhere(), window_->ActionUndo(), window_->ActionRefresh(),
-          window_->ActionDelete(), window_->ActionRename(), window_->ActionOptions(),
-          window_->ActionContents(), window_->ActionAbout()}) {
+          window_->Files().ActionDelete(), window_->Files().ActionRename(),
+          window_->ActionOptions(), window_->ActionContents(), window_->ActionAbout()}) {
         entries.append({a->text(), program, a});
     }
     for (QAction* a : modeActions_) {

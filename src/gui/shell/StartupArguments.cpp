@@ -95,7 +95,7 @@ void ApplyStartupRequest(TFormMain& window, const StartupRequest& request) {
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->FullPath(row) == first) {
             window.FileList()->SelectRow(row);
-            window.OpenSelectedFile(false);
+            window.Files().OpenSelectedFile(false);
             break;
         }
     }

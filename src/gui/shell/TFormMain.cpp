@@ -6,12 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -29,7 +27,6 @@
 #include "common/ThemeColours.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
-#include "files/GenericFile.h"
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
 #include "image/TFormImageClip.h"
@@ -42,6 +39,7 @@
 #include "platform/Temporaries.h"
 #include "shell/AppPictures.h"
 #include "shell/EditorArea.h"
+#include "shell/FileActions.h"
 #include "shell/FileTicking.h"
 #include "shell/ModeSwitcher.h"
 #include "shell/OperationActions.h"
@@ -52,7 +50,6 @@
 #include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
-#include "shell/Trash.h"
 #include "shell/WindowPlacement.h"
 
 namespace tavrik {
@@ -100,24 +97,6 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     context_.currentFolder = [this] { return CurrentFolder(); };
 
     BuildWindow();
-    // The parts, each given only what it works on.
-    modes_ = std::make_unique<ModeSwitcher>(modeTabs_, queue_, prompt_, this);
-    connect(modes_.get(), &ModeSwitcher::switched, this, &TFormMain::ShowMode);
-    ticking_ =
-        std::make_unique<FileTicking>(queue_, selector_, countPanel_, statusPanel_,
-                                      QList<QToolBar*>(modeToolbars_.begin(), modeToolbars_.end()));
-    connect(ticking_.get(), &FileTicking::rowTicked, this, &TFormMain::OpenSelectedFileAfterTick);
-    ConnectActions();
-
-    // The queue reports to the progress bar and the status panel.
-    runner_ = new PassRunner(progress_, statusPanel_, this);
-    runner_->SetCancelButton(cancel_);
-    queue_.SetObserver(runner_);
-    queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
-    // The four filter lists, from the files beside the program.
-    for (int i = 0; i < kModeCount; ++i) {
-        filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
-    }
     // The undo store with its level count; the default is written when there is none.
     undoView_ = std::make_unique<UndoActionView>(actionUndo_, prompt_, this);
     undo_ = std::make_unique<TUndo>(queue_, TUndo::DefaultArchiveFolder(), undoView_.get());
@@ -133,6 +112,25 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
         }
     } else {
         undo_->SetLevels(SettingNumber("OPTIONS", "UNDO", 5));
+    }
+
+    // The parts, each given only what it works on.
+    modes_ = std::make_unique<ModeSwitcher>(modeTabs_, queue_, prompt_, this);
+    connect(modes_.get(), &ModeSwitcher::switched, this, &TFormMain::ShowMode);
+    ticking_ =
+        std::make_unique<FileTicking>(queue_, selector_, countPanel_, statusPanel_,
+                                      QList<QToolBar*>(modeToolbars_.begin(), modeToolbars_.end()));
+    files_ = std::make_unique<FileActions>(selector_, *ticking_, *undo_, *editors_, prompt_, this);
+    ConnectActions();
+
+    // The queue reports to the progress bar and the status panel.
+    runner_ = new PassRunner(progress_, statusPanel_, this);
+    runner_->SetCancelButton(cancel_);
+    queue_.SetObserver(runner_);
+    queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
+    // The four filter lists, from the files beside the program.
+    for (int i = 0; i < kModeCount; ++i) {
+        filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
     }
 
     BuildModes();
@@ -219,16 +217,6 @@ void TFormMain::BuildWindow() {
     selector_->AddTool(nullptr);
 
     fileList_ = selector_->FileList();
-    connect(selector_, &TFileSelector::selectionChanged, this, [this] { OpenSelectedFile(); });
-    connect(fileList_, &QWidget::customContextMenuRequested, this, &TFormMain::ShowFileListMenu);
-
-    actionDelete_ = new QAction(QStringLiteral("&Delete"), this);
-    actionRename_ = new QAction(QStringLiteral("&Rename"), this);
-    // Delete and F2 on the list do its menu's Delete and Rename.
-    connect(fileList_, &TMVCheckFileList::deleteRequested, actionDelete_, &QAction::trigger);
-    connect(fileList_, &TMVCheckFileList::renameRequested, actionRename_, &QAction::trigger);
-    connect(actionDelete_, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
-    connect(actionRename_, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
 
     editors_ = new EditorArea(rightSplit_);
     // A taller window gives the file list and the editor page more rows alike.
@@ -314,7 +302,7 @@ void TFormMain::BuildModes() {
     genericPage_ = new TGenericEditorPage(editors_);
     genericPage_->SetPrompt(prompt_);
     editors_->AddPage(FileMode::Generic, genericPage_);
-    connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
+    connect(genericPage_, &TGenericEditorPage::applied, files_.get(), &FileActions::ReloadFileList);
     // A rename on the page is undoable like a renaming run.
     connect(genericPage_, &TGenericEditorPage::renamed, this,
             [this](const QString& from, const QString& to) {
@@ -436,17 +424,13 @@ void TFormMain::Refresh() {
     selector_->Relist(/*announce=*/true);
 }
 
-void TFormMain::ReloadFileList() {
-    selector_->Relist();
-}
-
 void TFormMain::RefreshAfterPass() {
     // Every page showing a file the run rewrote shows it again, selected in the list or not:
     // a page left with the old text would write it back over the run's work on Save.
     editors_->FilesMayHaveChanged();
     int row = fileList_->SelectedRow();
     const std::string selected = fileList_->Model()->FullPath(row);
-    ReloadFileList();
+    files_->ReloadFileList();
     if (row >= 0) {
         // The same file where it still exists (a sort by size or date may have moved it),
         // else the row at the same place.
@@ -455,96 +439,12 @@ void TFormMain::RefreshAfterPass() {
             if (model->FullPath(r) == selected) row = r;
         }
         if (row < model->rowCount()) selector_->SelectRowQuietly(row);
-        OpenSelectedFile(/*askToSave=*/false);
+        files_->OpenSelectedFile(/*askToSave=*/false);
     }
 }
 
 bool TFormMain::SettleEditsBeforeRun() {
     return CurrentPage()->CanLeave();
-}
-
-void TFormMain::OpenSelectedFileAfterTick() {
-    // A tick is a change of the list: the selected file is opened again. A page that edits its
-    // file does not read it again, so a tick never offers to save (or drops) the edits made to it.
-    if (CurrentPage()->HoldsEdits() && fileList_->FileName() == CurrentPage()->CurrentFile())
-        return;
-    OpenSelectedFile();
-}
-
-void TFormMain::OpenSelectedFile(bool askToSave) {
-    const QString path = fileList_->FileName();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    if (!askToSave || CurrentPage()->CanLeave()) CurrentPage()->OpenFile(path);
-}
-
-void TFormMain::ShowFileListMenu(const QPoint& pos) {
-    QMenu menu(this);
-    menu.addAction(actionDelete_);
-    menu.addAction(actionRename_);
-    const bool selected = fileList_->SelectedRow() >= 0;
-    actionDelete_->setEnabled(selected);
-    actionRename_->setEnabled(selected);
-    menu.exec(fileList_->viewport()->mapToGlobal(pos));
-    actionDelete_->setEnabled(true);
-    actionRename_->setEnabled(true);
-}
-
-void TFormMain::DeleteSelectedFile() {
-    const int row = fileList_->SelectedRow();
-    if (row < 0) return;
-    const std::string path = fileList_->Model()->FullPath(row);
-    const QString file = QString::fromStdString(path);
-    const QString name = QFileInfo(file).fileName();
-    const bool toTrash = TrashAvailableFor(file);
-    QString question =
-        QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?");
-    if (!toTrash) {
-        question += QStringLiteral(
-            "\n\nThere is no trash for this folder: the file will be "
-            "deleted permanently.");
-    }
-    // No is the default: a stray Enter keeps the file.
-    if (prompt_->AskChoice(this, QStringLiteral("Confirm"), question,
-                           {QStringLiteral("&Yes"), QStringLiteral("&No")}, 1) != 0) {
-        return;
-    }
-    if (ticking_->IsChecked(path)) ticking_->UncheckFile(path);
-    const bool gone = toTrash ? MoveFileToTrash(file) : QFile::remove(file);
-    if (!gone) {
-        prompt_->ShowInfo(this,
-                          toTrash ? QStringLiteral("%1 could not be moved to the trash.").arg(name)
-                                  : QStringLiteral("The file could not be deleted"));
-    }
-    ReloadFileList();
-    const int count = fileList_->Model()->rowCount();
-    if (count > 0) fileList_->SelectRow(qMin(row, count - 1));
-}
-
-void TFormMain::RenameSelectedFile() {
-    const QString path = fileList_->FileName();
-    if (path.isEmpty()) return;
-    const QString name = QFileInfo(path).fileName();
-    QString entered = name;
-    if (!prompt_->AskText(this, QStringLiteral("Enter New Filename"),
-                          QStringLiteral("Please enter a new filename for ") + name, entered)) {
-        return;
-    }
-    // A Linux file name may hold anything but the folder separator and the NUL byte.
-    if (entered.contains(QLatin1Char('/')) || entered.contains(QChar(0))) {
-        prompt_->ShowInfo(this, QStringLiteral("The filename is invalid. Filenames may not "
-                                               "contain the character /."));
-        return;
-    }
-    const std::string oldPath = path.toStdString();
-    std::string newPath;
-    if (RenameInFolder(oldPath, entered.toStdString(), newPath)) {
-        undo_->RecordRename("Rename", oldPath, newPath);
-        if (ticking_->IsChecked(oldPath)) {
-            ticking_->UncheckFile(oldPath);
-            ticking_->CheckFile(newPath);
-        }
-    }
-    ReloadFileList();
 }
 
 // ---------------------------------------------------------------- runs, undo

@@ -10,6 +10,7 @@
 #include "engine/Queue.h"
 #include "engine/Undo.h"
 #include "shell/DesktopOpener.h"
+#include "shell/FileActions.h"
 #include "shell/FileListing.h"
 #include "shell/FileTicking.h"
 #include "shell/GuiContext.h"
@@ -56,13 +57,7 @@ public:
     void SelectFolder(const QString& folder);
     QString CurrentFolder() const;
     void Refresh();
-    void ReloadFileList();
     void RefreshAfterPass();
-    // Opens the selected file in the current mode's editor page; with `askToSave`, unsaved web
-    // edits are offered for saving first, else they are dropped (they were settled before).
-    void OpenSelectedFile(bool askToSave = true);
-    void DeleteSelectedFile();
-    void RenameSelectedFile();
     // Chooses a filter box entry by position.
     void ChooseFilter(int index);
 
@@ -87,6 +82,8 @@ public:
     ModeSwitcher& Modes() const { return *modes_; }
     // Ticking files, the count of ticked files and the operation buttons.
     FileTicking& Ticking() const { return *ticking_; }
+    // Opening, deleting and renaming the selected file.
+    FileActions& Files() const { return *files_; }
     // Help pages, browsers and the desktop's default program.
     DesktopOpener& Opener() { return opener_; }
     TQueue& Queue() { return queue_; }
@@ -124,8 +121,6 @@ public:
     QAction* ActionCheckAll() const { return actionCheckAll_; }
     QAction* ActionUncheckAll() const { return actionUncheckAll_; }
     QAction* ActionRefresh() const { return actionRefresh_; }
-    QAction* ActionDelete() const { return actionDelete_; }
-    QAction* ActionRename() const { return actionRename_; }
     QAction* ActionViewInBrowser1() const { return actionViewInBrowser1_; }
     QAction* ActionViewInBrowser2() const { return actionViewInBrowser2_; }
 
@@ -145,9 +140,6 @@ private:
     TEditorPage* CurrentPage() const;
     // Unticks every file and shows the mode's filters and editor page.
     void ShowMode(FileMode mode);
-    // Opens the selected file again after a tick, unless its page holds edits of it.
-    void OpenSelectedFileAfterTick();
-    void ShowFileListMenu(const QPoint& pos);
 
     TQueue queue_;
     MessagePrompt messagePrompt_;
@@ -159,6 +151,7 @@ private:
     // The parts the window is wired from; each goes before what it refers to.
     std::unique_ptr<ModeSwitcher> modes_;
     std::unique_ptr<FileTicking> ticking_;
+    std::unique_ptr<FileActions> files_;
     std::array<std::vector<FilterLine>, kModeCount> filterLists_;
     bool lastRunFailed_ = false;
     bool placed_ = false;
@@ -194,8 +187,6 @@ private:
     QAction* actionCheckAll_ = nullptr;
     QAction* actionUncheckAll_ = nullptr;
     QAction* actionRefresh_ = nullptr;
-    QAction* actionDelete_ = nullptr;
-    QAction* actionRename_ = nullptr;
     QAction* actionViewInBrowser1_ = nullptr;
     QAction* actionViewInBrowser2_ = nullptr;
 };

@@ -679,7 +679,7 @@ private slots:
         Tick("b.txt");
         window_->FileList()->SelectRow(RowOf("b.txt"));
         prompt_.textAnswers = {"sub/name.txt"};
-        window_->RenameSelectedFile();
+        window_->Files().RenameSelectedFile();
         QCOMPARE(prompt_.infos.value(0), QStringLiteral("The filename is invalid. Filenames may "
                                                         "not contain the character /."));
         QVERIFY(tavrik::test::Exists(FilePath("x", "b.txt")));
@@ -687,7 +687,7 @@ private slots:
         // Every name Linux accepts, Windows' reserved characters included.
         window_->FileList()->SelectRow(RowOf("b.txt"));
         prompt_.textAnswers = {"re:named*?<|>.txt"};
-        window_->RenameSelectedFile();
+        window_->Files().RenameSelectedFile();
         QVERIFY(IsTicked("re:named*?<|>.txt"));
         QCOMPARE(window_->Queue().Count(), 1);
 
