@@ -1,7 +1,5 @@
 #include "shell/TFormMain.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,9 +32,7 @@
 #include "image/TImageEditorPage.h"
 #include "imaging/Colour.h"
 #include "palette/MainWindowKeyboard.h"
-#include "platform/CommittedWrites.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Temporaries.h"
 #include "shell/AppPictures.h"
 #include "shell/EditorArea.h"
 #include "shell/FileActions.h"
@@ -44,8 +40,7 @@
 #include "shell/ModeSwitcher.h"
 #include "shell/OperationActions.h"
 #include "shell/OperationDialogs.h"
-#include "shell/PassRunner.h"
-#include "shell/RunSettings.h"
+#include "shell/RunController.h"
 #include "shell/Settings.h"
 #include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
@@ -80,15 +75,14 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     actionUndo_->setShortcutContext(Qt::WindowShortcut);
     actionUndo_->setIcon(ToolbarIcon(QStringLiteral("edit-undo"), QStringLiteral("undo")));
     actionUndo_->setEnabled(false);
-    connect(actionUndo_, &QAction::triggered, this, &TFormMain::UndoLastRun);
 
     // The context every mode, dialog and editor page works through.
     context_.queue = &queue_;
     context_.prompt = prompt_;
     context_.runOperation = [this](const Operation& op, const std::string& block) {
-        RunPass(op, block);
+        runs_->RunPass(op, block);
     };
-    context_.lastRunFailed = [this] { return lastRunFailed_; };
+    context_.lastRunFailed = [this] { return runs_->LastRunFailed(); };
     context_.showDialog = [this](const std::string& command) {
         return dialogs_ && dialogs_->Show(command);
     };
@@ -121,13 +115,11 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
         std::make_unique<FileTicking>(queue_, selector_, countPanel_, statusPanel_,
                                       QList<QToolBar*>(modeToolbars_.begin(), modeToolbars_.end()));
     files_ = std::make_unique<FileActions>(selector_, *ticking_, *undo_, *editors_, prompt_, this);
+    runs_ = std::make_unique<RunController>(
+        queue_, *undo_, prompt_, this, RunController::StatusBar{progress_, statusPanel_, cancel_},
+        selector_, *editors_, *files_, *ticking_);
     ConnectActions();
 
-    // The queue reports to the progress bar and the status panel.
-    runner_ = new PassRunner(progress_, statusPanel_, this);
-    runner_->SetCancelButton(cancel_);
-    queue_.SetObserver(runner_);
-    queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
     // The four filter lists, from the files beside the program.
     for (int i = 0; i < kModeCount; ++i) {
         filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
@@ -261,6 +253,7 @@ void TFormMain::BuildWindow() {
 }
 
 void TFormMain::ConnectActions() {
+    connect(actionUndo_, &QAction::triggered, this, [this] { runs_->UndoLastRun(); });
     connect(actionUncheckEverywhere_, &QAction::triggered, this, [this] {
         ticking_->UncheckEverywhere();
         ticking_->UncheckAll();
@@ -424,87 +417,6 @@ void TFormMain::Refresh() {
     selector_->Relist(/*announce=*/true);
 }
 
-void TFormMain::RefreshAfterPass() {
-    // Every page showing a file the run rewrote shows it again, selected in the list or not:
-    // a page left with the old text would write it back over the run's work on Save.
-    editors_->FilesMayHaveChanged();
-    int row = fileList_->SelectedRow();
-    const std::string selected = fileList_->Model()->FullPath(row);
-    files_->ReloadFileList();
-    if (row >= 0) {
-        // The same file where it still exists (a sort by size or date may have moved it),
-        // else the row at the same place.
-        FileListModel* model = fileList_->Model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->FullPath(r) == selected) row = r;
-        }
-        if (row < model->rowCount()) selector_->SelectRowQuietly(row);
-        files_->OpenSelectedFile(/*askToSave=*/false);
-    }
-}
-
-bool TFormMain::SettleEditsBeforeRun() {
-    return CurrentPage()->CanLeave();
-}
-
-// ---------------------------------------------------------------- runs, undo
-
-void TFormMain::RunPass(const Operation& op, const std::string& block) {
-    // Unsaved edits in the web editor are settled before the run: afterwards the page is read
-    // again from the processed file, and saving the old text then would undo the run's work.
-    lastRunFailed_ = true;
-    if (!SettleEditsBeforeRun()) return;
-    std::string error;
-    QStringList recovered;
-    // Options may have changed the two settings since the last run.
-    queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
-    const bool ran = runner_->Run([&] {
-        // Before anything is read: finish or clear what a killed run left beside these files.
-        for (const std::string& note : RecoverInterruptedWritesBeside(queue_.Files())) {
-            recovered << QString::fromStdString(note);
-        }
-        try {
-            RunOperation(op, queue_, block);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        // What the files look like now, so that undo can tell later changes from the run's.
-        undo_->RecordAfterRun();
-        // One sync per written file system, so a power cut after the run keeps its results.
-        SyncCommittedWrites();
-    });
-    if (!ran) return;
-    lastRunFailed_ = !error.empty();
-    if (!recovered.isEmpty()) prompt_->ShowInfo(this, recovered.join('\n'));
-    if (queue_.Stopped()) {
-        statusPanel_->setText(QStringLiteral("Cancelled after %1 of %2 files.")
-                                  .arg(FilesReached(queue_.Outcomes()))
-                                  .arg(queue_.Outcomes().size()));
-    }
-    // The general error report: shown once input is accepted again.
-    if (!error.empty()) prompt_->ShowError(this, QString::fromStdString(error));
-    // Failed and skipped files are listed with their reasons, so a quiet skip is not taken
-    // for success.
-    runner_->ReportRun(this, op, queue_.Files(), queue_.Stopped());
-    RefreshAfterPass();
-    ticking_->UpdateCountPanel();
-}
-
-void TFormMain::UndoLastRun() {
-    if (!undo_->CanUndo() || !SettleEditsBeforeRun()) return;
-    runner_->Run([this] {
-        runner_->SetBusy(true);
-        undo_->Undo();
-    });
-    // Ticked files renamed back stay ticked under their old names; a name that could not be
-    // taken back (its file is still there) stays as it is.
-    for (const RenameRecord& r : undo_->LastRenames()) {
-        struct stat st {};
-        if (::lstat(r.to.c_str(), &st) != 0) queue_.Rename(r.to, r.from);
-    }
-    RefreshAfterPass();
-}
-
 // ---------------------------------------------------------------- settings
 
 int TFormMain::LeftPaneWidth() const {
@@ -530,7 +442,7 @@ void TFormMain::SaveSettings() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (runner_->Running()) {
+    if (runs_->Running()) {
         event->ignore();
         return;
     }
@@ -550,9 +462,6 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 TEditorPage* TFormMain::EditorPage(FileMode mode) const {
     return editors_->Page(mode);
-}
-TEditorPage* TFormMain::CurrentPage() const {
-    return editors_->Page(modes_->Current());
 }
 QString TFormMain::EditorCaptionText() const {
     return editors_->CaptionText();

@@ -17,6 +17,7 @@
 #include "shell/MessagePrompt.h"
 #include "shell/ModeSwitcher.h"
 #include "shell/ModeTable.h"
+#include "shell/RunController.h"
 #include "shell/UndoActionView.h"
 
 class QAbstractButton;
@@ -33,7 +34,6 @@ namespace tavrik {
 class EditorArea;
 class OperationActions;
 class OperationDialogs;
-class PassRunner;
 class TEditorPage;
 class TFormAbout;
 class TFileSelector;
@@ -57,18 +57,10 @@ public:
     void SelectFolder(const QString& folder);
     QString CurrentFolder() const;
     void Refresh();
-    void RefreshAfterPass();
     // Chooses a filter box entry by position.
     void ChooseFilter(int index);
 
-    // --- runs, undo, options
-    // Runs an operation over the queue (progress, status, busy cursor, input held off), shows
-    // an error in the general error report and refreshes the list afterwards.
-    void RunPass(const Operation& op, const std::string& block);
-    // Offers unsaved web edits for saving before a run or an undo rewrites files; false when
-    // the edits could not be saved and the run should not start.
-    bool SettleEditsBeforeRun();
-    void UndoLastRun();
+    // --- options
     // Writes GENERAL's keys and the window placement (done when the window closes).
     void SaveSettings();
     // Where pages and files are opened with the desktop's default program
@@ -84,6 +76,8 @@ public:
     FileTicking& Ticking() const { return *ticking_; }
     // Opening, deleting and renaming the selected file.
     FileActions& Files() const { return *files_; }
+    // Running operations over the queue, cancelling and undoing them.
+    RunController& Runs() const { return *runs_; }
     // Help pages, browsers and the desktop's default program.
     DesktopOpener& Opener() { return opener_; }
     TQueue& Queue() { return queue_; }
@@ -137,7 +131,6 @@ private:
     void CreateDialogs();
     void ReadSettings();
     void ShareImageDialogsWithTheEditor();
-    TEditorPage* CurrentPage() const;
     // Unticks every file and shows the mode's filters and editor page.
     void ShowMode(FileMode mode);
 
@@ -152,8 +145,8 @@ private:
     std::unique_ptr<ModeSwitcher> modes_;
     std::unique_ptr<FileTicking> ticking_;
     std::unique_ptr<FileActions> files_;
+    std::unique_ptr<RunController> runs_;
     std::array<std::vector<FilterLine>, kModeCount> filterLists_;
-    bool lastRunFailed_ = false;
     bool placed_ = false;
     int leftPane_ = 185;
     int fileListHeight_ = 193;
@@ -170,7 +163,6 @@ private:
     QLabel* statusPanel_ = nullptr;
     QSplitter* leftSplit_ = nullptr;
     QSplitter* rightSplit_ = nullptr;
-    PassRunner* runner_ = nullptr;
     OperationActions* operations_ = nullptr;
     TGenericEditorPage* genericPage_ = nullptr;
     WebsitesMode* websites_ = nullptr;

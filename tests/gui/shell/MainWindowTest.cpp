@@ -411,7 +411,7 @@ private slots:
                 out.insert(out.size() - 2, "!");  // before the last CR LF
                 return out;
             };
-            window_->RunPass(op, tavrik::BuildBlock(op, ""));
+            window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
             QCOMPARE(ReadFile(path), std::string(c.expected));
             struct stat st;
             QCOMPARE(::stat(path.c_str(), &st), 0);
@@ -442,7 +442,7 @@ private slots:
         op.textCallback = [](const std::string& text, const std::string&) {
             return text + std::string(2000, 'x');
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(window_->FileList()->Model()->index(RowOf("page.txt"), 1).data().toString(),
                  QStringLiteral("1KB"));
         QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo Grow Pages"));
@@ -472,7 +472,7 @@ private slots:
         op.pass = tavrik::PassKind::Text;
         op.description = "Shout";
         op.textCallback = [](const std::string& text, const std::string&) { return text + "!"; };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         WriteFile(FilePath("x", "b.txt"), "edited later");
 
         prompt_.yesNoAnswers = {false};
@@ -507,12 +507,12 @@ private slots:
             if (text.find('b') != std::string::npos) throw tavrik::TavrikError("b is broken");
             return text + "!";
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(prompt_.errors.size(), 1);
         QVERIFY(prompt_.errors[0].contains("b is broken"));
         QVERIFY(prompt_.infos.isEmpty());
         QVERIFY(window_->ActionUndo()->isEnabled());
-        window_->UndoLastRun();
+        window_->Runs().UndoLastRun();
         QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
     }
 
@@ -536,7 +536,7 @@ private slots:
                                         new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
             return text;
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QCoreApplication::processEvents();
         QVERIFY(busyDuringRun);
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -576,7 +576,7 @@ private slots:
                 }
                 return "new";
             };
-            window_->RunPass(op, tavrik::BuildBlock(op, ""));
+            window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
             QVERIFY(shownDuringRun || byEscape);
             QVERIFY(window_->CancelButton()->isHidden());
             if (!byEscape) QCOMPARE(calls.load(), 1);
@@ -585,7 +585,7 @@ private slots:
             for (const char* n : {"b.txt", "c.txt"}) {
                 QCOMPARE(ReadFile(FilePath("x", n)), std::string("old"));
             }
-            window_->UndoLastRun();
+            window_->Runs().UndoLastRun();
             for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
                 QCOMPARE(ReadFile(FilePath("x", n)), std::string("old"));
             }
@@ -606,7 +606,7 @@ private slots:
         op.command = "append";
         op.pass = tavrik::PassKind::Text;
         op.textCallback = [](const std::string& text, const std::string&) { return text + "!"; };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QVERIFY(prompt_.infos.isEmpty());
         QPointer<tavrik::TFormRunReport> report = window_->findChild<tavrik::TFormRunReport*>();
         QVERIFY(report && report->isVisible());
@@ -625,7 +625,7 @@ private slots:
                 throw tavrik::TavrikError("text.txt: no room");
             return text;
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QTRY_VERIFY(!report);  // the earlier report is closed
         report = window_->findChild<tavrik::TFormRunReport*>();
         QVERIFY(report);
@@ -641,7 +641,7 @@ private slots:
         window_->Refresh();
         window_->Ticking().CheckAll();
         op.textCallback = [](const std::string& text, const std::string&) { return text; };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QTRY_VERIFY(!window_->findChild<tavrik::TFormRunReport*>());
     }
 
@@ -759,7 +759,7 @@ private slots:
         op.textCallback = [](const std::string& text, const std::string&) {
             return text + "12345";
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(RowOf("a.txt"), 1);
         QCOMPARE(window_->FileList()->FileName(), QString::fromStdString(FilePath("x", "a.txt")));
     }
@@ -814,7 +814,7 @@ private slots:
         op.pass = tavrik::PassKind::Text;
         op.done = "Find && Replace Complete.";
         op.textCallback = [](const std::string& text, const std::string&) { return text; };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QVERIFY2(window_->StatusText().endsWith("Find & Replace Complete."),
                  qPrintable(window_->StatusText()));
     }
@@ -1067,7 +1067,7 @@ private slots:
         prompt_.yesNoAnswers = {save};
         const tavrik::Operation* removeTag = tavrik::Operations().Find("remove-tag");
         QVERIFY(removeTag);
-        window_->RunPass(*removeTag, tavrik::BuildBlock(*removeTag, "TAG=b\r\n"));
+        window_->Runs().RunPass(*removeTag, tavrik::BuildBlock(*removeTag, "TAG=b\r\n"));
         QCOMPARE(prompt_.questions.size(), 1);  // asked once, before the run
         // The edit went in at the start of the page; the run then removed every <b> tag.
         QCOMPARE(QString::fromStdString(ReadFile(page)),

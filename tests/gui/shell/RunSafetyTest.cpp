@@ -63,7 +63,7 @@ private:
     }
     void RunRemoveTag(const char* tag) {
         const tavrik::Operation* op = tavrik::Operations().Find("remove-tag");
-        window_->RunPass(*op, tavrik::BuildBlock(*op, std::string("TAG=") + tag + "\r\n"));
+        window_->Runs().RunPass(*op, tavrik::BuildBlock(*op, std::string("TAG=") + tag + "\r\n"));
     }
     template <class Dialog>
     Dialog* ShowDialog() {
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(WebPage()->Save());
         QCOMPARE(ReadFile(FilePath("index.html")), std::string("x<p>bold</p>\r\n"));
 
-        window_->UndoLastRun();
+        window_->Runs().UndoLastRun();
         QCOMPARE(editor->text(), QStringLiteral("<p><b>bold</b></p>\r\n"));
         QVERIFY(!WebPage()->IsModified());
     }
