@@ -27,10 +27,7 @@
 #include "engine/OperationTable.h"
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
-#include "image/TFormImageClip.h"
-#include "image/TFormSoftShadow.h"
 #include "image/TImageEditorPage.h"
-#include "imaging/Colour.h"
 #include "palette/MainWindowKeyboard.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppPictures.h"
@@ -323,34 +320,8 @@ void TFormMain::CreateDialogs() {
     dialogs_ = new OperationDialogs(context_, this);
     formOptions_ = new TFormOptions(context_, this);
     formAbout_ = new TFormAbout(this);
-    ShareImageDialogsWithTheEditor();
-}
-
-void TFormMain::ShareImageDialogsWithTheEditor() {
-    // The editor's Clip and Soft Shadow tools ask through the batch's own two dialogs.
-    auto* page = dynamic_cast<TImageEditorPage*>(EditorPage(FileMode::Images));
-    if (!page) return;
-    page->UserPrompts().askClip = [this](QWidget*) -> std::optional<ClipChoice> {
-        auto* form = dialogs_->Get<TFormImageClip>();
-        if (!form || !form->Ask()) return std::nullopt;
-        const ClipRequest request = form->Settings();
-        ClipChoice choice;
-        choice.edgeIndex = static_cast<int>(request.edge);
-        choice.pixelsText = QString::number(request.pixels);
-        return choice;
-    };
-    page->UserPrompts().askSoftShadow = [this](QWidget*) -> std::optional<SoftShadowChoice> {
-        auto* form = dialogs_->Get<TFormSoftShadow>();
-        if (!form || !form->Ask()) return std::nullopt;
-        const ShadowRequest request = form->Settings();
-        SoftShadowChoice choice;
-        choice.radiusText = QString::number(request.radius);
-        choice.verticalText = QString::number(request.yOffset);
-        choice.horizontalText = QString::number(request.xOffset);
-        choice.background = QColor::fromRgb(ColorToRgb(request.background));
-        return choice;
-    };
-    page->UpdateToolAvailability();
+    if (auto* page = dynamic_cast<TImageEditorPage*>(EditorPage(FileMode::Images)))
+        dialogs_->ShareWithImageEditor(page);
 }
 
 void TFormMain::ReadSettings() {

@@ -130,7 +130,6 @@ private:
     void BuildModes();
     void CreateDialogs();
     void ReadSettings();
-    void ShareImageDialogsWithTheEditor();
     // Unticks every file and shows the mode's filters and editor page.
     void ShowMode(FileMode mode);
 
