@@ -9,9 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,6 +32,7 @@
 #include "shell/EditorArea.h"
 #include "shell/FileActions.h"
 #include "shell/FileTicking.h"
+#include "shell/MainStatusBar.h"
 #include "shell/ModeSwitcher.h"
 #include "shell/OperationActions.h"
 #include "shell/OperationDialogs.h"
@@ -108,12 +107,14 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     // The parts, each given only what it works on.
     modes_ = std::make_unique<ModeSwitcher>(modeTabs_, queue_, prompt_, this);
     connect(modes_.get(), &ModeSwitcher::switched, this, &TFormMain::ShowMode);
-    ticking_ =
-        std::make_unique<FileTicking>(queue_, selector_, countPanel_, statusPanel_,
-                                      QList<QToolBar*>(modeToolbars_.begin(), modeToolbars_.end()));
+    ticking_ = std::make_unique<FileTicking>(
+        queue_, selector_, statusBar_->CountPanel(), statusBar_->StatusPanel(),
+        QList<QToolBar*>(modeToolbars_.begin(), modeToolbars_.end()));
     files_ = std::make_unique<FileActions>(selector_, *ticking_, *undo_, *editors_, prompt_, this);
     runs_ = std::make_unique<RunController>(
-        queue_, *undo_, prompt_, this, RunController::StatusBar{progress_, statusPanel_, cancel_},
+        queue_, *undo_, prompt_, this,
+        RunController::StatusBar{statusBar_->Progress(), statusBar_->StatusPanel(),
+                                 statusBar_->Cancel()},
         selector_, *editors_, *files_, *ticking_);
     ConnectActions();
 
@@ -215,31 +216,8 @@ void TFormMain::BuildWindow() {
     layout->addWidget(leftSplit_, 1);
     setCentralWidget(central);
 
-    // Status bar: progress, checked files, pass status.
-    // At small widths the progress bar and the status text give way; the counter keeps the
-    // room its text needs, so nothing overlaps.
-    progress_ = new QProgressBar(this);
-    progress_->setMaximumWidth(249);
-    progress_->setMinimumWidth(40);
-    progress_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    progress_->setMaximumHeight(16);
-    progress_->setTextVisible(false);
-    progress_->setValue(0);
-    countPanel_ = new QLabel(this);
-    countPanel_->setMinimumWidth(qMax(
-        110,
-        countPanel_->fontMetrics().horizontalAdvance(QStringLiteral("00000 checked files")) + 8));
-    countPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    statusPanel_ = new QLabel(this);
-    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setToolTip(QStringLiteral("Stop after the file being processed (Esc)"));
-    cancel_->setMaximumHeight(20);
-    cancel_->hide();
-    statusBar()->addWidget(progress_, 1);
-    statusBar()->addWidget(cancel_);
-    statusBar()->addWidget(countPanel_);
-    statusBar()->addWidget(statusPanel_, 2);
+    statusBar_ = new MainStatusBar(this);
+    setStatusBar(statusBar_);
 
     actionViewInBrowser1_ = new QAction(QStringLiteral("View in Browser 1"), this);
     actionViewInBrowser1_->setShortcut(QKeySequence(Qt::Key_F11));
@@ -280,8 +258,8 @@ void TFormMain::BuildModes() {
     auto* imagePage = new TImageEditorPage(editors_);
     editors_->AddPage(FileMode::Images, imagePage);
     connect(imagePage, &TImageEditorPage::progressChanged, this, [this](int percent) {
-        progress_->setRange(0, 100);
-        progress_->setValue(percent);
+        statusBar_->Progress()->setRange(0, 100);
+        statusBar_->Progress()->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     auto* audioPage = new TAudioEditorPage(editors_);
@@ -444,10 +422,13 @@ QString TFormMain::SelectorCaptionText() const {
     return selector_->CaptionText();
 }
 QString TFormMain::CountText() const {
-    return countPanel_->text();
+    return statusBar_->CountPanel()->text();
+}
+QAbstractButton* TFormMain::CancelButton() const {
+    return statusBar_->Cancel();
 }
 QString TFormMain::StatusText() const {
-    return statusPanel_->text();
+    return statusBar_->StatusPanel()->text();
 }
 
 QList<QAction*> TFormMain::ModeActions(FileMode mode) const {

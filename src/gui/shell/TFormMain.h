@@ -23,8 +23,6 @@
 class QAbstractButton;
 class QAction;
 class QComboBox;
-class QLabel;
-class QProgressBar;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -32,6 +30,7 @@ class QToolBar;
 namespace tavrik {
 
 class EditorArea;
+class MainStatusBar;
 class OperationActions;
 class OperationDialogs;
 class TEditorPage;
@@ -91,7 +90,7 @@ public:
     QString CountText() const;
     QString StatusText() const;
     // Beside the progress bar while a run is in progress.
-    QAbstractButton* CancelButton() const { return cancel_; }
+    QAbstractButton* CancelButton() const;
     // The toolbar actions of a mode, separators left out.
     QList<QAction*> ModeActions(FileMode mode) const;
     // The action of an operation command ("change-file-extensions"), or nullptr.
@@ -156,10 +155,7 @@ private:
     TFileSelector* selector_ = nullptr;
     TMVCheckFileList* fileList_ = nullptr;  // the selector's list
     EditorArea* editors_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QAbstractButton* cancel_ = nullptr;
-    QLabel* countPanel_ = nullptr;
-    QLabel* statusPanel_ = nullptr;
+    MainStatusBar* statusBar_ = nullptr;
     QSplitter* leftSplit_ = nullptr;
     QSplitter* rightSplit_ = nullptr;
     OperationActions* operations_ = nullptr;
