@@ -55,10 +55,12 @@ void MainWindowKeyboard::AddShortcuts() {
                 [this, fileMode] { window_->Modes().Request(fileMode); });
         modeActions_[i] = action;
     }
-    window_->ActionCheckAll()->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-    window_->ActionUncheckAll()->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    QAction* checkAll = window_->Ticking().ActionCheckAll();
+    QAction* uncheckAll = window_->Ticking().ActionUncheckAll();
+    checkAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    uncheckAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     // The file list's buttons must work wherever the keyboard is in the window.
-    for (QAction* a : {window_->ActionCheckAll(), window_->ActionUncheckAll()}) {
+    for (QAction* a : {checkAll, uncheckAll}) {
         a->setShortcutContext(Qt::WindowShortcut);
         a->setToolTip(a->text() + QStringLiteral(" (") +
                       a->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
@@ -138,11 +140,11 @@ QList<PaletteEntry> MainWindowKeyboard::Entries() const {
     for (QAction* a : window_->ModeActions(mode)) entries.append({a->text(), modeName, a});
 
     const QString program = QStringLiteral("Program");
-    for (QAction* a :
-         {window_->ActionCheckAll(), window_->ActionUncheckAll(),
-          window_->ActionUncheckEverywhere(), window_->ActionUndo(), window_->ActionRefresh(),
-          window_->Files().ActionDelete(), window_->Files().ActionRename(),
-          window_->ActionOptions(), window_->ActionContents(), window_->ActionAbout()}) {
+    for (QAction* a : {window_->Ticking().ActionCheckAll(), window_->Ticking().ActionUncheckAll(),
+                       window_->Ticking().ActionUncheckEverywhere(), window_->ActionUndo(),
+                       window_->ActionRefresh(), window_->Files().ActionDelete(),
+                       window_->Files().ActionRename(), window_->ActionOptions(),
+                       window_->ActionContents(), window_->ActionAbout()}) {
         entries.append({a->text(), program, a});
     }
     for (QAction* a : modeActions_) {

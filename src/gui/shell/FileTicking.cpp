@@ -7,6 +7,7 @@
 
 #include "engine/Queue.h"
 #include "files/FolderWalk.h"
+#include "shell/AppPictures.h"
 #include "shell/FolderTicks.h"
 #include "shell/OperationActions.h"
 #include "shell/TFileSelector.h"
@@ -20,7 +21,20 @@ FileTicking::FileTicking(TQueue& queue, TFileSelector* selector, QLabel* countPa
       selector_(selector),
       countPanel_(countPanel),
       statusPanel_(statusPanel),
-      toolbars_(std::move(toolbars)) {
+      toolbars_(std::move(toolbars)),
+      actionUncheckEverywhere_(
+          new QAction(QStringLiteral("Uncheck All Files in All Directories"), this)),
+      actionCheckAll_(new QAction(QStringLiteral("Check All"), this)),
+      actionUncheckAll_(new QAction(QStringLiteral("Uncheck All"), this)) {
+    actionUncheckEverywhere_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-everywhere")));
+    actionCheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("check-all")));
+    actionUncheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-all")));
+    connect(actionUncheckEverywhere_, &QAction::triggered, this, [this] {
+        UncheckEverywhere();
+        UncheckAll();
+    });
+    connect(actionCheckAll_, &QAction::triggered, this, &FileTicking::CheckAll);
+    connect(actionUncheckAll_, &QAction::triggered, this, &FileTicking::UncheckAll);
     FileListModel* model = selector_->FileList()->Model();
     model->SetTickSource([this](const std::string& path) { return queue_.Contains(path); });
     connect(model, &FileListModel::tickRequested, this, &FileTicking::OnTickRequested);

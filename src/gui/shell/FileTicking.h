@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+class QAction;
 class QLabel;
 class QToolBar;
 
@@ -14,8 +15,8 @@ class TFileSelector;
 class TQueue;
 
 // Ticking files into the queue and out of it: one file, every file listed, every file beneath a
-// folder, every file everywhere. The list's ticks, the count panel and the operation buttons
-// (which run only when files are ticked) follow.
+// folder, every file everywhere, with the file list's three tick buttons. The list's ticks, the
+// count panel and the operation buttons (which run only when files are ticked) follow.
 class FileTicking : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,12 @@ public:
     void EnableOperations(bool enable);
     void UpdateCountPanel();
 
+    // The file list's buttons: "Uncheck All Files in All Directories", "Check All" and
+    // "Uncheck All".
+    QAction* ActionUncheckEverywhere() const { return actionUncheckEverywhere_; }
+    QAction* ActionCheckAll() const { return actionCheckAll_; }
+    QAction* ActionUncheckAll() const { return actionUncheckAll_; }
+
 signals:
     // A click or Space ticked or unticked a row of the list.
     void rowTicked();
@@ -49,6 +56,9 @@ private:
     QLabel* countPanel_;
     QLabel* statusPanel_;
     QList<QToolBar*> toolbars_;
+    QAction* actionUncheckEverywhere_;
+    QAction* actionCheckAll_;
+    QAction* actionUncheckAll_;
 };
 
 }  // namespace tavrik

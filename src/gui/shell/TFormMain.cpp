@@ -116,6 +116,7 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
         RunController::StatusBar{statusBar_->Progress(), statusBar_->StatusPanel(),
                                  statusBar_->Cancel()},
         selector_, *editors_, *files_, *ticking_);
+    BuildFileListTools();
     ConnectActions();
 
     // The four filter lists, from the files beside the program.
@@ -183,29 +184,6 @@ void TFormMain::BuildWindow() {
     selector_ = new TFileSelector(prompt_, rightSplit_);
     leftSplit_->insertWidget(0, selector_->FolderTree());
 
-    actionUncheckEverywhere_ =
-        new QAction(QStringLiteral("Uncheck All Files in All Directories"), this);
-    actionUncheckEverywhere_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-everywhere")));
-    actionCheckAll_ = new QAction(QStringLiteral("Check All"), this);
-    actionCheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("check-all")));
-    actionUncheckAll_ = new QAction(QStringLiteral("Uncheck All"), this);
-    actionUncheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-all")));
-    actionRefresh_ = new QAction(QStringLiteral("Refresh"), this);
-    actionRefresh_->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
-    actionRefresh_->setShortcut(QKeySequence::Refresh);
-
-    for (QAction* a : {actionUncheckEverywhere_, actionCheckAll_, actionUncheckAll_, actionRefresh_,
-                       static_cast<QAction*>(nullptr)}) {
-        selector_->AddTool(a);
-    }
-    auto* undoButton = new QToolButton(selector_);
-    undoButton->setDefaultAction(actionUndo_);
-    undoButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    undoButton->setMinimumWidth(160);
-    undoButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    selector_->AddToolWidget(undoButton);
-    selector_->AddTool(nullptr);
-
     fileList_ = selector_->FileList();
 
     editors_ = new EditorArea(rightSplit_);
@@ -227,14 +205,27 @@ void TFormMain::BuildWindow() {
     addAction(actionViewInBrowser2_);
 }
 
+void TFormMain::BuildFileListTools() {
+    // In front of the filter box: the three tick buttons, Refresh and the wide Undo button.
+    actionRefresh_ = new QAction(QStringLiteral("Refresh"), this);
+    actionRefresh_->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
+    actionRefresh_->setShortcut(QKeySequence::Refresh);
+    for (QAction* a :
+         {ticking_->ActionUncheckEverywhere(), ticking_->ActionCheckAll(),
+          ticking_->ActionUncheckAll(), actionRefresh_, static_cast<QAction*>(nullptr)}) {
+        selector_->AddTool(a);
+    }
+    auto* undoButton = new QToolButton(selector_);
+    undoButton->setDefaultAction(actionUndo_);
+    undoButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    undoButton->setMinimumWidth(160);
+    undoButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    selector_->AddToolWidget(undoButton);
+    selector_->AddTool(nullptr);
+}
+
 void TFormMain::ConnectActions() {
     connect(actionUndo_, &QAction::triggered, this, [this] { runs_->UndoLastRun(); });
-    connect(actionUncheckEverywhere_, &QAction::triggered, this, [this] {
-        ticking_->UncheckEverywhere();
-        ticking_->UncheckAll();
-    });
-    connect(actionCheckAll_, &QAction::triggered, ticking_.get(), &FileTicking::CheckAll);
-    connect(actionUncheckAll_, &QAction::triggered, ticking_.get(), &FileTicking::UncheckAll);
     connect(actionRefresh_, &QAction::triggered, this, &TFormMain::Refresh);
     connect(actionViewInBrowser1_, &QAction::triggered, this, [this] { opener_.ViewInBrowser(1); });
     connect(actionViewInBrowser2_, &QAction::triggered, this, [this] { opener_.ViewInBrowser(2); });

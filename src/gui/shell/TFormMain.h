@@ -110,9 +110,6 @@ public:
     QAction* ActionContents() const { return actionContents_; }
     QAction* ActionAbout() const { return actionAbout_; }
     QAction* ActionUndo() const { return actionUndo_; }
-    QAction* ActionUncheckEverywhere() const { return actionUncheckEverywhere_; }
-    QAction* ActionCheckAll() const { return actionCheckAll_; }
-    QAction* ActionUncheckAll() const { return actionUncheckAll_; }
     QAction* ActionRefresh() const { return actionRefresh_; }
     QAction* ActionViewInBrowser1() const { return actionViewInBrowser1_; }
     QAction* ActionViewInBrowser2() const { return actionViewInBrowser2_; }
@@ -125,6 +122,7 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildFileListTools();
     void ConnectActions();
     void BuildModes();
     void CreateDialogs();
@@ -170,9 +168,6 @@ private:
     QAction* actionContents_ = nullptr;
     QAction* actionAbout_ = nullptr;
     QAction* actionUndo_ = nullptr;
-    QAction* actionUncheckEverywhere_ = nullptr;
-    QAction* actionCheckAll_ = nullptr;
-    QAction* actionUncheckAll_ = nullptr;
     QAction* actionRefresh_ = nullptr;
     QAction* actionViewInBrowser1_ = nullptr;
     QAction* actionViewInBrowser2_ = nullptr;

@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(window_->Queue().Count(), 1);  // the tick in the other folder stays
         QVERIFY(AnyOperationEnabled(Generic));
         window_->Ticking().CheckAll();
-        window_->ActionUncheckEverywhere()->trigger();
+        window_->Ticking().ActionUncheckEverywhere()->trigger();
         QCOMPARE(window_->Queue().Count(), 0);
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
         QVERIFY(!IsTicked("1.txt"));
