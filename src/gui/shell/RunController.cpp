@@ -16,6 +16,7 @@
 #include "shell/FileActions.h"
 #include "shell/FileTicking.h"
 #include "shell/GuiContext.h"
+#include "shell/MainStatusBar.h"
 #include "shell/PassRunner.h"
 #include "shell/RunSettings.h"
 #include "shell/TFileSelector.h"
@@ -24,20 +25,20 @@
 namespace tavrik {
 
 RunController::RunController(TQueue& queue, TUndo& undo, IPrompt* prompt, QWidget* window,
-                             StatusBar bar, TFileSelector* selector, EditorArea& editors,
+                             MainStatusBar* statusBar, TFileSelector* selector, EditorArea& editors,
                              FileActions& files, FileTicking& ticking)
     : queue_(queue),
       undo_(undo),
       prompt_(prompt),
       window_(window),
-      status_(bar.status),
+      status_(statusBar->StatusPanel()),
       selector_(selector),
       editors_(editors),
       files_(files),
       ticking_(ticking),
-      runner_(std::make_unique<PassRunner>(bar.progress, bar.status)) {
+      runner_(std::make_unique<PassRunner>(statusBar->Progress(), statusBar->StatusPanel())) {
     // The queue reports to the progress bar and the status panel.
-    runner_->SetCancelButton(bar.cancel);
+    runner_->SetCancelButton(statusBar->Cancel());
     queue_.SetObserver(runner_.get());
     queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
 }

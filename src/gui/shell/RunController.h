@@ -3,9 +3,7 @@
 #include <memory>
 #include <string>
 
-class QAbstractButton;
 class QLabel;
-class QProgressBar;
 class QWidget;
 
 namespace tavrik {
@@ -14,6 +12,7 @@ class EditorArea;
 class FileActions;
 class FileTicking;
 class IPrompt;
+class MainStatusBar;
 class PassRunner;
 class TFileSelector;
 class TQueue;
@@ -26,18 +25,12 @@ struct Operation;
 // the run report, and the file list and editor pages brought up to date.
 class RunController {
 public:
-    // Where a run shows itself: the progress bar, the status panel and the Cancel button.
-    struct StatusBar {
-        QProgressBar* progress;
-        QLabel* status;
-        QAbstractButton* cancel;
-    };
-
-    // `prompt` shows messages over `window`, which also holds the run report; `selector`,
-    // `editors`, `files` and `ticking` are brought up to date after a run or an undo.
-    RunController(TQueue& queue, TUndo& undo, IPrompt* prompt, QWidget* window, StatusBar bar,
-                  TFileSelector* selector, EditorArea& editors, FileActions& files,
-                  FileTicking& ticking);
+    // `prompt` shows messages over `window`, which also holds the run report; a run shows its
+    // progress, status and Cancel button on `statusBar`; `selector`, `editors`, `files` and
+    // `ticking` are brought up to date after a run or an undo.
+    RunController(TQueue& queue, TUndo& undo, IPrompt* prompt, QWidget* window,
+                  MainStatusBar* statusBar, TFileSelector* selector, EditorArea& editors,
+                  FileActions& files, FileTicking& ticking);
     ~RunController();
 
     // Runs an operation over the queue (progress, status, busy cursor, input held off), shows

@@ -87,6 +87,28 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     context_.currentFolder = [this] { return CurrentFolder(); };
 
     BuildWindow();
+    CreateUndoStore();
+    CreateParts();
+    BuildFileListTools();
+    ConnectActions();
+    // The four filter lists, from the files beside the program.
+    for (int i = 0; i < kModeCount; ++i) {
+        filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
+    }
+    BuildModes();
+    CreateDialogs();
+    ReadSettings();
+    InstallKeyboardAccess(this);
+}
+
+TFormMain::~TFormMain() {
+    queue_.SetObserver(nullptr);
+    queue_.SetSnapshotTaker(nullptr);
+    // The undo store deletes its archives as it goes.
+    undo_.reset();
+}
+
+void TFormMain::CreateUndoStore() {
     // The undo store with its level count; the default is written when there is none.
     undoView_ = std::make_unique<UndoActionView>(actionUndo_, prompt_, this);
     undo_ = std::make_unique<TUndo>(queue_, TUndo::DefaultArchiveFolder(), undoView_.get());
@@ -103,38 +125,18 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     } else {
         undo_->SetLevels(SettingNumber("OPTIONS", "UNDO", 5));
     }
+}
 
-    // The parts, each given only what it works on.
+void TFormMain::CreateParts() {
+    // Each part is given only what it works on.
     modes_ = std::make_unique<ModeSwitcher>(modeTabs_, queue_, prompt_, this);
     connect(modes_.get(), &ModeSwitcher::switched, this, &TFormMain::ShowMode);
     ticking_ = std::make_unique<FileTicking>(
         queue_, selector_, statusBar_->CountPanel(), statusBar_->StatusPanel(),
         QList<QToolBar*>(modeToolbars_.begin(), modeToolbars_.end()));
     files_ = std::make_unique<FileActions>(selector_, *ticking_, *undo_, *editors_, prompt_, this);
-    runs_ = std::make_unique<RunController>(
-        queue_, *undo_, prompt_, this,
-        RunController::StatusBar{statusBar_->Progress(), statusBar_->StatusPanel(),
-                                 statusBar_->Cancel()},
-        selector_, *editors_, *files_, *ticking_);
-    BuildFileListTools();
-    ConnectActions();
-
-    // The four filter lists, from the files beside the program.
-    for (int i = 0; i < kModeCount; ++i) {
-        filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
-    }
-
-    BuildModes();
-    CreateDialogs();
-    ReadSettings();
-    InstallKeyboardAccess(this);
-}
-
-TFormMain::~TFormMain() {
-    queue_.SetObserver(nullptr);
-    queue_.SetSnapshotTaker(nullptr);
-    // The undo store deletes its archives as it goes.
-    undo_.reset();
+    runs_ = std::make_unique<RunController>(queue_, *undo_, prompt_, this, statusBar_, selector_,
+                                            *editors_, *files_, *ticking_);
 }
 
 void TFormMain::BuildWindow() {

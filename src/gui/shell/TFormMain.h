@@ -43,7 +43,9 @@ class WebsitesMode;
 
 // The main window: the four file modes with their toolbars, the file selector (folder tree and
 // ticked file list), the editor page of each mode (TEditorPage), the status bar; it owns the
-// queue of ticked files, the undo store and every dialog.
+// queue of ticked files, the undo store and every dialog. It builds the window and wires it to
+// the parts that do the work: ModeSwitcher, FileTicking, FileActions, RunController and
+// DesktopOpener.
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -59,7 +61,7 @@ public:
     // Chooses a filter box entry by position.
     void ChooseFilter(int index);
 
-    // --- options
+    // --- settings and the desktop
     // Writes GENERAL's keys and the window placement (done when the window closes).
     void SaveSettings();
     // Where pages and files are opened with the desktop's default program
@@ -122,6 +124,9 @@ protected:
 
 private:
     void BuildWindow();
+    void CreateUndoStore();
+    // Makes the parts that do the window's work: modes, ticks, file actions, runs.
+    void CreateParts();
     void BuildFileListTools();
     void ConnectActions();
     void BuildModes();
