@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSplitter>
@@ -15,9 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Operations.h"
 #include "audio/TAudioEditorPage.h"
-#include "common/CaptionBar.h"
 #include "common/OperationLauncher.h"
 #include "common/TEditorPage.h"
 #include "common/ThemeColours.h"
