@@ -6,7 +6,7 @@
 namespace tavrik {
 
 // What the main window needs from the editor page of a file mode. A new page derives from it
-// and is registered with one TFormMain::AddEditorPage line.
+// and is registered with one EditorArea::AddPage line in the main window.
 class TEditorPage : public QWidget {
     Q_OBJECT
 public:

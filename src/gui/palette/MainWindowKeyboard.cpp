@@ -52,13 +52,15 @@ void MainWindowKeyboard::AddShortcuts() {
         const FileMode fileMode = mode.mode;
         // Through the tabs, so the mode-switch question is asked as on a click.
         connect(action, &QAction::triggered, window_,
-                [this, fileMode] { window_->RequestMode(fileMode); });
+                [this, fileMode] { window_->Modes().Request(fileMode); });
         modeActions_[i] = action;
     }
-    window_->ActionCheckAll()->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-    window_->ActionUncheckAll()->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    QAction* checkAll = window_->Ticking().ActionCheckAll();
+    QAction* uncheckAll = window_->Ticking().ActionUncheckAll();
+    checkAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    uncheckAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     // The file list's buttons must work wherever the keyboard is in the window.
-    for (QAction* a : {window_->ActionCheckAll(), window_->ActionUncheckAll()}) {
+    for (QAction* a : {checkAll, uncheckAll}) {
         a->setShortcutContext(Qt::WindowShortcut);
         a->setToolTip(a->text() + QStringLiteral(" (") +
                       a->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
@@ -87,7 +89,7 @@ void MainWindowKeyboard::WatchTabKeys() {
 }
 
 QWidget* MainWindowKeyboard::EditorFocusTarget() const {
-    TEditorPage* page = window_->EditorPage(window_->CurrentMode());
+    TEditorPage* page = window_->EditorPage(window_->Modes().Current());
     if (!page) return nullptr;
     for (QWidget* w : page->findChildren<QWidget*>()) {
         if (TakesFocus(w) && w->isVisibleTo(page)) return w;
@@ -133,16 +135,16 @@ void MainWindowKeyboard::ShowPalette() {
 
 QList<PaletteEntry> MainWindowKeyboard::Entries() const {
     QList<PaletteEntry> entries;
-    const FileMode mode = window_->CurrentMode();
+    const FileMode mode = window_->Modes().Current();
     const QString modeName = QString::fromLatin1(ModeInfoOf(mode).caption);
     for (QAction* a : window_->ModeActions(mode)) entries.append({a->text(), modeName, a});
 
     const QString program = QStringLiteral("Program");
-    for (QAction* a :
-         {window_->ActionCheckAll(), window_->ActionUncheckAll(),
-          window_->ActionUncheckEverywhere(), window_->ActionUndo(), window_->ActionRefresh(),
-          window_->ActionDelete(), window_->ActionRename(), window_->ActionOptions(),
-          window_->ActionContents(), window_->ActionAbout()}) {
+    for (QAction* a : {window_->Ticking().ActionCheckAll(), window_->Ticking().ActionUncheckAll(),
+                       window_->Ticking().ActionUncheckEverywhere(), window_->ActionUndo(),
+                       window_->ActionRefresh(), window_->Files().ActionDelete(),
+                       window_->Files().ActionRename(), window_->ActionOptions(),
+                       window_->ActionContents(), window_->ActionAbout()}) {
         entries.append({a->text(), program, a});
     }
     for (QAction* a : modeActions_) {

@@ -23,6 +23,8 @@
 #include "image/TFormImageResize.h"
 #include "image/TFormMakeWebSlideshow.h"
 #include "image/TFormSoftShadow.h"
+#include "image/TImageEditorPage.h"
+#include "imaging/Colour.h"
 
 namespace tavrik {
 
@@ -97,6 +99,31 @@ bool OperationDialogs::Show(std::string_view command) const {
     // window manager would do this on its own; without one (or a slow one) nothing has focus.
     if (QWidget* owner = dialog->parentWidget()) owner->window()->activateWindow();
     return true;
+}
+
+void OperationDialogs::ShareWithImageEditor(TImageEditorPage* page) const {
+    // The editor's Clip and Soft Shadow tools ask through the batch's own two dialogs.
+    page->UserPrompts().askClip = [this](QWidget*) -> std::optional<ClipChoice> {
+        auto* form = Get<TFormImageClip>();
+        if (!form || !form->Ask()) return std::nullopt;
+        const ClipRequest request = form->Settings();
+        ClipChoice choice;
+        choice.edgeIndex = static_cast<int>(request.edge);
+        choice.pixelsText = QString::number(request.pixels);
+        return choice;
+    };
+    page->UserPrompts().askSoftShadow = [this](QWidget*) -> std::optional<SoftShadowChoice> {
+        auto* form = Get<TFormSoftShadow>();
+        if (!form || !form->Ask()) return std::nullopt;
+        const ShadowRequest request = form->Settings();
+        SoftShadowChoice choice;
+        choice.radiusText = QString::number(request.radius);
+        choice.verticalText = QString::number(request.yOffset);
+        choice.horizontalText = QString::number(request.xOffset);
+        choice.background = QColor::fromRgb(ColorToRgb(request.background));
+        return choice;
+    };
+    page->UpdateToolAvailability();
 }
 
 }  // namespace tavrik

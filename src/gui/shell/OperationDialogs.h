@@ -9,6 +9,8 @@
 
 namespace tavrik {
 
+class TImageEditorPage;
+
 // Every operation dialog of the program, made once when the main window is built and kept as
 // long as it lives. The registration table in OperationDialogs.cpp names, for each command
 // whose button opens a dialog, the dialog's class: adding a dialog is its class plus one line.
@@ -23,6 +25,8 @@ public:
     TOperationDialog* Find(std::string_view command) const;
     // Shows the dialog of the command modally; false when it has none.
     bool Show(std::string_view command) const;
+    // Gives the image editor page's Clip and Soft Shadow tools these two dialogs to ask through.
+    void ShareWithImageEditor(TImageEditorPage* page) const;
     // The dialog of a given class, or nullptr (for tests).
     template <class Dialog>
     Dialog* Get() const {

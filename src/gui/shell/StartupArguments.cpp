@@ -84,10 +84,10 @@ ModeMasks DefaultModeMasks() {
 void ApplyStartupRequest(TFormMain& window, const StartupRequest& request) {
     if (request.modeIndex >= 0) {
         const FileMode mode = ModeAtTab(request.modeIndex).mode;
-        if (mode != window.CurrentMode()) window.RequestMode(mode);
+        if (mode != window.Modes().Current()) window.Modes().Request(mode);
     }
     if (!request.folder.isEmpty()) window.SelectFolder(request.folder);
-    for (const QString& file : request.files) window.CheckFile(file.toStdString());
+    for (const QString& file : request.files) window.Ticking().CheckFile(file.toStdString());
     FileListModel* model = window.FileList()->Model();
     model->AllTicksChanged();
     if (request.files.isEmpty()) return;
@@ -95,7 +95,7 @@ void ApplyStartupRequest(TFormMain& window, const StartupRequest& request) {
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->FullPath(row) == first) {
             window.FileList()->SelectRow(row);
-            window.OpenSelectedFile(false);
+            window.Files().OpenSelectedFile(false);
             break;
         }
     }

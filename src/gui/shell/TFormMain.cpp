@@ -1,63 +1,43 @@
 #include "shell/TFormMain.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QProcess>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSplitter>
-#include <QStackedWidget>
-#include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Operations.h"
 #include "audio/TAudioEditorPage.h"
-#include "common/CaptionBar.h"
 #include "common/OperationLauncher.h"
 #include "common/TEditorPage.h"
 #include "common/ThemeColours.h"
-#include "editors/HelpPage.h"
 #include "editors/TFormOptions.h"
 #include "engine/OperationTable.h"
-#include "files/GenericFile.h"
 #include "files/TGenericEditorPage.h"
 #include "html/WebsitesMode.h"
-#include "image/TFormImageClip.h"
-#include "image/TFormSoftShadow.h"
 #include "image/TImageEditorPage.h"
-#include "imaging/Colour.h"
 #include "palette/MainWindowKeyboard.h"
-#include "platform/CommittedWrites.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Temporaries.h"
 #include "shell/AppPictures.h"
-#include "shell/FolderTicks.h"
+#include "shell/EditorArea.h"
+#include "shell/FileActions.h"
+#include "shell/FileTicking.h"
+#include "shell/MainStatusBar.h"
+#include "shell/ModeSwitcher.h"
 #include "shell/OperationActions.h"
 #include "shell/OperationDialogs.h"
-#include "shell/PassRunner.h"
-#include "shell/RunSettings.h"
+#include "shell/RunController.h"
 #include "shell/Settings.h"
-#include "shell/TEmptyEditorPage.h"
 #include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
 #include "shell/TMVCheckFileList.h"
-#include "shell/Trash.h"
 #include "shell/WindowPlacement.h"
 
 namespace tavrik {
@@ -77,12 +57,10 @@ int SettingNumber(const char* section, const char* key, int fallback) {
 }  // namespace
 
 TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
-    : QMainWindow(parent), prompt_(prompt ? prompt : &messagePrompt_) {
+    : QMainWindow(parent),
+      prompt_(prompt ? prompt : &messagePrompt_),
+      opener_(prompt_, this, [this] { return websites_ ? websites_->CurrentFile() : QString(); }) {
     setWindowTitle(QStringLiteral("Morvantis Tavrik 6.6"));
-    urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    programStarter_ = [](const QString& program, const QStringList& args) {
-        return QProcess::startDetached(program, args);
-    };
 
     actionUndo_ = new QAction(QStringLiteral("Undo"), this);
     actionUndo_->setToolTip(QStringLiteral("Undo"));
@@ -90,33 +68,44 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     actionUndo_->setShortcutContext(Qt::WindowShortcut);
     actionUndo_->setIcon(ToolbarIcon(QStringLiteral("edit-undo"), QStringLiteral("undo")));
     actionUndo_->setEnabled(false);
-    connect(actionUndo_, &QAction::triggered, this, &TFormMain::UndoLastRun);
 
     // The context every mode, dialog and editor page works through.
     context_.queue = &queue_;
     context_.prompt = prompt_;
     context_.runOperation = [this](const Operation& op, const std::string& block) {
-        RunPass(op, block);
+        runs_->RunPass(op, block);
     };
-    context_.lastRunFailed = [this] { return lastRunFailed_; };
+    context_.lastRunFailed = [this] { return runs_->LastRunFailed(); };
     context_.showDialog = [this](const std::string& command) {
         return dialogs_ && dialogs_->Show(command);
     };
-    context_.showHelp = [this](const QString& topic) { ShowHelp(topic); };
+    context_.showHelp = [this](const QString& topic) { opener_.ShowHelp(topic); };
     context_.selectedFile = [this] { return fileList_ ? fileList_->FileName() : QString(); };
     context_.currentFolder = [this] { return CurrentFolder(); };
 
     BuildWindow();
-
-    // The queue reports to the progress bar and the status panel.
-    runner_ = new PassRunner(progress_, statusPanel_, this);
-    runner_->SetCancelButton(cancel_);
-    queue_.SetObserver(runner_);
-    queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
+    CreateUndoStore();
+    CreateParts();
+    BuildFileListTools();
+    ConnectActions();
     // The four filter lists, from the files beside the program.
     for (int i = 0; i < kModeCount; ++i) {
         filterLists_[i] = ReadFilterFile(DataFolder() + "/" + ModeAtTab(i).filterFile);
     }
+    BuildModes();
+    CreateDialogs();
+    ReadSettings();
+    InstallKeyboardAccess(this);
+}
+
+TFormMain::~TFormMain() {
+    queue_.SetObserver(nullptr);
+    queue_.SetSnapshotTaker(nullptr);
+    // The undo store deletes its archives as it goes.
+    undo_.reset();
+}
+
+void TFormMain::CreateUndoStore() {
     // The undo store with its level count; the default is written when there is none.
     undoView_ = std::make_unique<UndoActionView>(actionUndo_, prompt_, this);
     undo_ = std::make_unique<TUndo>(queue_.Files(), TUndo::DefaultArchiveFolder(), undoView_.get());
@@ -133,18 +122,18 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     } else {
         undo_->SetLevels(SettingNumber("OPTIONS", "UNDO", 5));
     }
-
-    BuildModes();
-    CreateDialogs();
-    ReadSettings();
-    InstallKeyboardAccess(this);
 }
 
-TFormMain::~TFormMain() {
-    queue_.SetObserver(nullptr);
-    queue_.SetSnapshotTaker(nullptr);
-    // The undo store deletes its archives as it goes.
-    undo_.reset();
+void TFormMain::CreateParts() {
+    // Each part is given only what it works on.
+    modes_ = std::make_unique<ModeSwitcher>(modeTabs_, queue_, prompt_, this);
+    connect(modes_.get(), &ModeSwitcher::switched, this, &TFormMain::ShowMode);
+    ticking_ = std::make_unique<FileTicking>(
+        queue_, selector_, statusBar_->CountPanel(), statusBar_->StatusPanel(),
+        QList<QToolBar*>(modeToolbars_.begin(), modeToolbars_.end()));
+    files_ = std::make_unique<FileActions>(selector_, *ticking_, *undo_, *editors_, prompt_, this);
+    runs_ = std::make_unique<RunController>(queue_, *undo_, prompt_, this, statusBar_, selector_,
+                                            *editors_, *files_, *ticking_);
 }
 
 void TFormMain::BuildWindow() {
@@ -194,26 +183,35 @@ void TFormMain::BuildWindow() {
     selector_ = new TFileSelector(prompt_, rightSplit_);
     leftSplit_->insertWidget(0, selector_->FolderTree());
 
-    actionUncheckEverywhere_ =
-        new QAction(QStringLiteral("Uncheck All Files in All Directories"), this);
-    actionUncheckEverywhere_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-everywhere")));
-    actionCheckAll_ = new QAction(QStringLiteral("Check All"), this);
-    actionCheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("check-all")));
-    actionUncheckAll_ = new QAction(QStringLiteral("Uncheck All"), this);
-    actionUncheckAll_->setIcon(ToolbarIcon(QString(), QStringLiteral("uncheck-all")));
+    fileList_ = selector_->FileList();
+
+    editors_ = new EditorArea(rightSplit_);
+    // A taller window gives the file list and the editor page more rows alike.
+    rightSplit_->setStretchFactor(0, 1);
+    rightSplit_->setStretchFactor(1, 1);
+    leftSplit_->setStretchFactor(1, 1);
+    layout->addWidget(leftSplit_, 1);
+    setCentralWidget(central);
+
+    statusBar_ = new MainStatusBar(this);
+    setStatusBar(statusBar_);
+
+    actionViewInBrowser1_ = new QAction(QStringLiteral("View in Browser 1"), this);
+    actionViewInBrowser1_->setShortcut(QKeySequence(Qt::Key_F11));
+    actionViewInBrowser2_ = new QAction(QStringLiteral("View in Browser 2"), this);
+    actionViewInBrowser2_->setShortcut(QKeySequence(Qt::Key_F12));
+    addAction(actionViewInBrowser1_);
+    addAction(actionViewInBrowser2_);
+}
+
+void TFormMain::BuildFileListTools() {
+    // In front of the filter box: the three tick buttons, Refresh and the wide Undo button.
     actionRefresh_ = new QAction(QStringLiteral("Refresh"), this);
     actionRefresh_->setIcon(ToolbarIcon(QString(), QStringLiteral("refresh")));
     actionRefresh_->setShortcut(QKeySequence::Refresh);
-    connect(actionUncheckEverywhere_, &QAction::triggered, this, [this] {
-        UncheckEverywhere();
-        UncheckAll();
-    });
-    connect(actionCheckAll_, &QAction::triggered, this, &TFormMain::CheckAll);
-    connect(actionUncheckAll_, &QAction::triggered, this, &TFormMain::UncheckAll);
-    connect(actionRefresh_, &QAction::triggered, this, &TFormMain::Refresh);
-
-    for (QAction* a : {actionUncheckEverywhere_, actionCheckAll_, actionUncheckAll_, actionRefresh_,
-                       static_cast<QAction*>(nullptr)}) {
+    for (QAction* a :
+         {ticking_->ActionUncheckEverywhere(), ticking_->ActionCheckAll(),
+          ticking_->ActionUncheckAll(), actionRefresh_, static_cast<QAction*>(nullptr)}) {
         selector_->AddTool(a);
     }
     auto* undoButton = new QToolButton(selector_);
@@ -223,78 +221,16 @@ void TFormMain::BuildWindow() {
     undoButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     selector_->AddToolWidget(undoButton);
     selector_->AddTool(nullptr);
+}
 
-    fileList_ = selector_->FileList();
-    fileList_->Model()->SetTickSource(
-        [this](const std::string& path) { return queue_.Contains(path); });
-    connect(fileList_->Model(), &FileListModel::tickRequested, this, &TFormMain::OnTickRequested);
-    connect(selector_, &TFileSelector::selectionChanged, this, [this] { OpenSelectedFile(); });
-    connect(fileList_, &QWidget::customContextMenuRequested, this, &TFormMain::ShowFileListMenu);
-    connect(selector_->FolderTree(), &TFolderTree::tickBeneathRequested, this,
-            &TFormMain::TickFolder);
-
-    actionDelete_ = new QAction(QStringLiteral("&Delete"), this);
-    actionRename_ = new QAction(QStringLiteral("&Rename"), this);
-    // Delete and F2 on the list do its menu's Delete and Rename.
-    connect(fileList_, &TMVCheckFileList::deleteRequested, actionDelete_, &QAction::trigger);
-    connect(fileList_, &TMVCheckFileList::renameRequested, actionRename_, &QAction::trigger);
-    connect(actionDelete_, &QAction::triggered, this, &TFormMain::DeleteSelectedFile);
-    connect(actionRename_, &QAction::triggered, this, &TFormMain::RenameSelectedFile);
-
-    auto* editorArea = new QWidget(rightSplit_);
-    auto* editorLayout = new QVBoxLayout(editorArea);
-    editorLayout->setContentsMargins(0, 0, 0, 0);
-    editorLayout->setSpacing(0);
-    editorCaption_ = MakeCaptionBar(QStringLiteral(" (Editor)"), editorArea);
-    editorLayout->addWidget(editorCaption_);
-    editorPages_ = new QStackedWidget(editorArea);
-    editorLayout->addWidget(editorPages_, 1);
-    // A taller window gives the file list and the editor page more rows alike.
-    rightSplit_->setStretchFactor(0, 1);
-    rightSplit_->setStretchFactor(1, 1);
-    leftSplit_->setStretchFactor(1, 1);
-    layout->addWidget(leftSplit_, 1);
-    setCentralWidget(central);
-
-    // Status bar: progress, checked files, pass status.
-    // At small widths the progress bar and the status text give way; the counter keeps the
-    // room its text needs, so nothing overlaps.
-    progress_ = new QProgressBar(this);
-    progress_->setMaximumWidth(249);
-    progress_->setMinimumWidth(40);
-    progress_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    progress_->setMaximumHeight(16);
-    progress_->setTextVisible(false);
-    progress_->setValue(0);
-    countPanel_ = new QLabel(this);
-    countPanel_->setMinimumWidth(qMax(
-        110,
-        countPanel_->fontMetrics().horizontalAdvance(QStringLiteral("00000 checked files")) + 8));
-    countPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    statusPanel_ = new QLabel(this);
-    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setToolTip(QStringLiteral("Stop after the file being processed (Esc)"));
-    cancel_->setMaximumHeight(20);
-    cancel_->hide();
-    statusBar()->addWidget(progress_, 1);
-    statusBar()->addWidget(cancel_);
-    statusBar()->addWidget(countPanel_);
-    statusBar()->addWidget(statusPanel_, 2);
-    UpdateCountPanel();
-
-    actionViewInBrowser1_ = new QAction(QStringLiteral("View in Browser 1"), this);
-    actionViewInBrowser1_->setShortcut(QKeySequence(Qt::Key_F11));
-    actionViewInBrowser2_ = new QAction(QStringLiteral("View in Browser 2"), this);
-    actionViewInBrowser2_->setShortcut(QKeySequence(Qt::Key_F12));
-    addAction(actionViewInBrowser1_);
-    addAction(actionViewInBrowser2_);
-    connect(actionViewInBrowser1_, &QAction::triggered, this, [this] { ViewInBrowser(1); });
-    connect(actionViewInBrowser2_, &QAction::triggered, this, [this] { ViewInBrowser(2); });
-
+void TFormMain::ConnectActions() {
+    connect(actionUndo_, &QAction::triggered, this, [this] { runs_->UndoLastRun(); });
+    connect(actionRefresh_, &QAction::triggered, this, &TFormMain::Refresh);
+    connect(actionViewInBrowser1_, &QAction::triggered, this, [this] { opener_.ViewInBrowser(1); });
+    connect(actionViewInBrowser2_, &QAction::triggered, this, [this] { opener_.ViewInBrowser(2); });
     connect(actionOptions_, &QAction::triggered, this, [this] { formOptions_->exec(); });
     connect(actionContents_, &QAction::triggered, this,
-            [this] { ShowHelp(QStringLiteral("contents")); });
+            [this] { opener_.ShowHelp(QStringLiteral("contents")); });
     connect(actionAbout_, &QAction::triggered, this, [this] { formAbout_->exec(); });
 }
 
@@ -309,29 +245,29 @@ void TFormMain::BuildModes() {
     }
 
     // One line per mode: the page its editor area shows.
-    auto* imagePage = new TImageEditorPage(editorPages_);
-    AddEditorPage(FileMode::Images, imagePage);
+    auto* imagePage = new TImageEditorPage(editors_);
+    editors_->AddPage(FileMode::Images, imagePage);
     connect(imagePage, &TImageEditorPage::progressChanged, this, [this](int percent) {
-        progress_->setRange(0, 100);
-        progress_->setValue(percent);
+        statusBar_->Progress()->setRange(0, 100);
+        statusBar_->Progress()->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    auto* audioPage = new TAudioEditorPage(editorPages_);
-    AddEditorPage(FileMode::Audio, audioPage);
+    auto* audioPage = new TAudioEditorPage(editors_);
+    editors_->AddPage(FileMode::Audio, audioPage);
     connect(audioPage, &TAudioEditorPage::playRequested, this,
-            [this](const QString& path) { urlOpener_(QUrl::fromLocalFile(path)); });
-    AddEditorPage(FileMode::Websites, websites_->EditorPage());
-    genericPage_ = new TGenericEditorPage(editorPages_);
+            [this](const QString& path) { opener_.OpenQuietly(path); });
+    editors_->AddPage(FileMode::Websites, websites_->EditorPage());
+    genericPage_ = new TGenericEditorPage(editors_);
     genericPage_->SetPrompt(prompt_);
-    AddEditorPage(FileMode::Generic, genericPage_);
-    connect(genericPage_, &TGenericEditorPage::applied, this, &TFormMain::ReloadFileList);
+    editors_->AddPage(FileMode::Generic, genericPage_);
+    connect(genericPage_, &TGenericEditorPage::applied, files_.get(), &FileActions::ReloadFileList);
     // A rename on the page is undoable like a renaming run.
     connect(genericPage_, &TGenericEditorPage::renamed, this,
             [this](const QString& from, const QString& to) {
                 undo_->RecordRename("Rename", from.toStdString(), to.toStdString());
             });
     connect(genericPage_, &TGenericEditorPage::openInDefaultApplication, this,
-            [this](const QString& path) { OpenWithDesktop(path); });
+            [this](const QString& path) { opener_.OpenWithDesktop(path); });
 
     for (int i = 0; i < kModeCount; ++i) {
         const FileMode mode = ModeAtTab(i).mode;
@@ -345,8 +281,6 @@ void TFormMain::BuildModes() {
             }
         }
     }
-    connect(modeTabs_, &QTabWidget::currentChanged, this, &TFormMain::OnModeTabChanged);
-    modeTabs_->tabBar()->installEventFilter(this);
     installEventFilter(this);
 }
 
@@ -354,34 +288,8 @@ void TFormMain::CreateDialogs() {
     dialogs_ = new OperationDialogs(context_, this);
     formOptions_ = new TFormOptions(context_, this);
     formAbout_ = new TFormAbout(this);
-    ShareImageDialogsWithTheEditor();
-}
-
-void TFormMain::ShareImageDialogsWithTheEditor() {
-    // The editor's Clip and Soft Shadow tools ask through the batch's own two dialogs.
-    auto* page = dynamic_cast<TImageEditorPage*>(EditorPage(FileMode::Images));
-    if (!page) return;
-    page->UserPrompts().askClip = [this](QWidget*) -> std::optional<ClipChoice> {
-        auto* form = dialogs_->Get<TFormImageClip>();
-        if (!form || !form->Ask()) return std::nullopt;
-        const ClipRequest request = form->Settings();
-        ClipChoice choice;
-        choice.edgeIndex = static_cast<int>(request.edge);
-        choice.pixelsText = QString::number(request.pixels);
-        return choice;
-    };
-    page->UserPrompts().askSoftShadow = [this](QWidget*) -> std::optional<SoftShadowChoice> {
-        auto* form = dialogs_->Get<TFormSoftShadow>();
-        if (!form || !form->Ask()) return std::nullopt;
-        const ShadowRequest request = form->Settings();
-        SoftShadowChoice choice;
-        choice.radiusText = QString::number(request.radius);
-        choice.verticalText = QString::number(request.yOffset);
-        choice.horizontalText = QString::number(request.xOffset);
-        choice.background = QColor::fromRgb(ColorToRgb(request.background));
-        return choice;
-    };
-    page->UpdateToolAvailability();
+    if (auto* page = dynamic_cast<TImageEditorPage*>(EditorPage(FileMode::Images)))
+        dialogs_->ShareWithImageEditor(page);
 }
 
 void TFormMain::ReadSettings() {
@@ -402,10 +310,7 @@ void TFormMain::ReadSettings() {
     rightSplit_->setSizes({fileListHeight_, qMax(100, height() - fileListHeight_)});
     const FileMode mode =
         ModeOfLetter(ReadSettingChar("GENERAL", "FILEMODE")).value_or(FileMode::Images);
-    switchingMode_ = true;
-    modeTabs_->setCurrentIndex(TabOf(mode));
-    switchingMode_ = false;
-    ApplyMode(mode);
+    modes_->Start(mode);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -421,72 +326,16 @@ void TFormMain::showEvent(QShowEvent* event) {
 
 // ---------------------------------------------------------------- modes
 
-char TFormMain::ModeLetter() const {
-    return ModeInfoOf(mode_).letter;
-}
-
-bool TFormMain::ConfirmModeChange(FileMode mode) {
-    return mode == mode_ || queue_.Count() == 0 ||
-           prompt_->AskYesNo(this, QStringLiteral("Confirm"),
-                             QStringLiteral("Changing the file type will uncheck all files. Are "
-                                            "you sure you want to change the file type?"));
-}
-
-bool TFormMain::RequestMode(FileMode mode) {
-    if (!ConfirmModeChange(mode)) return false;
-    confirmedTab_ = TabOf(mode);
-    modeTabs_->setCurrentIndex(TabOf(mode));
-    confirmedTab_ = -1;
-    return mode_ == mode;
-}
-
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     // A button's status tip would cover the whole status bar, progress and counter with it.
     if (watched == this && event->type() == QEvent::StatusTip) return true;
-    if (watched == modeTabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        const int tab = modeTabs_->tabBar()->tabAt(press->position().toPoint());
-        if (press->button() == Qt::LeftButton && tab >= 0 && tab != modeTabs_->currentIndex()) {
-            // Asked while the old tab still shows; No swallows the click, Yes lets the tab bar
-            // change the tab.
-            if (!ConfirmModeChange(ModeAtTab(tab).mode)) return true;
-            confirmedTab_ = tab;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormMain::OnModeTabChanged(int index) {
-    if (switchingMode_ || ModeAtTab(index).mode == mode_) return;
-    // A tab reached by the keyboard has changed already: asked now, No turns it back.
-    const bool confirmed = index == confirmedTab_;
-    confirmedTab_ = -1;
-    if (!confirmed && !ConfirmModeChange(ModeAtTab(index).mode)) {
-        switchingMode_ = true;
-        modeTabs_->setCurrentIndex(TabOf(mode_));
-        switchingMode_ = false;
-        return;
-    }
-    ApplyMode(ModeAtTab(index).mode);
-}
-
-void TFormMain::ApplyMode(FileMode mode) {
-    queue_.Clear();
-    UpdateCountPanel();
-    EnableOperations(false);
-    fileList_->Model()->AllTicksChanged();
-    mode_ = mode;
-    selector_->SetFilterLines(filterLists_[TabOf(mode_)]);
-    editorCaption_->setText(CurrentPage()->Caption());
-    editorPages_->setCurrentWidget(CurrentPage());
-}
-
-void TFormMain::AddEditorPage(FileMode mode, TEditorPage* page) {
-    pages_[TabOf(mode)] = page;
-    editorPages_->addWidget(page);
-    connect(page, &TEditorPage::captionChanged, this, [this, mode](const QString& caption) {
-        if (mode == mode_) editorCaption_->setText(caption);
-    });
+void TFormMain::ShowMode(FileMode mode) {
+    ticking_->UncheckEverywhere();
+    selector_->SetFilterLines(filterLists_[TabOf(mode)]);
+    editors_->Show(mode);
 }
 
 // ---------------------------------------------------------------- file selector
@@ -503,305 +352,8 @@ QString TFormMain::CurrentFolder() const {
     return selector_->CurrentFolder();
 }
 
-void TFormMain::UpdateCountPanel() {
-    countPanel_->setText(QStringLiteral("%1 checked files").arg(queue_.Count()));
-}
-
-void TFormMain::EnableOperations(bool enable) {
-    for (QToolBar* bar : modeToolbars_) {
-        for (QAction* a : bar->actions()) {
-            if (a->isSeparator()) continue;
-            a->setEnabled(enable && OperationActions::Available(a));
-        }
-    }
-}
-
-void TFormMain::CheckFile(const std::string& path) {
-    queue_.Add(path);
-    UpdateCountPanel();
-    EnableOperations(true);
-}
-
-void TFormMain::UncheckFile(const std::string& path) {
-    queue_.Remove(path);
-    if (queue_.Count() == 0) EnableOperations(false);
-    UpdateCountPanel();
-}
-
-void TFormMain::UncheckEverywhere() {
-    // Every path goes at once: one by one, each would search the queue for itself.
-    queue_.Clear();
-    EnableOperations(false);
-    UpdateCountPanel();
-    fileList_->Model()->AllTicksChanged();
-}
-
-void TFormMain::CheckAll() {
-    FileListModel* model = fileList_->Model();
-    const int selected = fileList_->SelectedRow();
-    selector_->SelectRowQuietly(-1);
-    // The queue takes each path once; the panel and buttons are brought up to date at the end.
-    for (int row = 0; row < model->rowCount(); ++row) queue_.Add(model->FullPath(row));
-    model->AllTicksChanged();
-    selector_->SelectRowQuietly(selected);
-    UpdateCountPanel();
-    EnableOperations(queue_.Count() > 0);
-}
-
-void TFormMain::UncheckAll() {
-    FileListModel* model = fileList_->Model();
-    const int selected = fileList_->SelectedRow();
-    selector_->SelectRowQuietly(-1);
-    std::vector<std::string> paths;
-    paths.reserve(model->rowCount());
-    for (int row = 0; row < model->rowCount(); ++row) paths.push_back(model->FullPath(row));
-    RemoveFromQueue(queue_, paths);
-    model->AllTicksChanged();
-    selector_->SelectRowQuietly(selected);
-    UpdateCountPanel();
-    EnableOperations(queue_.Count() > 0);
-}
-
-void TFormMain::TickFolder(const QString& folder, bool tick) {
-    FolderTickResult result;
-    // A big tree takes a moment to walk: the busy cursor goes to the display before the walk.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QGuiApplication::sync();
-    try {
-        result = TickFilesUnder(queue_, folder.toStdString(), fileList_->Masks(), tick);
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        statusPanel_->setText(QString::fromStdString(e.what()));
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    // One repaint of the list's ticks and one count, whatever the number of files.
-    fileList_->Model()->AllTicksChanged();
-    UpdateCountPanel();
-    EnableOperations(queue_.Count() > 0);
-    QString status = (tick ? QStringLiteral("%1 files ticked in %2 and its subfolders")
-                           : QStringLiteral("%1 files unticked in %2 and its subfolders"))
-                         .arg(result.changed)
-                         .arg(folder);
-    if (!result.unreadable.empty()) {
-        status +=
-            QStringLiteral("; ") + QString::fromStdString(UnreadableSummary(result.unreadable));
-    }
-    statusPanel_->setText(status);
-}
-
 void TFormMain::Refresh() {
     selector_->Relist(/*announce=*/true);
-}
-
-void TFormMain::ReloadFileList() {
-    selector_->Relist();
-}
-
-void TFormMain::RefreshAfterPass() {
-    // Every page showing a file the run rewrote shows it again, selected in the list or not:
-    // a page left with the old text would write it back over the run's work on Save.
-    for (TEditorPage* page : pages_) page->FileMayHaveChanged();
-    int row = fileList_->SelectedRow();
-    const std::string selected = fileList_->Model()->FullPath(row);
-    ReloadFileList();
-    if (row >= 0) {
-        // The same file where it still exists (a sort by size or date may have moved it),
-        // else the row at the same place.
-        FileListModel* model = fileList_->Model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->FullPath(r) == selected) row = r;
-        }
-        if (row < model->rowCount()) selector_->SelectRowQuietly(row);
-        OpenSelectedFile(/*askToSave=*/false);
-    }
-}
-
-bool TFormMain::SettleEditsBeforeRun() {
-    return CurrentPage()->CanLeave();
-}
-
-void TFormMain::OnTickRequested(int row, bool ticked) {
-    const std::string path = fileList_->Model()->FullPath(row);
-    if (ticked) {
-        CheckFile(path);
-    } else {
-        UncheckFile(path);
-    }
-    fileList_->Model()->TickChanged(row);
-    // A tick is a change of the list: the selected file is opened again. A page that edits its
-    // file does not read it again, so a tick never offers to save (or drops) the edits made to it.
-    if (CurrentPage()->HoldsEdits() && fileList_->FileName() == CurrentPage()->CurrentFile())
-        return;
-    OpenSelectedFile();
-}
-
-void TFormMain::OpenSelectedFile(bool askToSave) {
-    const QString path = fileList_->FileName();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    if (!askToSave || CurrentPage()->CanLeave()) CurrentPage()->OpenFile(path);
-}
-
-void TFormMain::ShowFileListMenu(const QPoint& pos) {
-    QMenu menu(this);
-    menu.addAction(actionDelete_);
-    menu.addAction(actionRename_);
-    const bool selected = fileList_->SelectedRow() >= 0;
-    actionDelete_->setEnabled(selected);
-    actionRename_->setEnabled(selected);
-    menu.exec(fileList_->viewport()->mapToGlobal(pos));
-    actionDelete_->setEnabled(true);
-    actionRename_->setEnabled(true);
-}
-
-void TFormMain::DeleteSelectedFile() {
-    const int row = fileList_->SelectedRow();
-    if (row < 0) return;
-    const std::string path = fileList_->Model()->FullPath(row);
-    const QString file = QString::fromStdString(path);
-    const QString name = QFileInfo(file).fileName();
-    const bool toTrash = TrashAvailableFor(file);
-    QString question =
-        QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?");
-    if (!toTrash) {
-        question += QStringLiteral(
-            "\n\nThere is no trash for this folder: the file will be "
-            "deleted permanently.");
-    }
-    // No is the default: a stray Enter keeps the file.
-    if (prompt_->AskChoice(this, QStringLiteral("Confirm"), question,
-                           {QStringLiteral("&Yes"), QStringLiteral("&No")}, 1) != 0) {
-        return;
-    }
-    if (queue_.Contains(path)) UncheckFile(path);
-    const bool gone = toTrash ? MoveFileToTrash(file) : QFile::remove(file);
-    if (!gone) {
-        prompt_->ShowInfo(this,
-                          toTrash ? QStringLiteral("%1 could not be moved to the trash.").arg(name)
-                                  : QStringLiteral("The file could not be deleted"));
-    }
-    ReloadFileList();
-    const int count = fileList_->Model()->rowCount();
-    if (count > 0) fileList_->SelectRow(qMin(row, count - 1));
-}
-
-void TFormMain::RenameSelectedFile() {
-    const QString path = fileList_->FileName();
-    if (path.isEmpty()) return;
-    const QString name = QFileInfo(path).fileName();
-    QString entered = name;
-    if (!prompt_->AskText(this, QStringLiteral("Enter New Filename"),
-                          QStringLiteral("Please enter a new filename for ") + name, entered)) {
-        return;
-    }
-    // A Linux file name may hold anything but the folder separator and the NUL byte.
-    if (entered.contains(QLatin1Char('/')) || entered.contains(QChar(0))) {
-        prompt_->ShowInfo(this, QStringLiteral("The filename is invalid. Filenames may not "
-                                               "contain the character /."));
-        return;
-    }
-    const std::string oldPath = path.toStdString();
-    std::string newPath;
-    if (RenameInFolder(oldPath, entered.toStdString(), newPath)) {
-        undo_->RecordRename("Rename", oldPath, newPath);
-        if (queue_.Contains(oldPath)) {
-            UncheckFile(oldPath);
-            CheckFile(newPath);
-        }
-    }
-    ReloadFileList();
-}
-
-// ---------------------------------------------------------------- runs, undo, help
-
-void TFormMain::RunPass(const Operation& op, const std::string& block) {
-    // Unsaved edits in the web editor are settled before the run: afterwards the page is read
-    // again from the processed file, and saving the old text then would undo the run's work.
-    lastRunFailed_ = true;
-    if (!SettleEditsBeforeRun()) return;
-    std::string error;
-    QStringList recovered;
-    // Options may have changed the two settings since the last run.
-    queue_.SetRunOptions(RunOptionsFromSettings(&runner_->StopFlag()));
-    const bool ran = runner_->Run([&] {
-        // Before anything is read: finish or clear what a killed run left beside these files.
-        for (const std::string& note : RecoverInterruptedWritesBeside(queue_.Files())) {
-            recovered << QString::fromStdString(note);
-        }
-        try {
-            RunOperation(op, queue_, block);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        // What the files look like now, so that undo can tell later changes from the run's.
-        undo_->RecordAfterRun();
-        // One sync per written file system, so a power cut after the run keeps its results.
-        SyncCommittedWrites();
-    });
-    if (!ran) return;
-    lastRunFailed_ = !error.empty();
-    if (!recovered.isEmpty()) prompt_->ShowInfo(this, recovered.join('\n'));
-    if (queue_.Stopped()) {
-        statusPanel_->setText(QStringLiteral("Cancelled after %1 of %2 files.")
-                                  .arg(FilesReached(queue_.Outcomes()))
-                                  .arg(queue_.Outcomes().size()));
-    }
-    // The general error report: shown once input is accepted again.
-    if (!error.empty()) prompt_->ShowError(this, QString::fromStdString(error));
-    // Failed and skipped files are listed with their reasons, so a quiet skip is not taken
-    // for success.
-    runner_->ReportRun(this, op, queue_.Files(), queue_.Stopped());
-    RefreshAfterPass();
-    UpdateCountPanel();
-}
-
-void TFormMain::UndoLastRun() {
-    if (!undo_->CanUndo() || !SettleEditsBeforeRun()) return;
-    runner_->Run([this] {
-        runner_->SetBusy(true);
-        undo_->Undo();
-    });
-    // Ticked files renamed back stay ticked under their old names; a name that could not be
-    // taken back (its file is still there) stays as it is.
-    for (const RenameRecord& r : undo_->LastRenames()) {
-        struct stat st {};
-        if (::lstat(r.to.c_str(), &st) != 0) queue_.Rename(r.to, r.from);
-    }
-    RefreshAfterPass();
-}
-
-void TFormMain::ShowHelp(const QString& topic) {
-    try {
-        const std::string page = ShowHelpTopic(HelpFolder(), topic.toStdString());
-        OpenWithDesktop(QString::fromStdString(page));
-    } catch (const std::exception& e) {
-        prompt_->ShowError(this, QString::fromStdString(e.what()));
-    }
-}
-
-void TFormMain::OpenWithDesktop(const QString& path) {
-    if (urlOpener_(QUrl::fromLocalFile(path))) return;
-    prompt_->ShowError(this, QStringLiteral("No program could be found to open %1.\n\nName a "
-                                            "browser on the General page of Options.")
-                                 .arg(path));
-}
-
-void TFormMain::ViewInBrowser(int which) {
-    const QString page = websites_ ? websites_->CurrentFile() : QString();
-    if (page.isEmpty()) {
-        prompt_->ShowInfo(this, QStringLiteral("Open a web page in the web editor first."));
-        return;
-    }
-    const QString browser =
-        QString::fromStdString(ReadSetting("OPTIONS", which == 1 ? "BROWSER1" : "BROWSER2"));
-    // Without a browser of its own the page goes to the desktop's default browser.
-    if (browser.isEmpty()) {
-        OpenWithDesktop(page);
-        return;
-    }
-    if (!programStarter_(browser, {page})) {
-        prompt_->ShowError(this, QStringLiteral("Cannot start the browser %1").arg(browser));
-    }
 }
 
 // ---------------------------------------------------------------- settings
@@ -824,20 +376,18 @@ void TFormMain::SaveSettings() {
     WriteSetting("GENERAL", "LEFTPANE", std::to_string(LeftPaneWidth()));
     WriteSetting("GENERAL", "FILELIST_HEIGHT", std::to_string(FileListHeight()));
     WriteSettingFlag("GENERAL", "WORDWRAP", WordWrap());
-    WriteSetting("GENERAL", "FILEMODE", std::string(1, ModeLetter()));
+    WriteSetting("GENERAL", "FILEMODE", std::string(1, modes_->Letter()));
     SavePlacement(this);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (runner_->Running()) {
+    if (runs_->Running()) {
         event->ignore();
         return;
     }
-    for (TEditorPage* page : pages_) {
-        if (!page->CanLeave()) {
-            event->ignore();
-            return;
-        }
+    if (!editors_->CanLeaveEveryPage()) {
+        event->ignore();
+        return;
     }
     try {
         SaveSettings();
@@ -849,8 +399,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- for tests
 
+TEditorPage* TFormMain::EditorPage(FileMode mode) const {
+    return editors_->Page(mode);
+}
 QString TFormMain::EditorCaptionText() const {
-    return editorCaption_->text();
+    return editors_->CaptionText();
 }
 QComboBox* TFormMain::FilterBox() const {
     return selector_->FilterBox();
@@ -859,10 +412,13 @@ QString TFormMain::SelectorCaptionText() const {
     return selector_->CaptionText();
 }
 QString TFormMain::CountText() const {
-    return countPanel_->text();
+    return statusBar_->CountPanel()->text();
+}
+QAbstractButton* TFormMain::CancelButton() const {
+    return statusBar_->Cancel();
 }
 QString TFormMain::StatusText() const {
-    return statusPanel_->text();
+    return statusBar_->StatusPanel()->text();
 }
 
 QList<QAction*> TFormMain::ModeActions(FileMode mode) const {

@@ -8,28 +8,31 @@
 #include <vector>
 
 #include "engine/Queue.h"
-#include "undo/Undo.h"
+#include "shell/DesktopOpener.h"
+#include "shell/FileActions.h"
 #include "shell/FileListing.h"
+#include "shell/FileTicking.h"
 #include "shell/GuiContext.h"
 #include "shell/MessagePrompt.h"
+#include "shell/ModeSwitcher.h"
 #include "shell/ModeTable.h"
+#include "shell/RunController.h"
 #include "shell/UndoActionView.h"
+#include "undo/Undo.h"
 
 class QAbstractButton;
 class QAction;
 class QComboBox;
-class QLabel;
-class QProgressBar;
 class QSplitter;
-class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 
 namespace tavrik {
 
+class EditorArea;
+class MainStatusBar;
 class OperationActions;
 class OperationDialogs;
-class PassRunner;
 class TEditorPage;
 class TFormAbout;
 class TFileSelector;
@@ -40,7 +43,9 @@ class WebsitesMode;
 
 // The main window: the four file modes with their toolbars, the file selector (folder tree and
 // ticked file list), the editor page of each mode (TEditorPage), the status bar; it owns the
-// queue of ticked files, the undo store and every dialog.
+// queue of ticked files, the undo store and every dialog. It builds the window and wires it to
+// the parts that do the work: ModeSwitcher, FileTicking, FileActions, RunController and
+// DesktopOpener.
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -48,60 +53,34 @@ public:
     explicit TFormMain(IPrompt* prompt = nullptr, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // --- modes
-    // Asks to switch to a mode (the question when files are ticked); true when it switched.
-    bool RequestMode(FileMode mode);
-    FileMode CurrentMode() const { return mode_; }
-    char ModeLetter() const;
-
     // --- file selector
     // Selects a folder in the tree; the file list follows.
     void SelectFolder(const QString& folder);
     QString CurrentFolder() const;
-    void CheckFile(const std::string& path);
-    void UncheckFile(const std::string& path);
-    void UncheckEverywhere();
-    void CheckAll();
-    void UncheckAll();
-    // Ticks (or unticks) every file in a folder and its subfolders that the current filter
-    // shows, in path order; folders that cannot be read are named once in the status.
-    void TickFolder(const QString& folder, bool tick);
     void Refresh();
-    void EnableOperations(bool enable);
-    void ReloadFileList();
-    void RefreshAfterPass();
-    // Opens the selected file in the current mode's editor page; with `askToSave`, unsaved web
-    // edits are offered for saving first, else they are dropped (they were settled before).
-    void OpenSelectedFile(bool askToSave = true);
-    void DeleteSelectedFile();
-    void RenameSelectedFile();
     // Chooses a filter box entry by position.
     void ChooseFilter(int index);
 
-    // --- runs, undo, help, options
-    // Runs an operation over the queue (progress, status, busy cursor, input held off), shows
-    // an error in the general error report and refreshes the list afterwards.
-    void RunPass(const Operation& op, const std::string& block);
-    // Offers unsaved web edits for saving before a run or an undo rewrites files; false when
-    // the edits could not be saved and the run should not start.
-    bool SettleEditsBeforeRun();
-    void UndoLastRun();
-    void ShowHelp(const QString& topic);
-    void ViewInBrowser(int which);
+    // --- settings and the desktop
     // Writes GENERAL's keys and the window placement (done when the window closes).
     void SaveSettings();
-    // Opens a page or file with the desktop's default program; says so in a message box when
-    // nothing could open it.
-    void OpenWithDesktop(const QString& path);
     // Where pages and files are opened with the desktop's default program
     // (QDesktopServices::openUrl unless replaced); false when nothing could open it.
-    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
-    // How a browser is started with a file (QProcess::startDetached unless replaced).
-    void SetProgramStarter(std::function<bool(const QString&, const QStringList&)> starter) {
-        programStarter_ = std::move(starter);
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) {
+        opener_.SetUrlOpener(std::move(opener));
     }
 
     // --- parts, for the program and its tests
+    // The file mode and the question before a switch.
+    ModeSwitcher& Modes() const { return *modes_; }
+    // Ticking files, the count of ticked files and the operation buttons.
+    FileTicking& Ticking() const { return *ticking_; }
+    // Opening, deleting and renaming the selected file.
+    FileActions& Files() const { return *files_; }
+    // Running operations over the queue, cancelling and undoing them.
+    RunController& Runs() const { return *runs_; }
+    // Help pages, browsers and the desktop's default program.
+    DesktopOpener& Opener() { return opener_; }
     TQueue& Queue() { return queue_; }
     TUndo& Undo() { return *undo_; }
     GuiContext& Context() { return context_; }
@@ -113,13 +92,13 @@ public:
     QString CountText() const;
     QString StatusText() const;
     // Beside the progress bar while a run is in progress.
-    QAbstractButton* CancelButton() const { return cancel_; }
+    QAbstractButton* CancelButton() const;
     // The toolbar actions of a mode, separators left out.
     QList<QAction*> ModeActions(FileMode mode) const;
     // The action of an operation command ("change-file-extensions"), or nullptr.
     QAction* OperationAction(const std::string& command) const;
     // The editor page of a mode.
-    TEditorPage* EditorPage(FileMode mode) const { return pages_[TabOf(mode)]; }
+    TEditorPage* EditorPage(FileMode mode) const;
     TGenericEditorPage* GenericPage() const { return genericPage_; }
     WebsitesMode* Websites() const { return websites_; }
     // The operation dialogs, made once.
@@ -133,71 +112,56 @@ public:
     QAction* ActionContents() const { return actionContents_; }
     QAction* ActionAbout() const { return actionAbout_; }
     QAction* ActionUndo() const { return actionUndo_; }
-    QAction* ActionUncheckEverywhere() const { return actionUncheckEverywhere_; }
-    QAction* ActionCheckAll() const { return actionCheckAll_; }
-    QAction* ActionUncheckAll() const { return actionUncheckAll_; }
     QAction* ActionRefresh() const { return actionRefresh_; }
-    QAction* ActionDelete() const { return actionDelete_; }
-    QAction* ActionRename() const { return actionRename_; }
     QAction* ActionViewInBrowser1() const { return actionViewInBrowser1_; }
     QAction* ActionViewInBrowser2() const { return actionViewInBrowser2_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Asks the mode-switch question when a tab is clicked, before the tab changes.
+    // Keeps status tips off the status bar.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void BuildWindow();
+    void CreateUndoStore();
+    // Makes the parts that do the window's work: modes, ticks, file actions, runs.
+    void CreateParts();
+    void BuildFileListTools();
+    void ConnectActions();
     void BuildModes();
     void CreateDialogs();
     void ReadSettings();
-    // Registers the editor page of a mode: shown on the editor area, its captions followed.
-    void AddEditorPage(FileMode mode, TEditorPage* page);
-    void ShareImageDialogsWithTheEditor();
-    TEditorPage* CurrentPage() const { return pages_[TabOf(mode_)]; }
-    void OnModeTabChanged(int index);
-    // The mode-switch question, when files are ticked; true to go ahead.
-    bool ConfirmModeChange(FileMode mode);
-    void ApplyMode(FileMode mode);
-    void OnTickRequested(int row, bool ticked);
-    void UpdateCountPanel();
-    void ShowFileListMenu(const QPoint& pos);
+    // Unticks every file and shows the mode's filters and editor page.
+    void ShowMode(FileMode mode);
 
     TQueue queue_;
     MessagePrompt messagePrompt_;
     IPrompt* prompt_;
+    DesktopOpener opener_;
     std::unique_ptr<UndoActionView> undoView_;
     std::unique_ptr<TUndo> undo_;
     GuiContext context_;
+    // The parts the window is wired from; each goes before what it refers to.
+    std::unique_ptr<ModeSwitcher> modes_;
+    std::unique_ptr<FileTicking> ticking_;
+    std::unique_ptr<FileActions> files_;
+    std::unique_ptr<RunController> runs_;
     std::array<std::vector<FilterLine>, kModeCount> filterLists_;
-    FileMode mode_ = FileMode::Images;
-    bool switchingMode_ = false;
-    int confirmedTab_ = -1;  // the tab the mode-switch question was answered Yes for
-    bool lastRunFailed_ = false;
     bool placed_ = false;
     int leftPane_ = 185;
     int fileListHeight_ = 193;
     bool wordWrap_ = false;
-    std::function<bool(const QUrl&)> urlOpener_;
-    std::function<bool(const QString&, const QStringList&)> programStarter_;
 
     QTabWidget* modeTabs_ = nullptr;
     std::array<QToolBar*, kModeCount> modeToolbars_{};
     TFileSelector* selector_ = nullptr;
     TMVCheckFileList* fileList_ = nullptr;  // the selector's list
-    QLabel* editorCaption_ = nullptr;
-    QStackedWidget* editorPages_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QAbstractButton* cancel_ = nullptr;
-    QLabel* countPanel_ = nullptr;
-    QLabel* statusPanel_ = nullptr;
+    EditorArea* editors_ = nullptr;
+    MainStatusBar* statusBar_ = nullptr;
     QSplitter* leftSplit_ = nullptr;
     QSplitter* rightSplit_ = nullptr;
-    PassRunner* runner_ = nullptr;
     OperationActions* operations_ = nullptr;
-    std::array<TEditorPage*, kModeCount> pages_{};
     TGenericEditorPage* genericPage_ = nullptr;
     WebsitesMode* websites_ = nullptr;
     QList<QAction*> webActions_;
@@ -209,12 +173,7 @@ private:
     QAction* actionContents_ = nullptr;
     QAction* actionAbout_ = nullptr;
     QAction* actionUndo_ = nullptr;
-    QAction* actionUncheckEverywhere_ = nullptr;
-    QAction* actionCheckAll_ = nullptr;
-    QAction* actionUncheckAll_ = nullptr;
     QAction* actionRefresh_ = nullptr;
-    QAction* actionDelete_ = nullptr;
-    QAction* actionRename_ = nullptr;
     QAction* actionViewInBrowser1_ = nullptr;
     QAction* actionViewInBrowser2_ = nullptr;
 };

@@ -162,7 +162,7 @@ void AudioEditorPageTest::audioModeEndToEnd() {
         opened << url;
         return true;
     });
-    QVERIFY(window.RequestMode(FileMode::Audio));
+    QVERIFY(window.Modes().Request(FileMode::Audio));
     QCOMPARE(window.EditorCaptionText(), QString(" Audio Editor"));
     auto* page = qobject_cast<TAudioEditorPage*>(window.EditorPage(FileMode::Audio));
     QVERIFY(page);
@@ -184,8 +184,8 @@ void AudioEditorPageTest::audioModeEndToEnd() {
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(mp3)});
 
     // The current file survives a visit to another mode.
-    QVERIFY(window.RequestMode(FileMode::Images));
-    QVERIFY(window.RequestMode(FileMode::Audio));
+    QVERIFY(window.Modes().Request(FileMode::Images));
+    QVERIFY(window.Modes().Request(FileMode::Audio));
     QCOMPARE(window.EditorCaptionText(), QString(" Audio Editor - a.mp3"));
 
     // Each button opens its dialog once a file is ticked; the page shows the new values.

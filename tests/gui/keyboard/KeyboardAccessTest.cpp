@@ -162,7 +162,7 @@ private slots:
     }
     void paletteListsEveryRowOfTheMode() {
         QFETCH(FileMode, mode);
-        QVERIFY(window_->RequestMode(mode));
+        QVERIFY(window_->Modes().Request(mode));
         Keyboard()->ActionPalette()->trigger();
         tavrik::CommandPalette* palette = Keyboard()->Palette();
         QVERIFY(palette->isVisible());
@@ -201,7 +201,7 @@ private slots:
     // A question row and a dialog row of Generic, run from the palette with the keyboard only.
     void paletteRunsOperationsAsTheirButtons() {
         for (const char* n : {"Read Me.TXT", "notes.txt"}) WriteFile(FilePath("x", n), n);
-        QVERIFY(window_->RequestMode(FileMode::Generic));
+        QVERIFY(window_->Modes().Request(FileMode::Generic));
         Open("x");
         ShowActive();
         QTest::keyClick(window_.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
@@ -231,7 +231,7 @@ private slots:
         WriteFile(FilePath("deep", "a.txt"), "a");
         WriteFile(FilePath("deep/sub", "b.txt"), "b");
         WriteFile(FilePath("other", "c.txt"), "c");
-        QVERIFY(window_->RequestMode(FileMode::Generic));
+        QVERIFY(window_->Modes().Request(FileMode::Generic));
         Open("deep");
         ShowActive();
         RunFromPalette(QStringLiteral("tick all files in this folder"));
@@ -242,7 +242,7 @@ private slots:
 
     void shortcutsTriggerTheirActions() {
         for (const char* n : {"a.htm", "b.htm"}) WriteFile(FilePath("site", n), "<p><b>x</b></p>");
-        QVERIFY(window_->RequestMode(FileMode::Websites));
+        QVERIFY(window_->Modes().Request(FileMode::Websites));
         Open("site");
         ShowActive();
         auto key = [&](int k, Qt::KeyboardModifiers m) {
@@ -276,13 +276,13 @@ private slots:
         prompt_.questions.clear();
         prompt_.yesNoAnswers = {false};
         key(Qt::Key_4, Qt::ControlModifier);
-        QCOMPARE(window_->CurrentMode(), FileMode::Websites);
+        QCOMPARE(window_->Modes().Current(), FileMode::Websites);
         QCOMPARE(prompt_.questions.size(), 1);
         key(Qt::Key_4, Qt::ControlModifier);
-        QCOMPARE(window_->CurrentMode(), FileMode::Generic);
+        QCOMPARE(window_->Modes().Current(), FileMode::Generic);
         for (int i = 0; i < tavrik::kModeCount; ++i) {
             key(Qt::Key_1 + i, Qt::ControlModifier);
-            QCOMPARE(window_->CurrentMode(), tavrik::ModeAtTab(i).mode);
+            QCOMPARE(window_->Modes().Current(), tavrik::ModeAtTab(i).mode);
         }
     }
 
@@ -315,7 +315,7 @@ private slots:
     }
 
     void tabGoesTreeFilterListEditorAndBack() {
-        QVERIFY(window_->RequestMode(FileMode::Websites));
+        QVERIFY(window_->Modes().Request(FileMode::Websites));
         WriteFile(FilePath("site", "a.htm"), "<p>");
         Open("site");
         ShowActive();
@@ -346,7 +346,7 @@ private slots:
         }
 
         // The image editor page takes part too: Tab from the list goes into it.
-        QVERIFY(window_->RequestMode(FileMode::Images));
+        QVERIFY(window_->Modes().Request(FileMode::Images));
         const QList<QWidget*> images = Keyboard()->TabChain();
         QCOMPARE(images.size(), 4);
         QVERIFY(window_->EditorPage(FileMode::Images)->isAncestorOf(images[3]) ||

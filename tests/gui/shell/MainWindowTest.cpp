@@ -133,7 +133,7 @@ private slots:
     }
 
     void firstStartHasDefaults() {
-        QCOMPARE(window_->CurrentMode(), Images);
+        QCOMPARE(window_->Modes().Current(), Images);
         QCOMPARE(window_->ModeTabs()->currentIndex(), int(Images));
         QCOMPARE(window_->Undo().Levels(), 5);
         QCOMPARE(Setting("OPTIONS", "UNDO"), std::string("5"));
@@ -150,7 +150,7 @@ private slots:
     void settingsSurviveARestart() {
         WriteFile(FilePath("music", "a.mp3"), "x");
         Open("music");
-        QVERIFY(window_->RequestMode(Audio));
+        QVERIFY(window_->Modes().Request(Audio));
         QVERIFY(prompt_.questions.isEmpty());  // nothing ticked: no question
         window_->close();
         QCOMPARE(Setting("GENERAL", "FILEMODE"), std::string("A"));
@@ -176,7 +176,7 @@ private slots:
         tavrik::WriteSetting("GENERAL", "FILEMODE", "X");
         tavrik::WriteSetting("GENERAL", "LEFTPANE", "wide");
         NewWindow();
-        QCOMPARE(window_->CurrentMode(), Images);
+        QCOMPARE(window_->Modes().Current(), Images);
         QCOMPARE(window_->LeftPaneWidth(), 185);  // not a number: the layout default
         window_->SaveSettings();
         QCOMPARE(Setting("GENERAL", "FILEMODE"), std::string("I"));
@@ -191,14 +191,14 @@ private slots:
         QFETCH(bool, answer);
         for (const char* name : {"a.htm", "b.htm", "c.htm"})
             WriteFile(FilePath("site", name), "<p>");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("site");
         for (const char* name : {"a.htm", "b.htm", "c.htm"}) Tick(name);
         QCOMPARE(window_->CountText(), QStringLiteral("3 checked files"));
         QVERIFY(AnyOperationEnabled(Generic));
 
         prompt_.yesNoAnswers = {answer};
-        QCOMPARE(window_->RequestMode(Websites), answer);
+        QCOMPARE(window_->Modes().Request(Websites), answer);
         QCOMPARE(prompt_.questions.size(), 1);
         QVERIFY(prompt_.questions[0].startsWith("Changing the file type will uncheck all files."));
         if (answer) {
@@ -210,7 +210,7 @@ private slots:
             QCOMPARE(window_->FilterBox()->currentText(), QStringLiteral("Web Pages"));
         } else {
             QCOMPARE(window_->ModeTabs()->currentIndex(), int(Generic));
-            QCOMPARE(window_->CurrentMode(), Generic);
+            QCOMPARE(window_->Modes().Current(), Generic);
             QCOMPARE(window_->Queue().Count(), 3);
             QVERIFY(IsTicked("a.htm"));
             QVERIFY(AnyOperationEnabled(Generic));
@@ -221,7 +221,7 @@ private slots:
         WriteFile(FilePath("x", "a.htm"), "1");
         WriteFile(FilePath("x", "notes.txt"), "2");
         WriteFile(FilePath("y", "b.htm"), "3");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.htm");
         Open("y");
@@ -249,7 +249,7 @@ private slots:
 
     void spaceTogglesTheSelectedItem() {
         WriteFile(FilePath("x", "a.txt"), "1");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         window_->FileList()->SelectRow(RowOf("a.txt"));
         QTest::keyClick(window_->FileList(), Qt::Key_Space);
@@ -266,22 +266,22 @@ private slots:
             WriteFile(FilePath("x", n), n);
         }
         WriteFile(FilePath("y", "other.txt"), "o");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("y");
         Tick("other.txt");
         Open("x");
         Tick("2.txt");
         Tick("4.txt");
         QCOMPARE(window_->Queue().Count(), 3);
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         QCOMPARE(window_->Queue().Count(), 6);
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         QCOMPARE(window_->Queue().Count(), 6);
-        window_->UncheckAll();
+        window_->Ticking().UncheckAll();
         QCOMPARE(window_->Queue().Count(), 1);  // the tick in the other folder stays
         QVERIFY(AnyOperationEnabled(Generic));
-        window_->CheckAll();
-        window_->ActionUncheckEverywhere()->trigger();
+        window_->Ticking().CheckAll();
+        window_->Ticking().ActionUncheckEverywhere()->trigger();
         QCOMPARE(window_->Queue().Count(), 0);
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
         QVERIFY(!IsTicked("1.txt"));
@@ -310,7 +310,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QStringList, expected);
         for (const char* n : {"a.txt", "b.txt", "c.dat", "d.dat"}) WriteFile(FilePath("x", n), n);
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         Tick("b.txt");
@@ -346,7 +346,7 @@ private slots:
 
     void caseActionsAskFirst() {
         WriteFile(FilePath("x", "Read Me.TXT"), "1");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("Read Me.TXT");
         QAction* lower = window_->OperationAction("lowercase-filenames");
@@ -364,9 +364,9 @@ private slots:
     void swopDialogSwapsNameHalves() {
         WriteFile(FilePath("music", "Band - Song.mp3"), "1");
         WriteFile(FilePath("music", "Band - Song - Live.mp3"), "2");
-        QVERIFY(window_->RequestMode(Audio));
+        QVERIFY(window_->Modes().Request(Audio));
         Open("music");
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         QAction* swop = window_->OperationAction("swop-filename-components");
         QVERIFY(swop && swop->isEnabled());
         auto* dialog = window_->Dialogs().Get<tavrik::TFormAudioSwopFileNameComponents>();
@@ -388,7 +388,7 @@ private slots:
             const char* expected;
         };
         const Case cases[] = {{false, 0, 3, "a\r\nb!\r\n"}, {true, 1, 0, "a\nb!\n"}};
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         for (const Case& c : cases) {
             const std::string path = FilePath("x", "page.txt");
             WriteFile(path, "a\nb\n");
@@ -411,12 +411,12 @@ private slots:
                 out.insert(out.size() - 2, "!");  // before the last CR LF
                 return out;
             };
-            window_->RunPass(op, tavrik::BuildBlock(op, ""));
+            window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
             QCOMPARE(ReadFile(path), std::string(c.expected));
             struct stat st;
             QCOMPARE(::stat(path.c_str(), &st), 0);
             QCOMPARE(st.st_mtim.tv_sec == 1000000000, c.keepDates);
-            window_->UncheckEverywhere();
+            window_->Ticking().UncheckEverywhere();
         }
         // A number of jobs edited by hand into the file counts only when it is one the dialog
         // offers.
@@ -429,7 +429,7 @@ private slots:
 
     void undoBringsTheFilesBackAndRefreshes() {
         WriteFile(FilePath("x", "page.txt"), "short");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("page.txt");
         window_->FileList()->SelectRow(RowOf("page.txt"));
@@ -442,7 +442,7 @@ private slots:
         op.textCallback = [](const std::string& text, const std::string&) {
             return text + std::string(2000, 'x');
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(window_->FileList()->Model()->index(RowOf("page.txt"), 1).data().toString(),
                  QStringLiteral("1KB"));
         QCOMPARE(window_->ActionUndo()->text(), QStringLiteral("Undo Grow Pages"));
@@ -463,7 +463,7 @@ private slots:
     void undoAsksBeforeOverwritingFilesChangedAfterTheRun() {
         WriteFile(FilePath("x", "a.txt"), "a");
         WriteFile(FilePath("x", "b.txt"), "b");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         Tick("b.txt");
@@ -472,7 +472,7 @@ private slots:
         op.pass = tavrik::PassKind::Text;
         op.description = "Shout";
         op.textCallback = [](const std::string& text, const std::string&) { return text + "!"; };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         WriteFile(FilePath("x", "b.txt"), "edited later");
 
         prompt_.yesNoAnswers = {false};
@@ -497,9 +497,9 @@ private slots:
     void failingRunIsReportedAndListRefreshed() {
         WriteFile(FilePath("x", "a.txt"), "a");
         WriteFile(FilePath("x", "b.txt"), "b");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         tavrik::Operation op;
         op.pass = tavrik::PassKind::Text;
         op.description = "Break";
@@ -507,19 +507,19 @@ private slots:
             if (text.find('b') != std::string::npos) throw tavrik::TavrikError("b is broken");
             return text + "!";
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(prompt_.errors.size(), 1);
         QVERIFY(prompt_.errors[0].contains("b is broken"));
         QVERIFY(prompt_.infos.isEmpty());
         QVERIFY(window_->ActionUndo()->isEnabled());
-        window_->UndoLastRun();
+        window_->Runs().UndoLastRun();
         QCOMPARE(ReadFile(FilePath("x", "a.txt")), std::string("a"));
     }
 
     void inputIsHeldOffWhileAPassRuns() {
         WriteFile(FilePath("x", "a.txt"), "a");
         WriteFile(FilePath("x", "b.txt"), "b");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         window_->FileList()->SelectRow(RowOf("b.txt"));
@@ -536,7 +536,7 @@ private slots:
                                         new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
             return text;
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QCoreApplication::processEvents();
         QVERIFY(busyDuringRun);
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -555,9 +555,9 @@ private slots:
         for (const bool byEscape : {false, true}) {
             tavrik::WriteSetting("OPTIONS", tavrik::kJobsKey, byEscape ? "2" : "1");
             for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), "old");
-            QVERIFY(window_->RequestMode(Generic));
+            QVERIFY(window_->Modes().Request(Generic));
             Open("x");
-            window_->CheckAll();
+            window_->Ticking().CheckAll();
             QVERIFY(window_->CancelButton()->isHidden());
             bool shownDuringRun = false;
             std::atomic<int> calls{0};
@@ -576,7 +576,7 @@ private slots:
                 }
                 return "new";
             };
-            window_->RunPass(op, tavrik::BuildBlock(op, ""));
+            window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
             QVERIFY(shownDuringRun || byEscape);
             QVERIFY(window_->CancelButton()->isHidden());
             if (!byEscape) QCOMPARE(calls.load(), 1);
@@ -585,7 +585,7 @@ private slots:
             for (const char* n : {"b.txt", "c.txt"}) {
                 QCOMPARE(ReadFile(FilePath("x", n)), std::string("old"));
             }
-            window_->UndoLastRun();
+            window_->Runs().UndoLastRun();
             for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
                 QCOMPARE(ReadFile(FilePath("x", n)), std::string("old"));
             }
@@ -599,14 +599,14 @@ private slots:
         WriteFile(FilePath("x", "text.txt"), "plain");
         WriteFile(FilePath("x", "wide.txt"), std::string("w\0i\0d\0e\0", 8));
         WriteFile(FilePath("x", "zz.txt"), "last");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         tavrik::Operation op;
         op.command = "append";
         op.pass = tavrik::PassKind::Text;
         op.textCallback = [](const std::string& text, const std::string&) { return text + "!"; };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QVERIFY(prompt_.infos.isEmpty());
         QPointer<tavrik::TFormRunReport> report = window_->findChild<tavrik::TFormRunReport*>();
         QVERIFY(report && report->isVisible());
@@ -625,7 +625,7 @@ private slots:
                 throw tavrik::TavrikError("text.txt: no room");
             return text;
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QTRY_VERIFY(!report);  // the earlier report is closed
         report = window_->findChild<tavrik::TFormRunReport*>();
         QVERIFY(report);
@@ -637,17 +637,17 @@ private slots:
         // A run where every file went well shows none.
         report->close();
         QFile::remove(QString::fromStdString(FilePath("x", "wide.txt")));
-        window_->UncheckAll();
+        window_->Ticking().UncheckAll();
         window_->Refresh();
-        window_->CheckAll();
+        window_->Ticking().CheckAll();
         op.textCallback = [](const std::string& text, const std::string&) { return text; };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QTRY_VERIFY(!window_->findChild<tavrik::TFormRunReport*>());
     }
 
     void genericEditorShowsAndAppliesChanges() {
         WriteFile(FilePath("x", "report.txt"), "r");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("report.txt");
         window_->FileList()->SelectRow(RowOf("report.txt"));
@@ -674,12 +674,12 @@ private slots:
 
     void renameAndDeleteFromTheList() {
         for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), n);
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("b.txt");
         window_->FileList()->SelectRow(RowOf("b.txt"));
         prompt_.textAnswers = {"sub/name.txt"};
-        window_->RenameSelectedFile();
+        window_->Files().RenameSelectedFile();
         QCOMPARE(prompt_.infos.value(0), QStringLiteral("The filename is invalid. Filenames may "
                                                         "not contain the character /."));
         QVERIFY(tavrik::test::Exists(FilePath("x", "b.txt")));
@@ -687,7 +687,7 @@ private slots:
         // Every name Linux accepts, Windows' reserved characters included.
         window_->FileList()->SelectRow(RowOf("b.txt"));
         prompt_.textAnswers = {"re:named*?<|>.txt"};
-        window_->RenameSelectedFile();
+        window_->Files().RenameSelectedFile();
         QVERIFY(IsTicked("re:named*?<|>.txt"));
         QCOMPARE(window_->Queue().Count(), 1);
 
@@ -718,7 +718,7 @@ private slots:
         WriteFile(FilePath("x", "A.txt"), "1");
         WriteFile(FilePath("x", "c.txt"), "123");
         WriteFile(FilePath("x", "a2.txt"), "12");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         auto names = [&] {
             QStringList out;
@@ -748,7 +748,7 @@ private slots:
     void selectionFollowsItsFileAfterARun() {
         WriteFile(FilePath("x", "a.txt"), "1");
         WriteFile(FilePath("x", "b.txt"), "123");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         window_->FileList()->Model()->sort(1, Qt::AscendingOrder);
         Tick("a.txt");
@@ -759,7 +759,7 @@ private slots:
         op.textCallback = [](const std::string& text, const std::string&) {
             return text + "12345";
         };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QCOMPARE(RowOf("a.txt"), 1);
         QCOMPARE(window_->FileList()->FileName(), QString::fromStdString(FilePath("x", "a.txt")));
     }
@@ -768,7 +768,7 @@ private slots:
     // one is ticked.
     void spaceTicksEverySelectedRow() {
         for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(FilePath("x", n), n);
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         auto* list = window_->FileList();
         list->selectAll();
@@ -785,7 +785,7 @@ private slots:
     // The question comes while the old tab still shows; No leaves the tab where it was.
     void modeQuestionComesBeforeTheTabChanges() {
         WriteFile(FilePath("x", "a.txt"), "a");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         window_->show();
@@ -800,21 +800,21 @@ private slots:
         prompt_.yesNoAnswers = {true};
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(Audio)).center());
         QCOMPARE(tabWhenAsked, int(Generic));
-        QCOMPARE(window_->CurrentMode(), Audio);
+        QCOMPARE(window_->Modes().Current(), Audio);
         QCOMPARE(prompt_.questions.size(), 2);
     }
 
     // A caption's doubled ampersand stands for one in the status bar too.
     void statusTextsShowOneAmpersand() {
         WriteFile(FilePath("x", "a.txt"), "a");
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         Open("x");
         Tick("a.txt");
         tavrik::Operation op;
         op.pass = tavrik::PassKind::Text;
         op.done = "Find && Replace Complete.";
         op.textCallback = [](const std::string& text, const std::string&) { return text; };
-        window_->RunPass(op, tavrik::BuildBlock(op, ""));
+        window_->Runs().RunPass(op, tavrik::BuildBlock(op, ""));
         QVERIFY2(window_->StatusText().endsWith("Find & Replace Complete."),
                  qPrintable(window_->StatusText()));
     }
@@ -912,7 +912,7 @@ private slots:
 
         // Without a template the error is shown and nothing is opened.
         QFile::remove(QString::fromStdString(help + "/template.html"));
-        window_->ShowHelp("removetag");
+        window_->Opener().ShowHelp("removetag");
         QCOMPARE(opened.size(), 2);
         QCOMPARE(prompt_.errors.size(), 1);
     }
@@ -991,7 +991,7 @@ private slots:
         QStringList started;
         QList<QUrl> opened;
         bool openerWorks = true;
-        window_->SetProgramStarter([&](const QString& program, const QStringList& args) {
+        window_->Opener().SetProgramStarter([&](const QString& program, const QStringList& args) {
             started << program + ' ' + args.join(' ');
             return true;
         });
@@ -1001,7 +1001,7 @@ private slots:
         });
         const QString page = QString::fromStdString(FilePath("site", "index.html"));
         WriteFile(page.toStdString(), "<p>\r\n");
-        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->Modes().Request(Websites));
         Open("site");
         window_->FileList()->SelectRow(RowOf("index.html"));
 
@@ -1022,7 +1022,7 @@ private slots:
     void websitesPageFollowsTheSelectionAndKeepsItsCaption() {
         WriteFile(FilePath("site", "index.html"), "<html><body>Hi</body></html>\r\n");
         WriteFile(FilePath("site", "other.html"), "<p>\r\n");
-        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->Modes().Request(Websites));
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Web Editor"));
         Open("site");
         window_->FileList()->SelectRow(RowOf("index.html"));
@@ -1038,9 +1038,9 @@ private slots:
         QVERIFY(prompt_.questions.isEmpty());
         QVERIFY(editor->text().startsWith("edited "));
         // Other modes leave the page and its file alone; coming back shows its caption again.
-        QVERIFY(window_->RequestMode(Generic));
+        QVERIFY(window_->Modes().Request(Generic));
         QCOMPARE(window_->EditorCaptionText(), QStringLiteral(" Generic Editor"));
-        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->Modes().Request(Websites));
         QVERIFY(window_->EditorCaptionText().contains("Web Editor - index.html"));
         QCOMPARE(window_->Websites()->CurrentFile(),
                  QString::fromStdString(FilePath("site", "index.html")));
@@ -1057,7 +1057,7 @@ private slots:
         QFETCH(bool, save);
         const std::string page = FilePath("site", "index.html");
         WriteFile(page, "<p><b>bold</b></p>\r\n");
-        QVERIFY(window_->RequestMode(Websites));
+        QVERIFY(window_->Modes().Request(Websites));
         Open("site");
         Tick("index.html");
         window_->FileList()->SelectRow(RowOf("index.html"));
@@ -1067,7 +1067,7 @@ private slots:
         prompt_.yesNoAnswers = {save};
         const tavrik::Operation* removeTag = tavrik::Operations().Find("remove-tag");
         QVERIFY(removeTag);
-        window_->RunPass(*removeTag, tavrik::BuildBlock(*removeTag, "TAG=b\r\n"));
+        window_->Runs().RunPass(*removeTag, tavrik::BuildBlock(*removeTag, "TAG=b\r\n"));
         QCOMPARE(prompt_.questions.size(), 1);  // asked once, before the run
         // The edit went in at the start of the page; the run then removed every <b> tag.
         QCOMPARE(QString::fromStdString(ReadFile(page)),

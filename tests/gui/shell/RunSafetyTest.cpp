@@ -52,7 +52,7 @@ private:
     // The web page opened on `name` (selected, then ticked), as a user starts.
     QsciScintilla* OpenWebPage(const char* name, const std::string& text) {
         WriteFile(FilePath(name), text);
-        window_->RequestMode(FileMode::Websites);
+        window_->Modes().Request(FileMode::Websites);
         window_->SelectFolder(QString::fromStdString(sandbox_->files / "site"));
         window_->FileList()->SelectRow(RowOf(name));
         Tick(name);
@@ -63,7 +63,7 @@ private:
     }
     void RunRemoveTag(const char* tag) {
         const tavrik::Operation* op = tavrik::Operations().Find("remove-tag");
-        window_->RunPass(*op, tavrik::BuildBlock(*op, std::string("TAG=") + tag + "\r\n"));
+        window_->Runs().RunPass(*op, tavrik::BuildBlock(*op, std::string("TAG=") + tag + "\r\n"));
     }
     template <class Dialog>
     Dialog* ShowDialog() {
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(WebPage()->Save());
         QCOMPARE(ReadFile(FilePath("index.html")), std::string("x<p>bold</p>\r\n"));
 
-        window_->UndoLastRun();
+        window_->Runs().UndoLastRun();
         QCOMPARE(editor->text(), QStringLiteral("<p><b>bold</b></p>\r\n"));
         QVERIFY(!WebPage()->IsModified());
     }
@@ -148,7 +148,7 @@ private slots:
     // writing the old values over a file that changed.
     void genericPageFollowsChangesOnDisk() {
         WriteFile(FilePath("a.txt"), "a");
-        window_->RequestMode(FileMode::Generic);
+        window_->Modes().Request(FileMode::Generic);
         window_->SelectFolder(QString::fromStdString(sandbox_->files / "site"));
         window_->FileList()->SelectRow(RowOf("a.txt"));
         tavrik::TGenericEditorPage* page = window_->GenericPage();
@@ -211,7 +211,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, focusName);
         WriteFile(FilePath("a.txt"), "a");
-        window_->RequestMode(FileMode::Generic);
+        window_->Modes().Request(FileMode::Generic);
         window_->SelectFolder(QString::fromStdString(sandbox_->files / "site"));
         Tick("a.txt");
         auto* dialog = ShowDialog<tavrik::TFormChangeFileExtensions>();

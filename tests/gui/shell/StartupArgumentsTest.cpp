@@ -124,7 +124,7 @@ private slots:
             const auto pages = tavrik::ReadStartupArguments({"--", "page.html", "-dash.html"},
                                                             Site(), tavrik::DefaultModeMasks());
             tavrik::ApplyStartupRequest(window, pages);
-            QCOMPARE(window.CurrentMode(), tavrik::FileMode::Websites);
+            QCOMPARE(window.Modes().Current(), tavrik::FileMode::Websites);
             QCOMPARE(window.CurrentFolder(), Site());
             QCOMPARE(window.FilterBox()->currentText(), QStringLiteral("Web Pages"));
             QCOMPARE(window.Queue().Files(),

@@ -88,7 +88,7 @@ private slots:
 
     void menuTicksAndUnticksTheFilteredFilesBeneathAFolder() {
         window_->SelectFolder(QString::fromStdString(Path("other")));
-        window_->CheckAll();  // a tick elsewhere stays first and stays put
+        window_->Ticking().CheckAll();  // a tick elsewhere stays first and stays put
         window_->SelectFolder(QString::fromStdString(Path("top")));
 
         RightClick("top");
@@ -98,7 +98,7 @@ private slots:
                                                  Path("top/sub/deeper/d.PNG")};
         QCOMPARE(window_->Queue().Files(), ticked);
         QCOMPARE(window_->CountText(), QStringLiteral("5 checked files"));
-        QVERIFY(window_->ModeActions(window_->CurrentMode()).first()->isEnabled());
+        QVERIFY(window_->ModeActions(window_->Modes().Current()).first()->isEnabled());
         // The shown folder's list shows its ticks at once, another folder's when it is shown.
         QVERIFY(IsListedTicked(QStringLiteral("a.png")));
         window_->SelectFolder(QString::fromStdString(Path("top/sub")));
@@ -131,7 +131,7 @@ private slots:
         ChooseFromMenu(1);
         QCOMPARE(window_->Queue().Count(), 0);
         QCOMPARE(window_->CountText(), QStringLiteral("0 checked files"));
-        QVERIFY(!window_->ModeActions(window_->CurrentMode()).first()->isEnabled());
+        QVERIFY(!window_->ModeActions(window_->Modes().Current()).first()->isEnabled());
     }
 
     void aFolderThatCannotBeReadIsNamedOnceAndTheRestIsTicked() {
@@ -146,7 +146,7 @@ private slots:
             fd = next;
         }
         if (fd >= 0) ::close(fd);
-        window_->TickFolder(QString::fromStdString(Path("top")), true);
+        window_->Ticking().TickFolder(QString::fromStdString(Path("top")), true);
         tavrik::test::RunCommand("rm -rf " + tavrik::test::ShellQuote(Path("top/deep")));
         QCOMPARE(window_->Queue().Count(), 4);
         const QString status = window_->StatusText();

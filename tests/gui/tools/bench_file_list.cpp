@@ -62,10 +62,10 @@ void BM_MainWindowCheckAll(benchmark::State& state) {
     window.show();
     window.SelectFolder(QString::fromStdString(Folder().Path()));
     for (auto _ : state) {
-        window.CheckAll();
+        window.Ticking().CheckAll();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        window.UncheckEverywhere();
+        window.Ticking().UncheckEverywhere();
         state.ResumeTiming();
     }
     state.counters["ticked"] = kFiles;
@@ -94,10 +94,10 @@ void BM_MainWindowTickFolderTree(benchmark::State& state) {
     window.SelectFolder(QString::fromStdString(tree / "part0/chapter0"));
     const QString root = QString::fromStdString(tree.Path());
     for (auto _ : state) {
-        window.TickFolder(root, true);
+        window.Ticking().TickFolder(root, true);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        window.TickFolder(root, false);
+        window.Ticking().TickFolder(root, false);
         state.ResumeTiming();
     }
     state.counters["files"] = files;
@@ -118,9 +118,9 @@ void BM_MainWindowUntickFolderTree(benchmark::State& state) {
     const QString root = QString::fromStdString(tree.Path());
     for (auto _ : state) {
         state.PauseTiming();
-        window.TickFolder(root, true);
+        window.Ticking().TickFolder(root, true);
         state.ResumeTiming();
-        window.TickFolder(root, false);
+        window.Ticking().TickFolder(root, false);
         QCoreApplication::processEvents();
     }
     state.counters["files"] = files;
