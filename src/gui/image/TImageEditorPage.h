@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/TEditorPage.h"
-#include "image/ImageEditorTools.h"
+#include "image/ImageEditorPrompts.h"
 #include "imaging/Image.h"
 #include "imaging/Selection.h"
 #include "platform/FileStamp.h"
@@ -15,6 +15,8 @@ class QToolButton;
 
 namespace tavrik {
 
+class ImageDetailsPanel;
+class ImageToolbox;
 class TImageView;
 enum class EffectPageSet;
 
@@ -26,24 +28,9 @@ class TImageEditorPage : public TEditorPage {
     Q_OBJECT
 public:
     // What to do when the file changed on disk since it was loaded and Save is pressed.
-    enum class ChangedFileAnswer { Overwrite, Reload, Cancel };
-
+    using ChangedFileAnswer = tavrik::ChangedFileAnswer;
     // The questions and messages the page puts to the user; tests replace them.
-    struct Prompts {
-        std::function<void(QWidget* parent, const QString& message)> showError;
-        std::function<ChangedFileAnswer(QWidget* parent, const QString& path)> askChangedFile;
-        // The Save As name and the position of the filter chosen; empty name when cancelled.
-        std::function<QString(QWidget* parent, int& filterIndex)> askSaveAsName;
-        // The Clip and Soft Shadow dialogs; nullopt when cancelled. Without one the tool's
-        // button is disabled.
-        std::function<std::optional<ClipChoice>(QWidget* parent)> askClip;
-        std::function<std::optional<SoftShadowChoice>(QWidget* parent)> askSoftShadow;
-        // The effects dialog with one set of pages over the image and selection; the new image,
-        // or nullopt when cancelled.
-        std::function<std::optional<Image>(QWidget* parent, EffectPageSet set, const Image& image,
-                                           const SelectionMask& selection)>
-            runEffects;
-    };
+    using Prompts = ImageEditorPrompts;
 
     explicit TImageEditorPage(QWidget* parent = nullptr);
 
@@ -62,7 +49,7 @@ public:
     // The toolbar.
     void Save();
     // Save As with the name given, as if chosen in the dialog (filter by its position in the
-    // list of FormatFilterList; -1 takes the name's extension).
+    // list of SaveAsFilterList; -1 takes the name's extension).
     bool SaveAs(const QString& path, int filterIndex = -1);
     void SaveAs();
     void RevertToSaved();
@@ -94,21 +81,11 @@ public:
     QLabel* Label(const char* objectName) const;
     QToolButton* Button(const QString& hint) const;
 
-    // The Save As filter list, in order ("JPEG Bitmap (JPG) (*.jpg)", ...).
-    static QStringList FormatFilterList();
-
 signals:
     // Loading and saving progress in percent (0 when done), for the main window's bar.
     void progressChanged(int percent);
 
 private:
-    void BuildToolbar(QWidget* bar);
-    QWidget* BuildDetails();
-    QWidget* BuildToolbox();
-    QToolButton* AddButton(QWidget* parent, const QString& hint, const QString& icon,
-                           void (TImageEditorPage::*slot)(), const QString& glyph = QString());
-    void ShowDetails(const Image& image, uint64_t fileSize);
-    void ShowSize(int width, int height);
     // Runs an edit on a copy of the picture; on success the copy becomes the picture and the
     // old one the undo step. An error is shown and changes nothing.
     void Edit(const std::function<void(Image&)>& edit);
@@ -122,14 +99,8 @@ private:
 
     Prompts prompts_;
     TImageView* view_ = nullptr;
-    QLabel* width_ = nullptr;
-    QLabel* height_ = nullptr;
-    QLabel* size_ = nullptr;
-    QLabel* dpi_ = nullptr;
-    QLabel* type_ = nullptr;
-    QToolButton* clipButton_ = nullptr;
-    QToolButton* shadowButton_ = nullptr;
-    QToolButton* wandButton_ = nullptr;
+    ImageDetailsPanel* details_ = nullptr;
+    ImageToolbox* toolbox_ = nullptr;
 
     QString current_;
     FileStamp loadedStamp_;

@@ -338,7 +338,7 @@ void AudioDialogsTest::oggRunKeepsTheAudioAndReportsANonOggFile() {
     QVERIFY2(b.prompt.errors[0].startsWith("Cannot open " + mp3 + ": "),
              qPrintable(b.prompt.errors[0]));
     QCOMPARE(FileBytes(mp3), Mp3Audio(300));
-    QCOMPARE(QDir(b.dir.path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(b.sandbox.FilesFolder()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"song.ogg", "z.mp3"}));
 }
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,10 +19,11 @@
 #include "audio/TAudioEditorPage.h"
 #include "audio/TFormEditOggVorbisComments.h"
 #include "audio/TFormID3Tag.h"
-#include "platform/ProgramFolder.h"
 #include "shell/OperationDialogs.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
+#include "support/DesktopSandbox.h"
+#include "support/RowOfName.h"
 
 using namespace tavrik;
 using namespace tavrik::test;
@@ -138,18 +138,14 @@ void AudioEditorPageTest::showsTheFilesTags() {
 }
 
 void AudioEditorPageTest::audioModeEndToEnd() {
-    TempDir home, program, files;
-    ScopedEnv config("XDG_CONFIG_HOME", home / "config");
-    ScopedEnv data("XDG_DATA_HOME", home / "data");
-    QDir().mkpath(QString::fromStdString(home / "config"));
-    SetProgramFolder(program.Path());
-    WriteFile(program / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
-    WriteFile(program / "audiofilters.txt", "Audio Files=*.mp3,*.ogg\r\nAll Files=*\r\n");
-    WriteFile(program / "webfilters.txt", "Web Pages=*.htm,*.html\r\n");
-    WriteFile(program / "genericfilters.txt", "All Files=*\r\n");
-    const QString folder = QString::fromStdString(files.Path());
-    const QString mp3 = folder + "/a.mp3";
-    const QString ogg = folder + "/song.ogg";
+    DesktopSandbox sandbox;
+    WriteFile(sandbox.program / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
+    WriteFile(sandbox.program / "audiofilters.txt", "Audio Files=*.mp3,*.ogg\r\nAll Files=*\r\n");
+    WriteFile(sandbox.program / "webfilters.txt", "Web Pages=*.htm,*.html\r\n");
+    WriteFile(sandbox.program / "genericfilters.txt", "All Files=*\r\n");
+    const QString folder = QString::fromStdString(sandbox.files.Path());
+    const QString mp3 = sandbox.FilePath("a.mp3");
+    const QString ogg = sandbox.FilePath("song.ogg");
     const QByteArray mp3Before = Mp3Audio(500) + Id3Tag("Song", "Old", "", "", "", 17);
     const QByteArray oggBefore = OggTone({"TITLE=Old title", "ARTIST=Old"});
     QVERIFY(WriteBytes(mp3, mp3Before));
@@ -170,13 +166,7 @@ void AudioEditorPageTest::audioModeEndToEnd() {
     QVERIFY(opened.isEmpty());
 
     window.SelectFolder(folder);
-    auto row = [&](const QString& name) {
-        auto* model = window.FileList()->Model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->index(r, 0).data().toString() == name) return r;
-        }
-        return -1;
-    };
+    auto row = [&](const QString& name) { return RowOfName(window, name); };
     window.FileList()->SelectRow(row("a.mp3"));
     QCOMPARE(window.EditorCaptionText(), QString("Audio Editor - a.mp3"));
     QCOMPARE(page->Mp3Field("Artist"), QString("Old"));

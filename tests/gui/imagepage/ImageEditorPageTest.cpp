@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "TestFiles.h"
+#include "image/ImageSaving.h"
 #include "image/PreviewWorker.h"
 #include "image/TFormImageEffects.h"
 #include "image/TImageEditorPage.h"
@@ -122,6 +123,8 @@ private slots:
     void CutCopyAndPasteGoThroughTheClipboard();
     void SaveAsDoesNotChangeTheFileSaveWrites();
     void SaveAsFlattensTransparency();
+    void SaveAsTargetFollowsTheFilterOrTheExtension_data();
+    void SaveAsTargetFollowsTheFilterOrTheExtension();
     void SaveAsksBeforeWritingOverAChangedFile_data();
     void SaveAsksBeforeWritingOverAChangedFile();
     void AFileThatCannotBeReadKeepsThePicture();
@@ -367,6 +370,37 @@ void ImageEditorPageTest::SaveAsFlattensTransparency() {
     QVERIFY(!written.HasAlpha());
     QCOMPARE(written.Row(0)[0], 255);  // on the white background
     QCOMPARE(written.Row(5)[0], 0);
+}
+
+void ImageEditorPageTest::SaveAsTargetFollowsTheFilterOrTheExtension_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<ImageFormat>("format");
+    QTest::addColumn<bool>("os2");
+    QTest::newRow("no extension takes the filter's")
+        << "/d/pic" << 3 << "/d/pic.png" << ImageFormat::Png << false;
+    QTest::newRow("the OS/2 filter")
+        << "/d/pic.bmp" << 5 << "/d/pic.bmp" << ImageFormat::Bmp << true;
+    QTest::newRow("another format's extension wins over the filter")
+        << "/d/pic.png" << 0 << "/d/pic.png" << ImageFormat::Unknown << false;
+    QTest::newRow("no filter") << "/d/pic.tga" << -1 << "/d/pic.tga" << ImageFormat::Unknown
+                               << false;
+    QTest::newRow("a filter past the list")
+        << "/d/pic" << 13 << "/d/pic" << ImageFormat::Unknown << false;
+}
+
+void ImageEditorPageTest::SaveAsTargetFollowsTheFilterOrTheExtension() {
+    QFETCH(QString, chosen);
+    QFETCH(int, filterIndex);
+    QFETCH(QString, path);
+    QFETCH(ImageFormat, format);
+    QFETCH(bool, os2);
+    QCOMPARE(SaveAsFilterList().size(), 13);
+    const SaveAsTarget target = SaveAsTargetFor(chosen, filterIndex);
+    QCOMPARE(target.path, path);
+    QCOMPARE(target.format, format);
+    QCOMPARE(target.os2, os2);
 }
 
 void ImageEditorPageTest::SaveAsksBeforeWritingOverAChangedFile_data() {

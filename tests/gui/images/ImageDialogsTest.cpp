@@ -253,8 +253,8 @@ void ImageDialogsTest::chooseDirectoryCreatesAFolderUnderTheSelectedOne() {
     bench.prompt.textAnswer = answer;
     bench.prompt.textAccepted = accepted;
     TFormChooseDirectory chooser(&bench.prompt, &bench.window);
-    chooser.SelectFolder(bench.dir.path());
-    QCOMPARE(chooser.SelectedFolder(), bench.dir.path());
+    chooser.SelectFolder(bench.sandbox.FilesFolder());
+    QCOMPARE(chooser.SelectedFolder(), bench.sandbox.FilesFolder());
 
     QCOMPARE(chooser.CreateNewDirectory(), created);
     QCOMPARE(!bench.prompt.errors.isEmpty(), error);
@@ -262,7 +262,7 @@ void ImageDialogsTest::chooseDirectoryCreatesAFolderUnderTheSelectedOne() {
         QVERIFY(QFileInfo(bench.Path(answer)).isDir());
         QCOMPARE(chooser.SelectedFolder(), bench.Path(answer));
     } else {
-        QCOMPARE(chooser.SelectedFolder(), bench.dir.path());
+        QCOMPARE(chooser.SelectedFolder(), bench.sandbox.FilesFolder());
         QVERIFY(!QFile::exists(bench.Path("shows")) && !QFile::exists(bench.Path("a")));
     }
 }

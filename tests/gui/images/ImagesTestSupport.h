@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <exception>
 #include <string>
@@ -21,8 +20,8 @@
 #include "engine/Queue.h"
 #include "engine/QueueObserver.h"
 #include "imaging/Codecs.h"
-#include "platform/ProgramFolder.h"
 #include "shell/GuiContext.h"
+#include "support/DesktopSandbox.h"
 
 namespace tavrik::test {
 
@@ -55,7 +54,7 @@ public:
 // A temporary folder, a queue over its files, and a context whose runs go to the core with
 // errors reported as the main window reports them.
 struct Bench {
-    QTemporaryDir dir;
+    DesktopSandbox sandbox;
     TQueue queue;
     FakePrompt prompt;
     RecordingObserver observer;
@@ -64,7 +63,6 @@ struct Bench {
     QWidget window;
 
     Bench() {
-        SetProgramFolder(dir.path().toStdString());
         queue.SetObserver(&observer);
         context.queue = &queue;
         context.prompt = &prompt;
@@ -77,7 +75,7 @@ struct Bench {
             }
         };
     }
-    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Path(const QString& name) const { return sandbox.FilePath(name); }
     // Writes a picture of one colour (format by extension) and ticks it.
     QString AddPicture(const QString& name, int width, int height, QColor colour = Qt::blue) {
         QDir().mkpath(QFileInfo(Path(name)).path());

@@ -23,13 +23,14 @@ namespace {
 
 // The files a show needs beside the program: the navigation images and the viewer.
 void WriteProgramFiles(const Bench& bench) {
-    QDir().mkpath(bench.Path("navpics"));
+    const QString program = QString::fromStdString(bench.sandbox.program.Path());
+    QDir().mkpath(program + "/navpics");
     for (const char* nav : {"index", "first", "previous", "next", "last"}) {
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::gray);
-        image.save(bench.Path(QString("navpics/%1.png").arg(nav)));
+        image.save(program + QString("/navpics/%1.png").arg(nav));
     }
-    QFile viewer(bench.Path("slideshow.exe"));
+    QFile viewer(program + "/slideshow.exe");
     viewer.open(QIODevice::WriteOnly);
     viewer.write("viewer");
 }

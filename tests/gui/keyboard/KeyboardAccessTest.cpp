@@ -19,7 +19,6 @@
 #include <memory>
 
 #include "../shell/FakePrompt.h"
-#include "../shell/MainWindowSandbox.h"
 #include "Operations.h"
 #include "TestFiles.h"
 #include "common/CaptionBar.h"
@@ -34,6 +33,7 @@
 #include "shell/TFileSelector.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
+#include "support/DesktopSandbox.h"
 
 using tavrik::FileMode;
 using tavrik::MainWindowKeyboard;
@@ -71,7 +71,7 @@ class KeyboardAccessTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavrik::test::MainWindowSandbox> sandbox_;
+    std::unique_ptr<tavrik::test::DesktopSandbox> sandbox_;
     FakePrompt prompt_;
     std::unique_ptr<TFormMain> window_;
 
@@ -110,7 +110,7 @@ private:
 
 private slots:
     void init() {
-        sandbox_ = std::make_unique<tavrik::test::MainWindowSandbox>();
+        sandbox_ = std::make_unique<tavrik::test::DesktopSandbox>();
         WriteFile(sandbox_->program / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
         WriteFile(sandbox_->program / "audiofilters.txt", "Audio Files=*.mp3,*.ogg\r\n");
         WriteFile(sandbox_->program / "webfilters.txt", "Web Pages=*.htm,*.html\r\n");

@@ -38,6 +38,7 @@
 #include "run/TFormPreview.h"
 #include "run/TFormRunReport.h"
 #include "shell/OperationDialogs.h"
+#include "support/DesktopSandbox.h"
 
 using namespace tavrik;
 using test::ReadFile;
@@ -68,8 +69,9 @@ FileState StateOf(const std::string& path) {
 }
 
 // A main window's context over a real queue; a run would only be recorded, and none may happen.
+// The dialogs read their settings and lists from the sandbox.
 struct Fixture {
-    TempDir dir;
+    test::DesktopSandbox sandbox;
     test::FakePrompt prompt;
     TQueue queue;
     QString selected;
@@ -83,7 +85,7 @@ struct Fixture {
         context.runOperation = [this](const Operation&, const std::string&) { ++runs; };
         context.selectedFile = [this] { return selected; };
     }
-    std::string Path(const char* name) const { return dir / name; }
+    std::string Path(const char* name) const { return sandbox.files / name; }
 };
 
 TFormPreview* ClickPreview(TOperationDialog& dialog) {

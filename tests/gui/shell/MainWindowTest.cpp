@@ -26,7 +26,6 @@
 #include <memory>
 
 #include "FakePrompt.h"
-#include "MainWindowSandbox.h"
 #include "Operations.h"
 #include "TestFiles.h"
 #include "base/Errors.h"
@@ -47,6 +46,8 @@
 #include "shell/Settings.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
+#include "support/DesktopSandbox.h"
+#include "support/RowOfName.h"
 
 using tavrik::TFormMain;
 using tavrik::test::FakePrompt;
@@ -72,7 +73,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavrik::test::MainWindowSandbox> sandbox_;
+    std::unique_ptr<tavrik::test::DesktopSandbox> sandbox_;
     FakePrompt prompt_;
     std::unique_ptr<TFormMain> window_;
 
@@ -117,7 +118,7 @@ private:
 
 private slots:
     void init() {
-        sandbox_ = std::make_unique<tavrik::test::MainWindowSandbox>();
+        sandbox_ = std::make_unique<tavrik::test::DesktopSandbox>();
         WriteFile(sandbox_->program / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
         WriteFile(sandbox_->program / "audiofilters.txt",
                   "Audio Files=*.mp3,*.ogg\r\nAll Files=*\r\n");

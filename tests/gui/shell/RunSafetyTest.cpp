@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "FakePrompt.h"
-#include "MainWindowSandbox.h"
 #include "Operations.h"
 #include "TestFiles.h"
 #include "editors/web/TWebEditorPage.h"
@@ -27,6 +26,8 @@
 #include "shell/OperationDialogs.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
+#include "support/DesktopSandbox.h"
+#include "support/RowOfName.h"
 
 using tavrik::FileMode;
 using tavrik::TFormMain;
@@ -39,7 +40,7 @@ class RunSafetyTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavrik::test::MainWindowSandbox> sandbox_;
+    std::unique_ptr<tavrik::test::DesktopSandbox> sandbox_;
     FakePrompt prompt_;
     std::unique_ptr<TFormMain> window_;
 
@@ -76,7 +77,7 @@ private:
 
 private slots:
     void init() {
-        sandbox_ = std::make_unique<tavrik::test::MainWindowSandbox>();
+        sandbox_ = std::make_unique<tavrik::test::DesktopSandbox>();
         WriteFile(sandbox_->program / "webfilters.txt",
                   "Web Pages=*.htm,*.html\r\nAll Files=*\r\n");
         WriteFile(sandbox_->program / "genericfilters.txt", "All Files=*\r\n");

@@ -8,10 +8,10 @@
 #include "FakePrompt.h"
 #include "TestFiles.h"
 #include "engine/Queue.h"
-#include "platform/ProgramFolder.h"
 #include "shell/FileListModel.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
+#include "support/DesktopSandbox.h"
 
 using tavrik::test::TempDir;
 using tavrik::test::WriteFile;
@@ -100,18 +100,12 @@ private slots:
     // An installed window opens in the files' mode and folder, its filter read from the shared
     // data, with exactly those files ticked and the first one selected.
     void applyingARequestTicksTheFiles() {
-        TempDir home, program;
-        tavrik::test::ScopedEnv config("XDG_CONFIG_HOME", home / "config");
-        tavrik::test::ScopedEnv data("XDG_DATA_HOME", home / "data");
-        const std::string oldProgram = tavrik::ProgramFolder();
         // Installed: the filter files come from share/tavrik, not from beside the program.
-        tavrik::SetProgramFolder(program / "usr/bin");
-        const std::string shared = program / "usr/share/tavrik/";
-        WriteFile(program / "usr/bin/tavrik", "");
-        WriteFile(shared + "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
-        WriteFile(shared + "audiofilters.txt", "Audio Files=*.mp3,*.ogg\r\n");
-        WriteFile(shared + "webfilters.txt", "Web Pages=*.htm,*.html\r\n");
-        WriteFile(shared + "genericfilters.txt", "All Files=*\r\n");
+        tavrik::test::DesktopSandbox sandbox(tavrik::test::ProgramLayout::Installed);
+        WriteFile(sandbox.DataFile("imagefilters.txt"), "Pictures=*.png,*.jpg\r\n");
+        WriteFile(sandbox.DataFile("audiofilters.txt"), "Audio Files=*.mp3,*.ogg\r\n");
+        WriteFile(sandbox.DataFile("webfilters.txt"), "Web Pages=*.htm,*.html\r\n");
+        WriteFile(sandbox.DataFile("genericfilters.txt"), "All Files=*\r\n");
         QCOMPARE(tavrik::DefaultModeMasks()[Websites], QStringLiteral("*.htm,*.html"));
 
         tavrik::test::FakePrompt prompt;
@@ -138,7 +132,6 @@ private slots:
             QCOMPARE(ticked, 2);
             QVERIFY(prompt.questions.isEmpty());
         }
-        tavrik::SetProgramFolder(oldProgram);
     }
 };
 

@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "FakePrompt.h"
-#include "MainWindowSandbox.h"
 #include "TestFiles.h"
 #include "platform/ProgramFolder.h"
 #include "shell/TFileSelector.h"
 #include "shell/TFolderTree.h"
 #include "shell/TFormMain.h"
 #include "shell/TMVCheckFileList.h"
+#include "support/DesktopSandbox.h"
 
 using tavrik::TFolderTree;
 using tavrik::TFormMain;
@@ -30,7 +30,7 @@ class TickFolderTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavrik::test::MainWindowSandbox> sandbox_;
+    std::unique_ptr<tavrik::test::DesktopSandbox> sandbox_;
     tavrik::test::FakePrompt prompt_;
     std::unique_ptr<TFormMain> window_;
 
@@ -67,7 +67,7 @@ private:
 
 private slots:
     void init() {
-        sandbox_ = std::make_unique<tavrik::test::MainWindowSandbox>();
+        sandbox_ = std::make_unique<tavrik::test::DesktopSandbox>();
         WriteFile(sandbox_->program / "imagefilters.txt", "Pictures=*.png,*.jpg\r\n");
         // Nested folders, a hidden folder and file, a linked folder, files the filter hides.
         for (const char* n : {"top/b.jpg", "top/a.png", "top/notes.txt", "top/sub/c.png",

@@ -6,15 +6,14 @@
 #include <QDialog>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "engine/OperationTable.h"
 #include "engine/Queue.h"
-#include "platform/ProgramFolder.h"
 #include "shell/GuiContext.h"
+#include "support/DesktopSandbox.h"
 
 namespace tavrik::test {
 
@@ -50,7 +49,7 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
 // A temporary site, a queue over its pages, and a context whose runs go straight to the core
 // and are remembered.
 struct Bench {
-    QTemporaryDir dir;
+    DesktopSandbox sandbox;
     TQueue queue;
     FakePrompt prompt;
     std::vector<std::string> blocks;
@@ -59,7 +58,6 @@ struct Bench {
     QWidget window;
 
     Bench() {
-        SetProgramFolder(dir.path().toStdString());
         context.queue = &queue;
         context.prompt = &prompt;
         context.runOperation = [this](const Operation& op, const std::string& block) {
@@ -68,7 +66,7 @@ struct Bench {
             RunOperation(op, queue, block);
         };
     }
-    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Path(const QString& name) const { return sandbox.FilePath(name); }
     // Writes a page and ticks it.
     QString AddPage(const QString& name, const QByteArray& bytes) {
         WriteAll(Path(name), bytes);

@@ -76,7 +76,7 @@ private slots:
 
 void WebsitesDialogsTest::removeTagRunsOverTheQueue() {
     Bench b;
-    WriteAll(b.Path("HTML.txt"), "b\r\nfont\r\n");
+    WriteFile(b.sandbox.DataFile("HTML.txt"), "b\r\nfont\r\n");
     const QString a = b.AddPage("a.htm", "<B>bold</b> <b class=\"x\">t</b><br>\r\n");
     const QString c = b.AddPage("c.htm", "<p><b>x</b></p>\r\n");
     TFormRemoveTag form(b.context, &b.window);
@@ -96,7 +96,7 @@ void WebsitesDialogsTest::removeTagRunsOverTheQueue() {
 
 void WebsitesDialogsTest::removeTagDialogResetsOnEveryShow() {
     Bench b;
-    WriteAll(b.Path("HTML.txt"), "font\r\nb\r\n");
+    WriteFile(b.sandbox.DataFile("HTML.txt"), "font\r\nb\r\n");
     TFormRemoveTag form(b.context, &b.window);
     ShowDialog(&form);
     form.ComboTag()->setEditText("span\r\n_DONE=injected");
@@ -272,7 +272,7 @@ void WebsitesDialogsTest::addDirectiveCodePacksTheCode() {
 
 void WebsitesDialogsTest::metaTagsRunsOncePerRow() {
     Bench b;
-    WriteAll(b.Path("META.txt"), "keywords\r\ndescription\r\n");
+    WriteFile(b.sandbox.DataFile("META.txt"), "keywords\r\ndescription\r\n");
     const QString page = b.AddPage(
         "m.htm",
         "<html><head>\r\n<meta name=\"Keywords\"   content=\"old\">\r\n</head></html>\r\n");
@@ -363,7 +363,7 @@ void WebsitesDialogsTest::addImageSizesWithoutHeightKeepsHeights() {
 
 void WebsitesDialogsTest::conditionalReplaceGivesMissingAltTexts() {
     Bench b;
-    WriteAll(b.Path("HTML.txt"), "img\r\na\r\n");
+    WriteFile(b.sandbox.DataFile("HTML.txt"), "img\r\na\r\n");
     const QString page = b.AddPage(
         "c.htm", "<img src=\"a.gif\"> <img src=\"b.gif\" alt=\"\"> <img alt=\"kept\">\r\n");
     TFormConditionalReplace form(b.context, &b.window);
@@ -391,7 +391,7 @@ void WebsitesDialogsTest::conditionalReplaceGivesMissingAltTexts() {
 
 void WebsitesDialogsTest::stylesheetIntelliReferencePerPageDepth() {
     Bench b;
-    QVERIFY(QDir(b.dir.path()).mkpath("one/two"));
+    QVERIFY(QDir(b.sandbox.FilesFolder()).mkpath("one/two"));
     WriteAll(b.Path("site.css"), "p {}\r\n");
     const QString top = b.AddPage("top.htm", "<head></head>\r\n");
     const QString deep = b.AddPage("one/two/deep.htm", "<head></head>\r\n");
