@@ -1,3 +1,5 @@
+// Writing an archive: the files it holds, the archive under its temporary name, and copied
+// entries, compressed on two threads; the whole snapshot is made of nothing else, so it is here.
 #include "undo/ArchiveWriter.h"
 
 #include <fcntl.h>
