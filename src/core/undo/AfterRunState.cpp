@@ -8,7 +8,6 @@
 
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
-#include "platform/SafeFile.h"
 #include "undo/ArchiveFormat.h"
 #include "undo/ArchiveLinks.h"
 #include "undo/UndoArchive.h"

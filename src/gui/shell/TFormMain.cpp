@@ -334,8 +334,10 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormMain::ShowMode(FileMode mode) {
     ticking_->UncheckEverywhere();
-    selector_->SetFilterLines(filterLists_[TabOf(mode)]);
+    // The page first: listing the folder with the new filters may open its selected file, and
+    // that file belongs to the new mode's page.
     editors_->Show(mode);
+    selector_->SetFilterLines(filterLists_[TabOf(mode)]);
 }
 
 // ---------------------------------------------------------------- file selector
