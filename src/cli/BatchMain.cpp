@@ -6,7 +6,9 @@
 #include <csignal>
 
 #include "CommandLine.h"
+#include "NamedFiles.h"
 #include "Operations.h"
+#include "OutputTarget.h"
 #include "StopSignals.h"
 #include "TavrikVersion.h"
 #include "base/Errors.h"
@@ -14,7 +16,6 @@
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
 #include "engine/RunReport.h"
-#include "files/FolderWalk.h"
 #include "platform/CommittedWrites.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
@@ -57,6 +58,7 @@ public:
           err_(err),
           quiet_(quiet || r.dryRun),
           progress_(progress),
+          verbose_(r.verbose),
           dryRun_(r.dryRun),
           keepGoing_(r.keepGoing) {}
 
@@ -77,6 +79,10 @@ public:
     }
     void FileFinished(int /*position*/, const FileOutcome& outcome) override {
         ++counts_[static_cast<int>(outcome.status)];
+        if (verbose_) {
+            ClearProgress();
+            out_ << VerboseLine(outcome) << '\n';
+        }
         // Without --keep-going the failure ends the run and is named once, at the end.
         if (outcome.status == FileStatus::Failed && keepGoing_) {
             ClearProgress();
@@ -95,12 +101,22 @@ public:
         err_ << "\r\033[K" << std::flush;
         drewProgress_ = false;
     }
+    // A file the run left out before it started.
+    void CountLeftOut() { ++counts_[static_cast<int>(FileStatus::Skipped)]; }
     int Count(FileStatus status) const { return counts_[static_cast<int>(status)]; }
 
 private:
+    // "PATH: changed", "OLD: changed to NEW", "PATH: skipped (REASON)".
+    static std::string VerboseLine(const FileOutcome& f) {
+        std::string line = f.path + ": " + FileStatusName(f.status);
+        if (!f.newPath.empty() && f.newPath != f.path) line += " to " + f.newPath;
+        if (!f.reason.empty()) line += " (" + f.reason + ")";
+        return line;
+    }
+
     std::ostream& out_;
     std::ostream& err_;
-    bool quiet_, progress_, dryRun_, keepGoing_;
+    bool quiet_, progress_, verbose_, dryRun_, keepGoing_;
     bool drewProgress_ = false;
     int counts_[4] = {};
 };
@@ -159,11 +175,12 @@ bool IsGenerator(const Operation& op) {
 
 // The archive must not be one of the files of the run: the snapshot would replace the file,
 // and the run then rewrite the archive. Compared by resolved path and by inode.
-bool ArchiveIsAQueuedFile(const std::string& archive, const TQueue& queue) {
+bool ArchiveIsANamedFile(const std::string& archive, const std::vector<NamedFile>& named) {
     const std::string resolved = CanonicalPath(archive);
     struct stat a;
     const bool exists = ::stat(archive.c_str(), &a) == 0;
-    for (const std::string& f : queue.Files()) {
+    for (const NamedFile& n : named) {
+        const std::string& f = n.path;
         // A file that exists is the archive only as the same inode; only a name that leads to
         // no file (yet) is compared by its resolved path.
         struct stat st;
@@ -179,6 +196,10 @@ bool ArchiveIsAQueuedFile(const std::string& archive, const TQueue& queue) {
 // tavrik-batch undo [--force] FILE.
 int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
     const std::string archive = AbsolutePath(r.undoArchive);
+    if (!r.undoInto.empty()) {
+        err << "tavrik-batch: --into is not available in this build yet; nothing was restored\n";
+        return kBatchUsage;
+    }
     try {
         const RestorePlan plan = PlanRestore(archive);
         for (const std::string& path : plan.created) {
@@ -186,13 +207,14 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
         }
         if (!plan.conflicts.empty() && !r.force) {
             for (const RestoreConflict& c : plan.conflicts)
-                err << c.path << ": " << c.reason << '\n';
+                err << "tavrik-batch: " << c.path << ": " << c.reason << '\n';
             err << "tavrik-batch: nothing was restored; give --force to restore these files too\n";
             return kBatchStopped;
         }
         const std::vector<RestoreConflict> left = RestoreUndoArchive(archive, r.force);
         if (!left.empty()) {
-            for (const RestoreConflict& c : left) err << c.path << ": " << c.reason << '\n';
+            for (const RestoreConflict& c : left)
+                err << "tavrik-batch: " << c.path << ": " << c.reason << '\n';
             err << "tavrik-batch: " << left.size()
                 << (left.size() == 1 ? " file was" : " files were")
                 << " not restored; the others were\n";
@@ -206,31 +228,17 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
     return kBatchCompleted;
 }
 
-// The files to queue: as given, or with --recursive every folder replaced by the files under it.
-bool QueuedPaths(const BatchRequest& r, std::vector<std::string>& paths, std::string& error) {
-    const std::string here = WorkingFolder();
-    for (const std::string& given : r.files) {
-        const std::string path = AbsolutePath(given, here);
-        if (!r.recursive || !IsFolder(path)) {
-            paths.push_back(path);
-            continue;
-        }
-        try {
-            const std::vector<std::string> found = FilesUnder(path, r.mask);
-            paths.insert(paths.end(), found.begin(), found.end());
-        } catch (const TavrikError& e) {
-            error = e.what();
-            return false;
-        }
-    }
-    return true;
-}
-
-// Writes the --report file; a report that cannot be written is an error of its own.
+// Writes the --report file ("-": standard output); a report that cannot be written is an error
+// of its own.
 bool WriteReport(const BatchRequest& r, const Operation& op, const std::string& started,
-                 const TQueue& queue, std::ostream& err) {
+                 const TQueue& queue, const std::vector<NamedFile>& named, std::ostream& out,
+                 std::ostream& err) {
     if (r.reportFile.empty()) return true;
-    const RunReport report = ReportOfRun(op, started, queue);
+    const RunReport report = WithLeftOutFiles(ReportOfRun(op, started, queue), named);
+    if (r.reportFile == "-") {
+        out << ReportJson(report) << std::flush;
+        return true;
+    }
     try {
         WriteFileSafely(AbsolutePath(r.reportFile), ReportJson(report));
     } catch (const TavrikError& e) {
@@ -354,8 +362,34 @@ bool UserLines(const BatchRequest& r, const Operation& op, std::string& lines, s
     return true;
 }
 
-int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& err,
-                        bool progress) {
+// Refuses a --report or --undo-archive path that is not ours to replace (exit 2 before the
+// run); "" when both may be written.
+std::string RefusedOutputs(const BatchRequest& r) {
+    if (!r.reportFile.empty() && r.reportFile != "-") {
+        const std::string why = RefusedOutputTarget(AbsolutePath(r.reportFile));
+        if (!why.empty()) return "--report " + r.reportFile + ": " + why + "; nothing was changed";
+    }
+    if (!r.undoArchive.empty()) {
+        const std::string path = AbsolutePath(r.undoArchive);
+        const std::string why = RefusedOutputTarget(path);
+        if (!why.empty())
+            return "--undo-archive " + r.undoArchive + ": " + why + "; nothing was changed";
+    }
+    return {};
+}
+
+// "N changed, M unchanged, K skipped, F failed".
+std::string Summary(const BatchObserver& observer) {
+    return std::to_string(observer.Count(FileStatus::Changed)) + " changed, " +
+           std::to_string(observer.Count(FileStatus::Unchanged)) + " unchanged, " +
+           std::to_string(observer.Count(FileStatus::Skipped)) + " skipped, " +
+           std::to_string(observer.Count(FileStatus::Failed)) + " failed";
+}
+
+int RunOperationRequest(const BatchRequest& r, std::istream& in, std::ostream& jsonOut,
+                        std::ostream& err, bool progress) {
+    // With the report on standard output, everything else goes to standard error.
+    std::ostream& out = r.reportFile == "-" ? err : jsonOut;
     const Operation* op = Operations().Find(r.operation);
     if (!op) {
         err << "tavrik-batch: there is no operation named '" << r.operation << "' (see --list)\n";
@@ -366,7 +400,7 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
             << "' is not available yet in this build; nothing was changed.\n";
         return kBatchUsage;
     }
-    if (r.files.empty()) {
+    if (r.files.empty() && r.filesFrom.empty()) {
         err << "tavrik-batch: no files given for '" << op->command << "'\n";
         return kBatchUsage;
     }
@@ -393,18 +427,41 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
             << "' cannot be previewed with --dry-run; nothing was changed.\n";
         return kBatchUsage;
     }
-    std::vector<std::string> paths;
-    if (!QueuedPaths(r, paths, error)) {
+    error = RefusedOutputs(r);
+    if (!error.empty()) {
         err << "tavrik-batch: " << error << '\n';
+        return kBatchUsage;
+    }
+    std::vector<NamedFile> named;
+    if (!CollectNamedFiles(r, in, named, error)) {
+        err << "tavrik-batch: " << error << '\n';
+        return kBatchUsage;
+    }
+    if (named.empty()) {
+        err << "tavrik-batch: no files given for '" << op->command << "'\n";
         return kBatchUsage;
     }
 
     TQueue queue;
-    for (const auto& f : paths) queue.Add(f);
-    if (!r.undoArchive.empty() && ArchiveIsAQueuedFile(AbsolutePath(r.undoArchive), queue)) {
+    for (const NamedFile& f : named) {
+        if (f.leftOut.empty()) queue.Add(f.path);
+    }
+    if (!r.undoArchive.empty() && ArchiveIsANamedFile(AbsolutePath(r.undoArchive), named)) {
         err << "tavrik-batch: the undo archive " << r.undoArchive
             << " is one of the files to process; nothing was changed.\n";
         return kBatchUsage;
+    }
+    // A second run with the same archive would leave only its own files to undo.
+    if (!r.undoArchive.empty() && !r.replaceArchive && PathTaken(AbsolutePath(r.undoArchive))) {
+        err << "tavrik-batch: undo archive " << r.undoArchive
+            << " exists: undo it, remove it, or name another\n";
+        return kBatchUsage;
+    }
+    BatchObserver observer(out, err, r.quiet, progress, r);
+    for (const NamedFile& f : named) {
+        if (f.leftOut.empty()) continue;
+        err << "tavrik-batch: " << f.given << ": " << f.leftOut << '\n';
+        observer.CountLeftOut();
     }
     // Before anything is read: finish or clear what a killed run left beside these files.
     if (!r.dryRun) {
@@ -412,7 +469,6 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
             err << "tavrik-batch: " << note << '\n';
         }
     }
-    BatchObserver observer(out, err, r.quiet, progress, r);
     queue.SetObserver(&observer);
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);
@@ -429,7 +485,8 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
     const std::string started = IsoTimeNow();
     const int total = queue.Count();
     try {
-        RunPreparedOperation(*op, queue, block);
+        // Nothing left to run when every named path was left out.
+        if (total > 0) RunPreparedOperation(*op, queue, block);
         snapshot.RecordAfterRun(err);
         SyncCommittedWrites();
     } catch (const std::exception& e) {
@@ -444,32 +501,31 @@ int RunOperationRequest(const BatchRequest& r, std::ostream& out, std::ostream& 
             err << "tavrik-batch: stopped at " << queue.LastFailedFile() << ": " << e.what()
                 << '\n';
         }
-        WriteReport(r, *op, started, queue, err);
+        WriteReport(r, *op, started, queue, named, jsonOut, err);
         // A generator stops on a signal with an error that says where it stopped.
         if (IsGenerator(*op) && stop.Signal() != 0) return 128 + stop.Signal();
         return kBatchStopped;
     }
     observer.ClearProgress();
-    const bool reported = WriteReport(r, *op, started, queue, err);
+    const bool reported = WriteReport(r, *op, started, queue, named, jsonOut, err);
     if (queue.Stopped()) {
         err << "tavrik-batch: stopped by signal after " << FilesReached(queue.Outcomes()) << " of "
             << total << " files\n";
         return 128 + stop.Signal();
     }
     const int failed = observer.Count(FileStatus::Failed);
-    if (r.keepGoing && !r.quiet) {
-        out << observer.Count(FileStatus::Changed) << " changed, "
-            << observer.Count(FileStatus::Unchanged) << " unchanged, " << failed << " failed\n";
-    }
-    if (failed > 0 || !reported) return kBatchStopped;
+    const int skipped = observer.Count(FileStatus::Skipped);
+    if ((r.keepGoing || skipped > 0) && !r.quiet) out << Summary(observer) << '\n';
     out.flush();
+    // 0 only when every named file was done or found unchanged.
+    if (failed > 0 || skipped > 0 || !reported) return kBatchStopped;
     return kBatchCompleted;
 }
 
 }  // namespace
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             bool progressToTerminal) {
+int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err, bool progressToTerminal) {
     BatchRequest r = ParseBatchArguments(args);
     switch (r.kind) {
         case BatchRequest::Kind::Usage:
@@ -487,7 +543,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         case BatchRequest::Kind::Undo:
             return RunUndo(r, out, err);
         case BatchRequest::Kind::Run:
-            return RunOperationRequest(r, out, err, progressToTerminal && !r.quiet);
+            return RunOperationRequest(r, in, out, err, progressToTerminal && !r.quiet);
     }
     return kBatchUsage;
 }

@@ -1,7 +1,10 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
+#include "BatchOptions.h"
 #include "engine/RunControl.h"
 
 namespace tavrik {
@@ -28,159 +31,239 @@ bool SplitKeyValue(const std::string& arg, std::string& key, std::string& value,
     return true;
 }
 
-// The number of --jobs, or 0 when it is not a whole number from 1 to kMostJobs.
-int JobsValue(const std::string& text) {
-    int jobs = 0;
+// A whole number from 1 to `most`, or 0 when the text is not one.
+std::int64_t WholeNumber(const std::string& text, std::int64_t most) {
+    std::int64_t n = 0;
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, jobs);
-    if (error != std::errc() || stop != end || jobs < 1 || jobs > kMostJobs) return 0;
-    return jobs;
+    const auto [stop, error] = std::from_chars(text.data(), end, n);
+    if (error != std::errc() || stop != end || n < 1 || n > most) return 0;
+    return n;
 }
 
-enum class RunOption { None, Taken, Invalid };
-
-// The options that shape a run; they may stand before or after the operation (before "--"),
-// so that "--dry-run" written last still keeps the run from touching anything.
-RunOption TakeRunOption(const std::vector<std::string>& args, size_t& i, BatchRequest& r) {
-    const std::string& a = args[i];
-    auto invalid = [&](std::string message) {
-        r.kind = BatchRequest::Kind::Usage;
-        r.error = std::move(message);
-        return RunOption::Invalid;
-    };
-    if (a == "--dry-run") {
-        r.dryRun = true;
-    } else if (a == "--keep-going") {
-        r.keepGoing = true;
-    } else if (a == "--keep-dates") {
-        r.keepDates = true;
-    } else if (a == "--recursive" || a == "-r") {
-        r.recursive = true;
-    } else if (a == "--line-ends=crlf" || a == "--line-ends=keep") {
-        r.keepLineEnds = a == "--line-ends=keep";
-    } else if (a.rfind("--line-ends", 0) == 0) {
-        return invalid("--line-ends takes crlf or keep: " + a);
-    } else if (a == "--report" || a == "--mask") {
-        if (i + 1 >= args.size()) return invalid(a + " needs a value");
-        (a == "--report" ? r.reportFile : r.mask) = args[++i];
-    } else if (a == "--jobs" || a.rfind("--jobs=", 0) == 0) {
-        if (a == "--jobs" && i + 1 >= args.size()) return invalid("--jobs needs a number");
-        const std::string value = a == "--jobs" ? args[++i] : a.substr(7);
-        r.jobs = JobsValue(value);
-        if (r.jobs == 0) return invalid("--jobs takes a number from 1 to 256, not '" + value + "'");
-    } else if (a.rfind("--report=", 0) == 0) {
-        r.reportFile = a.substr(9);
-    } else if (a.rfind("--mask=", 0) == 0) {
-        r.mask = a.substr(7);
-    } else {
-        return RunOption::None;
+// Bytes of "512M", "2G", "65536"; 0 when the text is not a size.
+std::int64_t SizeValue(std::string text) {
+    std::int64_t unit = 1;
+    if (!text.empty()) {
+        switch (text.back()) {
+            case 'K':
+            case 'k':
+                unit = std::int64_t{1} << 10;
+                break;
+            case 'M':
+            case 'm':
+                unit = std::int64_t{1} << 20;
+                break;
+            case 'G':
+            case 'g':
+                unit = std::int64_t{1} << 30;
+                break;
+            default:
+                break;
+        }
+        if (unit != 1) text.pop_back();
     }
-    return RunOption::Taken;
+    const std::int64_t n = WholeNumber(text, std::numeric_limits<std::int64_t>::max() / unit);
+    return n * unit;
+}
+
+// One option and its argument, or a usage error.
+std::string ApplyOption(const BatchOption& o, const std::string& value, BatchRequest& r) {
+    const std::string_view n = o.name;
+    if (n == "--undo-archive") {
+        r.undoArchive = value;
+    } else if (n == "--replace-archive") {
+        r.replaceArchive = true;
+    } else if (n == "--files-from") {
+        r.filesFrom.push_back(value);
+    } else if (n == "--null") {
+        r.nullNames = true;
+    } else if (n == "--dry-run") {
+        r.dryRun = true;
+    } else if (n == "--verbose") {
+        r.verbose = true;
+    } else if (n == "--quiet") {
+        r.quiet = true;
+    } else if (n == "--keep-going") {
+        r.keepGoing = true;
+    } else if (n == "--report") {
+        r.reportFile = value;
+    } else if (n == "--keep-dates") {
+        r.keepDates = true;
+    } else if (n == "--line-ends") {
+        if (value != "crlf" && value != "keep")
+            return "--line-ends takes crlf or keep: --line-ends=" + value;
+        r.keepLineEnds = value == "keep";
+    } else if (n == "--recursive") {
+        r.recursive = true;
+    } else if (n == "--mask") {
+        r.mask = value;
+    } else if (n == "--jobs") {
+        r.jobs = static_cast<int>(WholeNumber(value, kMostJobs));
+        if (r.jobs == 0) return "--jobs takes a number from 1 to 256, not '" + value + "'";
+    } else if (n == "--max-pixels") {
+        r.maxPixels = WholeNumber(value, std::numeric_limits<std::int64_t>::max());
+        if (r.maxPixels == 0)
+            return "--max-pixels takes a whole number above 0, not '" + value + "'";
+    } else if (n == "--memory-limit") {
+        r.memoryLimit = SizeValue(value);
+        if (r.memoryLimit == 0)
+            return "--memory-limit takes a size such as 512M or 2G, not '" + value + "'";
+    } else if (n == "--force") {
+        r.force = true;
+    } else if (n == "--into") {
+        r.undoInto = value;
+    } else if (n == "--list") {
+        r.kind = BatchRequest::Kind::List;
+    } else if (n == "--help") {
+        r.kind = BatchRequest::Kind::Usage;
+    } else if (n == "--version") {
+        r.kind = BatchRequest::Kind::Version;
+    }
+    return {};
+}
+
+std::string UnknownOption(const std::string& word) {
+    std::string message = "unknown option " + word;
+    const std::string_view nearest = NearestBatchOption(word);
+    if (!nearest.empty()) message += "; did you mean " + std::string(nearest) + "?";
+    return message;
+}
+
+// A word that is not an option: the command, a KEY=VALUE or a file.
+struct Positional {
+    std::string word;
+    bool afterDashes;  // after "--": a file, whatever it looks like
+};
+
+// Every option given, for the check that it belongs to the command.
+using GivenOptions = std::vector<const BatchOption*>;
+
+// Takes the option word args[i] (and its argument); returns a usage error or "".
+std::string TakeOption(const std::vector<std::string>& args, size_t& i, BatchRequest& r,
+                       GivenOptions& given) {
+    const std::string& a = args[i];
+    // A cluster of short flags: "-nq".
+    if (a[1] != '-' && a.size() > 2) {
+        for (size_t k = 1; k < a.size(); ++k) {
+            const BatchOption* o = FindBatchOption(std::string{'-', a[k]});
+            if (!o || !o->argument.empty()) return UnknownOption(a);
+            given.push_back(o);
+            ApplyOption(*o, {}, r);
+        }
+        return {};
+    }
+    const size_t eq = a.find('=');
+    const std::string name = a.substr(0, eq);
+    const BatchOption* o = FindBatchOption(name);
+    if (!o) return UnknownOption(a);
+    given.push_back(o);
+    std::string value;
+    if (eq != std::string::npos) {
+        if (o->argument.empty()) return name + " takes no value";
+        value = a.substr(eq + 1);
+    } else if (!o->argument.empty()) {
+        if (i + 1 >= args.size()) return name + " needs a value";
+        value = args[++i];
+    }
+    return ApplyOption(*o, value, r);
+}
+
+unsigned ScopeOf(BatchRequest::Kind kind) {
+    switch (kind) {
+        case BatchRequest::Kind::Run:
+            return kForRun;
+        case BatchRequest::Kind::Undo:
+            return kForUndo;
+        default:
+            return kForAny;
+    }
 }
 
 }  // namespace
 
 std::string BatchUsage() {
-    return "usage: tavrik-batch [OPTION ...] OPERATION [KEY=VALUE ...] [KEY@=PATH ...] [--] FILE "
-           "...\n"
-           "       tavrik-batch undo [--force] FILE\n"
-           "       tavrik-batch --list\n"
-           "       tavrik-batch help OPERATION\n"
-           "       tavrik-batch --version\n"
-           "options:\n"
-           "  --undo-archive FILE  archive the files (or names) first; 'tavrik-batch undo FILE' "
-           "restores "
-           "them\n"
-           "  --quiet, -q          no status lines\n"
-           "  --dry-run            change nothing; print what would change (diff, old -> new,\n"
-           "                       image sizes, tag fields, slide show files)\n"
-           "  --keep-going         report a failing file and go on; summary at the end\n"
-           "  --report FILE        write what happened to every file as JSON\n"
-           "  --keep-dates         rewritten files keep their modification time\n"
-           "  --line-ends=crlf|keep  rewritten pages get CR LF lines (default) or keep their own\n"
-           "  --recursive          walk folders given as FILE (hidden entries and folder links\n"
-           "                       skipped)\n"
-           "  --mask MASK          with --recursive: only files whose name matches (default *)\n"
-           "  --jobs N             files worked on at once (1 to 256; default: one per core);\n"
-           "                       results are still put in place and reported in order\n"
-           "SIGINT or SIGTERM finishes the current file and stops (exit 130 / 143).\n";
+    std::string text =
+        "usage: tavrik-batch [OPTION ...] OPERATION [KEY=VALUE ...] [KEY@=PATH ...] [--] FILE "
+        "...\n"
+        "       tavrik-batch undo [--force] [--into DIR] FILE\n"
+        "       tavrik-batch --list\n"
+        "       tavrik-batch help OPERATION\n"
+        "       tavrik-batch --version\n"
+        "options (anywhere before --):\n";
+    for (const BatchOption& o : BatchOptions()) {
+        std::string left = "  " + std::string(o.name);
+        if (!o.argument.empty())
+            left += (o.argument == "crlf|keep" ? "=" : " ") + std::string(o.argument);
+        if (o.shortName != 0) left += std::string(", -") + o.shortName;
+        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
+        text += left + std::string(o.help) + '\n';
+    }
+    text += "SIGINT or SIGTERM finishes the current file and stops (exit 130 / 143).\n";
+    return text;
 }
 
 BatchRequest ParseBatchArguments(const std::vector<std::string>& args) {
     BatchRequest r;
-    size_t i = 0;
     auto usage = [&](std::string message) {
         r.kind = BatchRequest::Kind::Usage;
         r.error = std::move(message);
         return r;
     };
-    for (; i < args.size(); ++i) {
+    // Options first, wherever they stand before "--"; the other words keep their order.
+    std::vector<Positional> words;
+    GivenOptions given;
+    bool dashes = false;
+    r.kind = BatchRequest::Kind::Run;
+    for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const RunOption taken = TakeRunOption(args, i, r);
-        if (taken == RunOption::Invalid) return r;
-        if (taken == RunOption::Taken) continue;
-        if (a == "--quiet" || a == "-q") {
-            r.quiet = true;
-        } else if (a == "--undo-archive") {
-            if (i + 1 >= args.size()) return usage("--undo-archive needs a file name");
-            r.undoArchive = args[++i];
-        } else if (a.rfind("--undo-archive=", 0) == 0) {
-            r.undoArchive = a.substr(15);
-        } else if (a == "--list") {
-            r.kind = BatchRequest::Kind::List;
-            return r;
-        } else if (a == "--version") {
-            r.kind = BatchRequest::Kind::Version;
-            return r;
-        } else if (a == "--help" || a == "-h") {
-            r.kind = BatchRequest::Kind::Usage;
-            return r;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return usage("unknown option " + a);
+        if (dashes) {
+            words.push_back({a, true});
+        } else if (a == "--") {
+            dashes = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::string error = TakeOption(args, i, r, given);
+            if (!error.empty()) return usage(std::move(error));
         } else {
-            break;
+            words.push_back({a, false});
         }
     }
-    if (i >= args.size()) return usage("no operation given");
-    const std::string& word = args[i++];
-    if (word == "help") {
-        if (i >= args.size()) return usage("help needs an operation name");
+    // The information commands need nothing else.
+    if (r.kind != BatchRequest::Kind::Run) return r;
+
+    if (words.empty()) return usage("no operation given");
+    const std::string command = words.front().word;
+    if (command == "help") {
+        if (words.size() < 2) return usage("help needs an operation name");
         r.kind = BatchRequest::Kind::Help;
-        r.operation = args[i];
+        r.operation = words[1].word;
         return r;
     }
-    if (word == "undo") {
-        std::vector<std::string> archives;
-        for (; i < args.size(); ++i) {
-            if (args[i] == "--force") {
-                r.force = true;
+    if (command == "undo") {
+        if (words.size() != 2) return usage("undo needs exactly one archive file");
+        r.kind = BatchRequest::Kind::Undo;
+        r.undoArchive = words[1].word;
+    } else {
+        r.operation = command;
+        for (size_t k = 1; k < words.size(); ++k) {
+            std::string key, value;
+            bool fromFile = false;
+            if (!words[k].afterDashes && SplitKeyValue(words[k].word, key, value, fromFile)) {
+                (fromFile ? r.valueFiles : r.values).emplace_back(key, value);
             } else {
-                archives.push_back(args[i]);
+                r.files.push_back(words[k].word);
             }
         }
-        if (archives.size() != 1) return usage("undo needs exactly one archive file");
-        r.kind = BatchRequest::Kind::Undo;
-        r.undoArchive = archives.front();
-        return r;
     }
-    r.kind = BatchRequest::Kind::Run;
-    r.operation = word;
-    bool filesOnly = false;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string key, value;
-        bool fromFile = false;
-        if (!filesOnly && a == "--") {
-            filesOnly = true;
-        } else if (!filesOnly && TakeRunOption(args, i, r) != RunOption::None) {
-            if (r.kind == BatchRequest::Kind::Usage) return r;
-        } else if (!filesOnly && SplitKeyValue(a, key, value, fromFile)) {
-            (fromFile ? r.valueFiles : r.values).emplace_back(key, value);
-        } else {
-            r.files.push_back(a);
-        }
+    const unsigned scope = ScopeOf(r.kind);
+    for (const BatchOption* o : given) {
+        if ((o->scope & scope) != 0) continue;
+        return usage(std::string(o->name) +
+                     (o->scope == kForUndo ? " applies to undo only" : " does not apply to undo"));
     }
     if (r.mask != "*" && !r.recursive) return usage("--mask applies to --recursive only");
+    if (r.nullNames && r.filesFrom.empty()) return usage("--null applies to --files-from only");
+    if (r.replaceArchive && r.undoArchive.empty())
+        return usage("--replace-archive applies to --undo-archive only");
     return r;
 }
 

@@ -254,7 +254,8 @@ TEST(DryRunCliTest, KeepGoingDescribesEveryFileAroundAFailure) {
         << run.output;
     EXPECT_NE(run.output.find("DIR/a.png: 40x30 PNG -> DIR/a.png 40x30 PNG\n"), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("1 changed, 0 unchanged, 1 failed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("1 changed, 0 unchanged, 0 skipped, 1 failed"), std::string::npos)
+        << run.output;
 }
 
 TEST(DryRunCliTest, Id3EditsListTheFieldsThatWouldChange) {
@@ -268,8 +269,10 @@ TEST(DryRunCliTest, Id3EditsListTheFieldsThatWouldChange) {
                          "--dry-run --report r.json edit-id3-tags "
                          "ARTIST_VALUE='Say \"hi\"' GENRE_VALUE=Pop tagged.mp3 plain.mp3 same.mp3 "
                          "gone.mp3");
-    EXPECT_EQ(run.status, 0);
+    // A named file that is not there is said, counted and makes the exit status 1.
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
+              "tavrik-batch: gone.mp3: not found\n"
               "DIR/tagged.mp3:\n"
               "  ARTIST: \"Old\" -> \"Say \\\"hi\\\"\"\n"
               "  GENRE: \"Rock\" -> \"Pop\"\n"
@@ -278,7 +281,7 @@ TEST(DryRunCliTest, Id3EditsListTheFieldsThatWouldChange) {
               "  ARTIST: (none) -> \"Say \\\"hi\\\"\"\n"
               "  GENRE: (none) -> \"Pop\"\n"
               "DIR/same.mp3: the ID3v1 tag stays as it is\n"
-              "DIR/gone.mp3: not found; nothing is written\n");
+              "2 changed, 1 unchanged, 1 skipped, 0 failed\n");
     const std::string report = test::ReadFile(dir / "r.json");
     for (const char* part : {"\"DIR/tagged.mp3\", \"status\": \"changed\"",
                              "\"DIR/same.mp3\", \"status\": \"unchanged\"",
@@ -308,7 +311,7 @@ TEST(DryRunCliTest, AFileThatIsGoneIsSkippedByTheRunAsByTheDryRun) {
         const CliRun run =
             BatchIn(dir, std::string(dry) +
                              "--report r.json edit-id3-tags GENRE_VALUE=Pop plain.mp3 gone.mp3");
-        EXPECT_EQ(run.status, 0) << dry << run.output;
+        EXPECT_EQ(run.status, 1) << dry << run.output;
         const std::string report = Normalised(test::ReadFile(dir / "r.json"), dir.Path());
         EXPECT_NE(
             report.find("\"DIR/gone.mp3\", \"status\": \"skipped\", \"reason\": \"not found\""),

@@ -111,7 +111,8 @@ TEST(RunControlCliTest, KeepGoingReportsEveryFileAndSummarises) {
               "--keep-going --report r.json find-replace FIND=hello REPLACE=bye " + files, &out),
         1);
     EXPECT_TRUE(Contains(out, "tavrik-batch: " + dir / "ro.htm" + ": left unchanged (")) << out;
-    EXPECT_TRUE(Contains(out, "2 changed, 1 unchanged, 1 failed\n")) << out;
+    EXPECT_TRUE(Contains(out, "tavrik-batch: gone.htm: not found\n")) << out;
+    EXPECT_TRUE(Contains(out, "2 changed, 1 unchanged, 1 skipped, 1 failed\n")) << out;
     EXPECT_EQ(ReadFile(dir / "q\"uote.htm"), "bye\r\n");  // the run went on past the failure
 
     const std::string report = ReadFile(dir / "r.json");
