@@ -1,5 +1,7 @@
 #include "engine/RunReport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "engine/OperationTable.h"
@@ -32,13 +34,23 @@ void AppendEscaped(std::string& out, unsigned char c) {
     out += hex[c & 0xF];
 }
 
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8Length(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A byte that is not part of UTF-8 becomes U+FFFD; a name keeps its bytes in *_bytes.
 void AppendString(std::string& out, const std::string& text) {
     out += '"';
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const size_t length = Utf8Length(text, i);
         if (length == 0) {
-            AppendEscaped(out, c);  // a stray byte, read as Latin-1
+            out += "\xEF\xBF\xBD";
             ++i;
         } else if (length > 1) {
             out.append(text, i, length);
@@ -64,6 +76,34 @@ void AppendStringOrNull(std::string& out, const std::string& text) {
     } else {
         AppendString(out, text);
     }
+}
+
+std::string Base64(const std::string& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        std::uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k)
+            v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+// "key": "name", and "key_bytes": "base64" when the name is not UTF-8.
+void AppendName(std::string& out, const char* key, const std::string& name) {
+    out += '"';
+    out += key;
+    out += "\": ";
+    AppendString(out, name);
+    if (IsUtf8(name)) return;
+    out += ", \"";
+    out += key;
+    out += "_bytes\": \"";
+    out += Base64(name);
+    out += '"';
 }
 
 void AppendSize(std::string& out, std::int64_t size) {
@@ -118,13 +158,22 @@ std::string ReportJson(const RunReport& report) {
     AppendString(out, report.operation);
     out += ", \"started\": ";
     AppendString(out, report.started);
-    out += ", \"files\": [";
+    int counts[4] = {};
+    for (const FileOutcome& f : report.files) ++counts[static_cast<int>(f.status)];
+    out += ", \"counts\": {";
+    for (const FileStatus status :
+         {FileStatus::Changed, FileStatus::Unchanged, FileStatus::Skipped, FileStatus::Failed}) {
+        if (status != FileStatus::Changed) out += ", ";
+        AppendString(out, FileStatusName(status));
+        out += ": " + std::to_string(counts[static_cast<int>(status)]);
+    }
+    out += "}, \"files\": [";
     for (size_t i = 0; i < report.files.size(); ++i) {
         const FileOutcome& f = report.files[i];
-        out += i == 0 ? "\n  {\"path\": " : ",\n  {\"path\": ";
-        AppendString(out, f.path);
-        out += ", \"new_path\": ";
-        AppendString(out, f.newPath.empty() ? f.path : f.newPath);
+        out += i == 0 ? "\n  {" : ",\n  {";
+        AppendName(out, "path", f.path);
+        out += ", ";
+        AppendName(out, "new_path", f.newPath.empty() ? f.path : f.newPath);
         out += ", \"status\": ";
         AppendString(out, FileStatusName(f.status));
         out += ", \"reason\": ";
