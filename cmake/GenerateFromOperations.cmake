@@ -1,8 +1,10 @@
-# Writes the files that describe tavrik-batch's operations, from the operation table as the
-# built program lists it (`tavrik-batch --list`), so they never fall behind the table:
+# Writes the files that describe tavrik-batch's operations and options, from the operation table
+# as the built program lists it (`tavrik-batch --list`) and from the option table as
+# tavrik-batch-docs prints it, so they never fall behind the tables:
 #   COMPLETION_OUT  the bash completion (operations, their keys, options and files)
-#   MAN_OUT         the manual page, MAN_IN with @OPERATIONS@ filled in
-# Run with cmake -DBATCH=... -DCOMPLETION_OUT=... -DMAN_IN=... -DMAN_OUT=... -DVERSION=... -P
+#   MAN_OUT         the manual page, MAN_IN with @OPERATIONS@ and @OPTIONS@ filled in
+# Run with cmake -DBATCH=... -DOPTION_DOCS=... -DCOMPLETION_OUT=... -DMAN_IN=... -DMAN_OUT=...
+#   -DVERSION=... -P
 
 execute_process(COMMAND ${BATCH} --list OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR listing STREQUAL "")
@@ -33,6 +35,14 @@ if(count EQUAL 0)
   message(FATAL_ERROR "${BATCH} --list named no operation")
 endif()
 
+# The option table's parts: roff entries, every spelling, the options taking a value or a path.
+foreach(part roff words values paths)
+  execute_process(COMMAND ${OPTION_DOCS} ${part} OUTPUT_VARIABLE option_${part} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR option_${part} STREQUAL "")
+    message(FATAL_ERROR "${OPTION_DOCS} ${part} failed (${status})")
+  endif()
+endforeach()
+
 # ---------------------------------------------------------------- bash completion
 list(JOIN names " " all_names)
 set(key_cases "")
@@ -61,32 +71,38 @@ _tavrik_batch() {
     local -a words candidates=()
     read -ra words <<<\"\${line:0:\${#line}-\${#token}}\"
 
-    # The words before the one being completed: options, then the operation and its arguments.
+    # The words before the one being completed: options (anywhere before \"--\") and their
+    # values, the operation, its keys and files.
     local operation=\"\" expect=\"\" ended=\"\" i
     for ((i = 1; i < \${#words[@]}; i++)); do
         local w=\${words[i]}
         if [[ -n \$expect ]]; then
             expect=\"\"
-        elif [[ -z \$operation ]]; then
+        elif [[ -n \$ended ]]; then
+            :
+        else
             case \$w in
-                --undo-archive|--report|--mask|--jobs) expect=value ;;
+                --) [[ -n \$operation ]] && ended=1 ;;
+                ${option_values}) expect=value ;;
                 -*) ;;
-                *) operation=\$w ;;
+                *) [[ -z \$operation ]] && operation=\$w ;;
             esac
-        elif [[ \$w == -- ]]; then
-            ended=1
         fi
     done
     local previous=\${words[\${#words[@]}-1]}
+    # The option whose value is being completed.
+    local option=\"\"
+    [[ -n \$expect ]] && option=\$previous
 
-    if [[ \$previous == --undo-archive || \$previous == --report ]] && [[ -z \$operation ]]; then
-        mapfile -t candidates < <(compgen -f -- \"\$token\")
+    if [[ -n \$option ]]; then
+        case \$option in
+            ${option_paths}) mapfile -t candidates < <(compgen -f -- \"\$token\") ;;
+            --line-ends) mapfile -t candidates < <(compgen -W \"crlf keep\" -- \"\$token\") ;;
+        esac
+    elif [[ -z \$ended && \$token == -* ]]; then
+        mapfile -t candidates < <(compgen -W \"${option_words}\" -- \"\$token\")
     elif [[ -z \$operation ]]; then
-        if [[ \$token == -* ]]; then
-            mapfile -t candidates < <(compgen -W \"--undo-archive --quiet --list --version --help --dry-run --keep-going --report --keep-dates --line-ends=crlf --line-ends=keep --recursive --mask --jobs\" -- \"\$token\")
-        else
-            mapfile -t candidates < <(compgen -W \"${all_names} help undo\" -- \"\$token\")
-        fi
+        mapfile -t candidates < <(compgen -W \"${all_names} help undo\" -- \"\$token\")
     elif [[ \$operation == help ]]; then
         [[ \$previous == help ]] &&
             mapfile -t candidates < <(compgen -W \"${all_names}\" -- \"\$token\")
@@ -102,7 +118,7 @@ _tavrik_batch() {
         keys=\$(_tavrik_batch_keys \"\$operation\")
         if [[ \$token =~ ^[A-Z_] ]]; then
             mapfile -t candidates < <(compgen -W \"\$keys\" -S = -- \"\$token\")
-            # KEY= is not a file name: no quoting of the "=", no space after it.
+            # KEY= is not a file name: no quoting of the \"=\", no space after it.
             [[ \${#candidates[@]} -gt 0 ]] && compopt -o nospace +o filenames 2>/dev/null
         fi
         [[ \${#candidates[@]} -eq 0 ]] && mapfile -t candidates < <(compgen -f -- \"\$token\")
@@ -126,4 +142,5 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 string(REGEX REPLACE "\n$" "" OPERATIONS "${operations}")
+string(REGEX REPLACE "\n$" "" OPTIONS "${option_roff}")
 configure_file(${MAN_IN} ${MAN_OUT} @ONLY)

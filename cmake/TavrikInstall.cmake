@@ -36,16 +36,18 @@ install(DIRECTORY ${TAVRIK_PACKAGING_DIR}/icons/hicolor DESTINATION share/icons
 # ---------------------------------------------------------------- manual pages, completion
 configure_file(${TAVRIK_PACKAGING_DIR}/man/tavrik.1.in ${TAVRIK_GENERATED_DIR}/tavrik.1 @ONLY)
 # The operation list of tavrik-batch's manual page and its bash completion come from the
-# operation table, as the built tavrik-batch lists it.
+# operation table, as the built tavrik-batch lists it; their options from the option table
+# (tavrik-batch-docs), as --help does.
 add_custom_command(
   OUTPUT ${TAVRIK_GENERATED_DIR}/tavrik-batch.1 ${TAVRIK_GENERATED_DIR}/tavrik-batch.bash
   COMMAND ${CMAKE_COMMAND} -DBATCH=$<TARGET_FILE:tavrik-batch>
+          -DOPTION_DOCS=$<TARGET_FILE:tavrik-batch-docs>
           -DCOMPLETION_OUT=${TAVRIK_GENERATED_DIR}/tavrik-batch.bash
           -DMAN_IN=${TAVRIK_PACKAGING_DIR}/man/tavrik-batch.1.in
           -DMAN_OUT=${TAVRIK_GENERATED_DIR}/tavrik-batch.1
           -DVERSION=${PROJECT_VERSION}
           -P ${CMAKE_SOURCE_DIR}/cmake/GenerateFromOperations.cmake
-  DEPENDS tavrik-batch ${CMAKE_SOURCE_DIR}/cmake/GenerateFromOperations.cmake
+  DEPENDS tavrik-batch tavrik-batch-docs ${CMAKE_SOURCE_DIR}/cmake/GenerateFromOperations.cmake
           ${TAVRIK_PACKAGING_DIR}/man/tavrik-batch.1.in
   COMMENT "Writing tavrik-batch's manual page and bash completion from the operation table")
 add_custom_target(tavrik_operation_docs ALL

@@ -11,10 +11,10 @@ namespace {
 constexpr BatchOption kOptions[] = {
     {"--undo-archive", 0, "FILE",
      "archive the files (or names) first; 'tavrik-batch undo FILE' restores them",
-     "Before an undoable operation changes the first file, write a snapshot of every file to "
-     "FILE; 'tavrik-batch undo FILE' puts the files back, with their times. An operation that "
-     "cannot be undone refuses this option. FILE must not exist yet (see --replace-archive) or be "
-     "a regular file; a pipe, device, socket, folder or a link to one is refused.",
+     "The snapshot is written before the first file changes; undo puts the files back, with "
+     "their times. An operation that cannot be undone refuses this option. FILE must not exist "
+     "yet (see --replace-archive) or be a regular file; a pipe, device, socket, folder or a link "
+     "to one is refused.",
      kForRun},
     {"--replace-archive", 0, "", "let --undo-archive replace an existing archive",
      "Without it an existing FILE of --undo-archive is refused, so that a second run never "
@@ -31,11 +31,10 @@ constexpr BatchOption kOptions[] = {
     {"--dry-run", 'n', "",
      "change nothing; print what would change (diff, old -> new, image sizes, tag fields, "
      "slide show files)",
-     "Change nothing (no file, time, archive, folder or name) and print what the run would do "
-     "to each file: a unified diff for the page operations, OLD -> NEW for renamings, the sizes "
-     "and formats before and after for image operations, the fields that would change for tag "
-     "operations and the files a slide show would write. The checks are those of a real run, "
-     "and so is the exit status.",
+     "No file, time, archive, folder or name changes. Every operation can be previewed: page "
+     "operations print a unified diff, renamings OLD -> NEW, image operations the sizes and "
+     "formats before and after, tag operations the fields that would change and a slide show "
+     "the files it would write. The checks are those of a real run, and so is the exit status.",
      kForRun},
     {"--verbose", 'v', "", "one line per file saying what happened to it",
      "Prints PATH: changed, unchanged, skipped (REASON) or failed (REASON) for every file as the "
@@ -43,12 +42,12 @@ constexpr BatchOption kOptions[] = {
      kForRun},
     {"--quiet", 'q', "", "no status lines", "", kForAny},
     {"--keep-going", 0, "", "report a failing file and go on; summary at the end",
-     "A failing file is reported (tavrik-batch: PATH: left unchanged (REASON)) and the run goes "
-     "on with the next; the summary line counts the files changed, unchanged, skipped and "
-     "failed.",
+     "A failing file is reported (tavrik-batch: PATH: left unchanged (REASON)); the summary "
+     "line counts the files changed, unchanged, skipped and failed, and the exit status is 1 "
+     "when any failed.",
      kForRun},
     {"--report", 0, "FILE", "write what happened to every file as JSON ('-': standard output)",
-     "A JSON document naming the operation, the start time, the counts of files changed, "
+     "The document names the operation, the start time, the counts of files changed, "
      "unchanged, skipped and failed and, for every named file, its path, the path afterwards, "
      "its status, the reason and its size before and after. It is written also when the run "
      "stops early; files never reached are skipped, reason not reached. A name that is not "
@@ -62,8 +61,8 @@ constexpr BatchOption kOptions[] = {
      "operation adds take the page's most common line end.",
      kForRun},
     {"--recursive", 'r', "", "walk folders given as FILE (hidden entries and folder links skipped)",
-     "A folder given as FILE is replaced by the files under it, in path order; hidden entries "
-     "are skipped and linked folders are not entered. Without it a folder is skipped and named.",
+     "The files under a folder are taken in path order. Without it a folder is skipped and "
+     "named.",
      kForRun},
     {"--mask", 0, "MASK", "with --recursive: only files whose name matches (default *)", "",
      kForRun},
@@ -75,7 +74,7 @@ constexpr BatchOption kOptions[] = {
     {"--memory-limit", 0, "SIZE",
      "memory budget shared by the workers for pictures (default a third of the machine's memory)",
      "SIZE is a number of bytes, or a number followed by K, M or G.", kForRun},
-    {"--force", 0, "", "undo: restore files changed since the run too",
+    {"--force", 0, "", "restore files changed since the run too",
      "Without it undo restores nothing when a file holds work newer than the run, and names it.",
      kForUndo},
     {"--into", 0, "DIR", "restore under DIR instead of the archive's own folder", "", kForUndo},

@@ -181,6 +181,10 @@ unsigned ScopeOf(BatchRequest::Kind kind) {
 
 }  // namespace
 
+// The column where --help's option texts start, and the width they are wrapped to.
+constexpr size_t kHelpColumn = 26;
+constexpr size_t kWidth = 100;
+
 std::string BatchUsage() {
     std::string text =
         "usage: tavrik-batch [OPTION ...] OPERATION [KEY=VALUE ...] [KEY@=PATH ...] [--] FILE "
@@ -195,8 +199,28 @@ std::string BatchUsage() {
         if (!o.argument.empty())
             left += (o.argument == "crlf|keep" ? "=" : " ") + std::string(o.argument);
         if (o.shortName != 0) left += std::string(", -") + o.shortName;
-        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
-        text += left + std::string(o.help) + '\n';
+        left.resize(std::max<size_t>(left.size() + 2, kHelpColumn), ' ');
+        text += left;
+        // The help wrapped at kWidth columns, under its first line.
+        const std::string help = (o.scope == kForUndo ? "undo: " : "") + std::string(o.help);
+        size_t column = left.size();
+        size_t start = 0;
+        while (start < help.size()) {
+            size_t end = help.find(' ', start);
+            if (end == std::string::npos) end = help.size();
+            const size_t length = end - start;
+            if (column > kHelpColumn && column + 1 + length > kWidth) {
+                text += '\n' + std::string(kHelpColumn, ' ');
+                column = kHelpColumn;
+            } else if (column > kHelpColumn) {
+                text += ' ';
+                ++column;
+            }
+            text.append(help, start, length);
+            column += length;
+            start = end + 1;
+        }
+        text += '\n';
     }
     text += "SIGINT or SIGTERM finishes the current file and stops (exit 130 / 143).\n";
     return text;

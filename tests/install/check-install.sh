@@ -130,7 +130,7 @@ complete_line() {
     echo "${COMPREPLY[*]}"
 }
 complete_line "tavrik-batch remove-t"
-complete_line "tavrik-batch --ver"
+complete_line "tavrik-batch --vers"
 complete_line "tavrik-batch help find-r"
 complete_line "tavrik-batch find-replace CASE"
 complete_line "tavrik-batch find-replace FIND@=pat"
