@@ -2,8 +2,11 @@
 #include <QIcon>
 #include <QScreen>
 #include <QSplashScreen>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "TavrikVersion.h"
 #include "shell/AppPictures.h"
@@ -36,10 +39,48 @@ int AnswerInformationOption(int argc, char** argv) {
     return -1;
 }
 
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// True when a Qt platform plugin can start: X11 or Wayland with its display, or a platform
+// that needs neither (offscreen, minimal, vnc...). The platform comes from -platform or
+// QT_QPA_PLATFORM, which may list several ("wayland;xcb"), each with options after ':'.
+bool DisplayAvailable(int argc, char** argv) {
+    std::string_view platforms = IsSet("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "-platform") == 0) platforms = argv[i + 1];
+    }
+    if (platforms.empty()) return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    while (!platforms.empty()) {
+        const size_t end = std::min(platforms.find(';'), platforms.size());
+        const std::string_view name = platforms.substr(0, std::min(platforms.find(':'), end));
+        if (name == "xcb") {
+            if (IsSet("DISPLAY")) return true;
+        } else if (name.substr(0, 7) == "wayland") {
+            if (IsSet("WAYLAND_DISPLAY")) return true;
+        } else if (!name.empty()) {
+            return true;
+        }
+        platforms.remove_prefix(std::min(end + 1, platforms.size()));
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (const int status = AnswerInformationOption(argc, argv); status >= 0) return status;
+    // Qt would abort without a display, with a hint that does not help.
+    if (!DisplayAvailable(argc, argv)) {
+        std::fputs(
+            "tavrik: no display (X11 or Wayland) is available; tavrik-batch runs every operation "
+            "without one\n",
+            stderr);
+        return 1;
+    }
     tavrik::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrik"));
     // No display name: Qt would append it to every window title.
