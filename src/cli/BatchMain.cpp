@@ -469,6 +469,13 @@ int RunOperationRequest(const BatchRequest& r, std::istream& in, std::ostream& j
             err << "tavrik-batch: " << note << '\n';
         }
     }
+    // A conversion makes the missing folder of its copies: said before the run.
+    const std::string copies =
+        ParamValue(block, "TARGET_TYPE") == "COPY" ? ParamValue(block, "TARGET_DIR") : "";
+    if (!copies.empty() && !r.quiet && queue.Count() > 0 && !PathTaken(copies)) {
+        out << (r.dryRun ? "The run would make the folder " : "Making the folder ") << copies
+            << " (TARGET_DIR), with its parents\n";
+    }
     queue.SetObserver(&observer);
     ArchiveFileSnapshot snapshot(queue, AbsolutePath(r.undoArchive));
     if (!r.undoArchive.empty()) queue.SetSnapshotTaker(&snapshot);

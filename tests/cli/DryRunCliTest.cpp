@@ -200,9 +200,9 @@ TEST(DryRunCliTest, FailsWhereAndAsTheRunFails) {
              SaveImage(test::MakePhoto(8, 8), d / "c.tga");
          },
          "convert-image-format FORMAT=PNG c.bmp c.tga", "would both be converted to DIR/c.png"},
-        {"copies into a missing folder", pictures,
-         "convert-image-format FORMAT=PNG TARGET_TYPE=COPY TARGET_DIR=none b.jpg",
-         "Cannot create file DIR/none/b.png"},
+        {"copies into a folder that cannot be made", pictures,
+         "convert-image-format FORMAT=PNG TARGET_TYPE=COPY TARGET_DIR=b.jpg/none a.png",
+         "Cannot create the folder DIR/b.jpg/none: Not a directory."},
         {"not an MP3",
          [](const TempDir& d) {
              WriteFile(d / "song.mp3", Audio(500));

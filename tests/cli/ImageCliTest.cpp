@@ -20,7 +20,9 @@ using test::TempDir;
 
 using test::BatchRun;
 
-BatchRun Batch(const std::string& arguments) { return test::QuietBatch(arguments); }
+BatchRun Batch(const std::string& arguments) {
+    return test::QuietBatch(arguments);
+}
 
 std::string Q(const std::string& path) {
     return ShellQuote(path);
@@ -46,6 +48,33 @@ TEST(ImageCliTest, RotateThenUndoRestoresTheFiles) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadFile(png), pngBefore);
     EXPECT_EQ(ReadFile(jpg), jpgBefore);
+}
+
+// Copies go into TARGET_DIR, made with its parents when missing and said so; the dry run
+// makes nothing and says it would.
+TEST(ImageCliTest, ConversionCopiesMakeTheirMissingFolder) {
+    TempDir dir;
+    SaveImage(test::MakePhoto(16, 12), dir / "a.png");
+    SaveImage(test::MakePhoto(16, 12), dir / "b.png");
+    const std::string copies =
+        "convert-image-format FORMAT=BMP TARGET_TYPE=COPY TARGET_DIR=" + Q(dir / "out/2026") +
+        " -- " + Q(dir / "a.png") + " " + Q(dir / "b.png");
+    std::string out;
+    ASSERT_EQ(test::Batch(dir.Path(), "-n --jobs 2 " + copies, &out), 0) << out;
+    EXPECT_EQ(out.rfind("The run would make the folder " + dir / "out/2026" +
+                            " (TARGET_DIR), with its parents\n",
+                        0),
+              0u)
+        << out;
+    EXPECT_FALSE(Exists(dir / "out"));
+
+    ASSERT_EQ(test::Batch(dir.Path(), "--jobs 2 " + copies, &out), 0) << out;
+    EXPECT_EQ(
+        out.rfind("Making the folder " + dir / "out/2026" + " (TARGET_DIR), with its parents\n", 0),
+        0u)
+        << out;
+    EXPECT_EQ(ReadImageWidth(dir / "out/2026/a.bmp"), 16);
+    EXPECT_EQ(ReadImageWidth(dir / "out/2026/b.bmp"), 16);
 }
 
 TEST(ImageCliTest, ResizeScalesEveryFileAndRefusesABadBlockBeforeTouchingAny) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -191,6 +192,7 @@ bool DeletesSource(const std::string& path, const std::string& out, const Conver
 }
 
 std::string Convert(const std::string& path, const ConvertRequest& r, ConversionOutputs* outputs) {
+    if (r.copy) RequireCopyFolder(r.targetDir, true);
     const std::string out = ConversionTarget(path, r, outputs);
     StagedContent(out, ConvertedBytes(path, out, r), DeletesSource(path, out, r)).Commit();
     return FinishConversion(path, out, r, outputs);
@@ -204,6 +206,8 @@ FileCommit StageConversion(const std::string& path, const ConvertRequest& r,
     std::shared_ptr<StagedContent> staged;
     std::exception_ptr failure;
     try {
+        // Staged on a worker: the folder is made before the copy is staged in it.
+        if (r.copy) RequireCopyFolder(r.targetDir, true);
         staged = std::make_shared<StagedContent>(out, ConvertedBytes(path, out, r),
                                                  DeletesSource(path, out, r));
     } catch (...) {
@@ -276,6 +280,35 @@ std::string ConversionTarget(const std::string& path, const ConvertRequest& r,
              {path, out, path});
     }
     return out;
+}
+
+void RequireCopyFolder(const std::string& folder, bool create) {
+    auto refuse = [&](int error) {
+        Fail("Cannot create the folder %s: %s.", {folder, std::strerror(error)});
+    };
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) refuse(ENOTDIR);
+        return;  // its rights are the copy's writer's to check
+    }
+    // The nearest folder that exists must take the new ones.
+    std::string existing = folder;
+    int error = errno;
+    while (error == ENOENT) {
+        while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
+        const size_t slash = existing.rfind('/');
+        existing = slash == std::string::npos ? "." : slash == 0 ? "/" : existing.substr(0, slash);
+        error = ::stat(existing.c_str(), &st) == 0 ? 0 : errno;
+        if (existing == "." || existing == "/") break;
+    }
+    if (error != 0) refuse(error);
+    if (!S_ISDIR(st.st_mode)) refuse(ENOTDIR);
+    if (::access(existing.c_str(), W_OK | X_OK) != 0) refuse(errno);
+    if (!create) return;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    // Another worker may have made it meanwhile.
+    if (made && !std::filesystem::is_directory(folder)) refuse(made.value());
 }
 
 PixelSize ClippedFileSize(const std::string& path, PixelSize size, const ClipRequest& r) {

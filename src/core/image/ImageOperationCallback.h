@@ -103,6 +103,10 @@ FileCommit StageResize(const std::string& path, const struct ResizeRequest& requ
 std::string ConversionTarget(const std::string& path, const ConvertRequest& request,
                              const ConversionOutputs* outputs);
 
+// Makes the folder of a conversion's copies, with its parents, when it is missing (`create`),
+// or only checks that it can be made; throws "Cannot create the folder ..." when it cannot.
+void RequireCopyFolder(const std::string& folder, bool create);
+
 // The size a clip leaves of the picture in `path` (see ClipResultSize); the error of a clip that
 // cannot be done names the file.
 PixelSize ClippedFileSize(const std::string& path, PixelSize size, const ClipRequest& request);

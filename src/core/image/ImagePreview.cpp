@@ -1,5 +1,7 @@
 #include "image/ImagePreview.h"
 
+#include <filesystem>
+
 #include "image/ImageClip.h"
 #include "image/SoftShadow.h"
 #include "imaging/Codecs.h"
@@ -70,12 +72,14 @@ PixelSize TransformedSize(PixelSize size, Transform transform) {
 
 FilePreview PreviewConversion(const std::string& path, const ConvertRequest& r,
                               ConversionOutputs* outputs) {
+    // A missing folder for the copies is made by the run: only whether it can be is checked.
+    if (r.copy) RequireCopyFolder(r.targetDir, false);
     const std::string out = ConversionTarget(path, r, outputs);
     const InspectedImage inspected = Inspect(path, path);
     // A copy may hold the first picture only; a replacement would lose the others.
     if (!r.copy) RequireSinglePicture(inspected.image, path);
     // The source's folder takes the replacement, so it may also lose the source.
-    CheckWritable(out);
+    if (!r.copy || std::filesystem::is_directory(r.targetDir)) CheckWritable(out);
     if (outputs) outputs->Record(out, path);
     FilePreview preview;
     preview.text = ImageChangeLine(path, inspected.size, inspected.image.Params().format, out,
