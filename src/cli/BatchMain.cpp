@@ -536,9 +536,13 @@ int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
     BatchRequest r = ParseBatchArguments(args);
     switch (r.kind) {
         case BatchRequest::Kind::Usage:
-            if (!r.error.empty()) err << "tavrik-batch: " << r.error << '\n';
-            (r.error.empty() ? out : err) << BatchUsage();
-            return r.error.empty() ? kBatchCompleted : kBatchUsage;
+            if (r.error.empty()) {
+                out << BatchUsage();
+                return kBatchCompleted;
+            }
+            // Every line on standard error names the program; the usage is one --help away.
+            err << "tavrik-batch: " << r.error << "\ntavrik-batch: see tavrik-batch --help\n";
+            return kBatchUsage;
         case BatchRequest::Kind::Version:
             out << "tavrik-batch " << kTavrikVersion << '\n';
             return kBatchCompleted;
