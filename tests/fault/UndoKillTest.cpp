@@ -33,11 +33,13 @@ int Exit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A run replacing `from` by `to` in every page, with the undo archive.
+// A run replacing `from` by `to` in every page, with the undo archive (the second run of a
+// round replaces the first one's).
 std::vector<std::string> Replace(const std::string& archive, const std::string& from,
                                  const std::string& to, const std::vector<std::string>& pages) {
-    std::vector<std::string> args{TAVRIK_BATCH_PATH, "--quiet",      "--undo-archive", archive,
-                                  "find-replace",    "FIND=" + from, "REPLACE=" + to,  "--"};
+    std::vector<std::string> args{TAVRIK_BATCH_PATH, "--quiet",           "--undo-archive",
+                                  archive,           "--replace-archive", "find-replace",
+                                  "FIND=" + from,    "REPLACE=" + to,     "--"};
     args.insert(args.end(), pages.begin(), pages.end());
     return args;
 }
