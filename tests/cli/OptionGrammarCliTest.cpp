@@ -55,6 +55,10 @@ TEST(OptionGrammarCliTest, RefusedCommandLinesChangeNothing) {
         {"find-replace FIND=hello REPLACE=bye --force a.htm", "--force applies to undo only"},
         {"undo --dry-run old.dat", "--dry-run does not apply to undo"},
         {"find-replace FIND=hello REPLACE=bye -0 a.htm", "--null applies to --files-from only"},
+        {"rotate-180 --max-pixels 0 a.htm", "--max-pixels takes a whole number above 0, not '0'"},
+        {"rotate-180 --memory-limit 2X a.htm",
+         "--memory-limit takes a size such as 512M or 2G, not '2X'"},
+        {"rotate-180 a.htm --memory-limit", "--memory-limit needs a value"},
         {"--report fifo find-replace FIND=hello REPLACE=bye a.htm",
          "tavrik-batch: --report fifo: is a named pipe; nothing was changed\n"},
         {"find-replace FIND=hello REPLACE=bye a.htm --report null.json",
@@ -107,7 +111,10 @@ TEST(OptionGrammarCliTest, OptionsAfterTheOperationAndShortFormsTakeEffect) {
     ASSERT_EQ(Batch(site.dir.Path(), "undo u.dat -q", &out), 0) << out;
     EXPECT_EQ(ReadFile(page), kPage);
 
-    ASSERT_EQ(Batch(site.dir.Path(), "-qv find-replace FIND=hello REPLACE=bye a.htm a.htm", &out),
+    ASSERT_EQ(Batch(site.dir.Path(),
+                    "-qv find-replace FIND=hello REPLACE=bye a.htm a.htm --memory-limit=512M "
+                    "--max-pixels 1000000",
+                    &out),
               0);
     EXPECT_EQ(out, page + ": changed\n");
 
