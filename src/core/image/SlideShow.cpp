@@ -633,6 +633,14 @@ std::vector<std::string> SlideShowFilesInTheWay(const SlideShowPlan& plan) {
                 "it. Nothing was written.",
                 {name, folder});
         }
+        // Replacing keeps hard links shared, so it would write through to the other names
+        // (one of them may be the picture itself).
+        if (st.st_nlink > 1) {
+            Fail(
+                "%s is already in %s and has other hard links, which replacing it would change "
+                "too; the slide show does not replace it. Nothing was written.",
+                {name, folder});
+        }
         found.push_back(name);
     }
     return found;

@@ -66,7 +66,8 @@ SlideShowPlan PlanSlideShow(const std::string& block, const std::vector<std::str
 std::vector<std::string> SlideShowOutputs(const SlideShowPlan& plan);
 
 // The show's files that are already in its target folder, relative to it. Throws, naming it,
-// for one that is not a regular file (a folder, a link, a pipe): the show never replaces such.
+// for one that is not a regular file (a folder, a link, a pipe) or has other hard links: the
+// show never replaces such.
 std::vector<std::string> SlideShowFilesInTheWay(const SlideShowPlan& plan);
 
 // Refuses, naming them, the files already in the target folder the show would replace,

@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(SlideShowNamesTest, FilesAlreadyInTheTargetAreRefusedBeforeAnythingIsWritten) {
-    enum class Planted { File, LinkToFile, LinkToFolder, Folder };
+    enum class Planted { File, LinkToFile, LinkToFolder, Folder, HardLinkToPicture };
     struct Case {
         const char* name;
         const char* kind;
@@ -121,6 +121,8 @@ TEST_F(SlideShowNamesTest, FilesAlreadyInTheTargetAreRefusedBeforeAnythingIsWrit
         {"navpics linked to a folder elsewhere", "WEBSITE", "", "navpics", Planted::LinkToFolder,
          false},
         {"folder of a page's name", "WEBSITE", "", "0.html", Planted::Folder, false},
+        {"hard link to the picture itself", "WEBSITE", "", "a.jpg", Planted::HardLinkToPicture,
+         false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -140,6 +142,9 @@ TEST_F(SlideShowNamesTest, FilesAlreadyInTheTargetAreRefusedBeforeAnythingIsWrit
                 break;
             case Planted::Folder:
                 fs::create_directory(planted);
+                break;
+            case Planted::HardLinkToPicture:
+                fs::create_hard_link(dir_ / "pics/a.jpg", planted);
                 break;
         }
         const auto before = Entries(target);
