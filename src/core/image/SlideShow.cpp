@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -193,15 +194,16 @@ void CheckTarget(const std::string& target, const std::vector<std::string>& pict
 // A picture whose thumbnail would be written over another picture's copy ("a.png" and
 // "small_a.png" with an index).
 void CheckThumbnailNames(const std::string& target, const std::vector<std::string>& pictures) {
-    std::set<std::string> names;
-    for (const auto& p : pictures) names.insert(NameOf(p));
+    std::map<std::string, std::string> byName;
+    for (const auto& p : pictures) byName.emplace(NameOf(p), p);
     for (const auto& p : pictures) {
         const std::string thumbnail = "small_" + NameOf(p);
-        if (names.count(thumbnail) != 0) {
+        const auto other = byName.find(thumbnail);
+        if (other != byName.end()) {
             Fail(
-                "The thumbnail of %s and the copy of the picture %s would both be %s in %s. "
-                "Nothing was written.",
-                {p, thumbnail, thumbnail, target});
+                "The thumbnail of %s and the copy of %s would both be %s in %s. Nothing was "
+                "written.",
+                {p, other->second, thumbnail, target});
         }
     }
 }
