@@ -162,10 +162,7 @@ TEST_F(SlideShowNamesTest, FilesAlreadyInTheTargetAreRefusedBeforeAnythingIsWrit
                 GenerateSlideShow(block, Pictures(), nullptr);
                 ADD_FAILURE() << "not refused; replace allowed: " << allowed;
             } catch (const TavrikError& e) {
-                const std::string named = fs::path(c.path).filename() == "next.png"
-                                              ? c.path
-                                              : fs::path(c.path).filename().string();
-                EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
                 EXPECT_NE(std::string(e.what()).find("Nothing was written"), std::string::npos)
                     << e.what();
             }
