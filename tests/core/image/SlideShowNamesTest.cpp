@@ -247,16 +247,27 @@ const char* const kHostileNames[] = {
     "'single'.png",
 };
 
-// What the page reader makes of the pages in the folder.
-std::string ReadPages(const std::string& folder) {
+// What the page reader makes of the pages of each show, one list of lines per folder; empty
+// when there is no python3 to run it.
+std::vector<std::vector<std::string>> ReadShows(const std::vector<std::string>& folders) {
+    std::string command =
+        "command -v python3 >/dev/null || exit 77; python3 " +
+        test::ShellQuote(std::string(TAVRIK_SOURCE_DIR) + "/tests/core/image/slideshow_pages.py");
+    for (const auto& f : folders) command += " " + test::ShellQuote(f);
     std::string output;
-    const std::string script =
-        std::string(TAVRIK_SOURCE_DIR) + "/tests/core/image/slideshow_pages.py";
-    EXPECT_EQ(test::RunCommand(
-                  "python3 " + test::ShellQuote(script) + " " + test::ShellQuote(folder), &output),
-              0)
-        << output;
-    return output;
+    const int status = test::RunCommand(command, &output);
+    std::vector<std::vector<std::string>> shows;
+    if (status == 77) return shows;
+    EXPECT_EQ(status, 0) << output;
+    for (const std::string& line : Lines(output)) {
+        if (line.rfind("show ", 0) == 0) {
+            shows.emplace_back();
+        } else if (!shows.empty()) {
+            shows.back().push_back(line);
+        }
+    }
+    EXPECT_EQ(shows.size(), folders.size()) << output;
+    return shows;
 }
 
 TEST_F(SlideShowNamesTest, NamesFromFilesNeverBecomeMarkupAndEveryLinkLeadsToItsFile) {
@@ -281,11 +292,11 @@ TEST_F(SlideShowNamesTest, NamesFromFilesNeverBecomeMarkupAndEveryLinkLeadsToIts
               std::string::npos)
         << first;
 
-    if (test::RunCommand("python3 -c 'import html.parser'") != 0) {
-        GTEST_SKIP() << "no python3 to read the pages as a browser does";
-    }
-    const std::vector<std::string> read = Lines(ReadPages(dir_ / "hostile-show"));
-    const std::vector<std::string> reference = Lines(ReadPages(dir_ / "plain-show"));
+    const auto shows = ReadShows({dir_ / "hostile-show", dir_ / "plain-show"});
+    if (shows.empty()) GTEST_SKIP() << "no python3 to read the pages as a browser does";
+    ASSERT_EQ(shows.size(), 2u);
+    const std::vector<std::string>& read = shows[0];
+    const std::vector<std::string>& reference = shows[1];
     const auto structure = [](const std::vector<std::string>& lines) {
         std::vector<std::string> tags;
         for (const auto& l : lines) {

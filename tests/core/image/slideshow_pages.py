@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Reads the pages of a web slide show as a browser's tokenizer does.
+"""Reads the pages of web slide shows as a browser's tokenizer does.
 
-For each .html file of the folder, in name order, prints:
+For each folder given, prints "show N" (N counting from 0), then for each of its .html files, in
+name order:
   page NAME
   tag TAG ATTRIBUTE,ATTRIBUTE...   for every start tag
   link HEX exists|missing|broken   for every href and src: the path it leads to (hexadecimal
@@ -64,8 +65,7 @@ def link_line(folder, value):
     return "link %s %s" % (path.hex(), state)
 
 
-def main():
-    folder = sys.argv[1]
+def read_show(folder):
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".html"):
             continue
@@ -80,6 +80,12 @@ def main():
             print(link_line(folder, link))
         print("title " + hexed(page.title))
         print("text " + hexed(page.text))
+
+
+def main():
+    for number, folder in enumerate(sys.argv[1:]):
+        print("show %d" % number)
+        read_show(folder)
 
 
 if __name__ == "__main__":
