@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <system_error>
 
 #include "base/Errors.h"
+#include "base/HtmlEscaping.h"
 #include "base/NumberText.h"
 #include "engine/OrderedWork.h"
 #include "engine/ParamBlock.h"
@@ -189,6 +191,52 @@ void CheckTarget(const std::string& target, const std::vector<std::string>& pict
     }
 }
 
+// A picture whose thumbnail would be written over another picture's copy ("a.png" and
+// "small_a.png" with an index).
+void CheckThumbnailNames(const std::string& target, const std::vector<std::string>& pictures) {
+    std::map<std::string, std::string> byName;
+    for (const auto& p : pictures) byName.emplace(NameOf(p), p);
+    for (const auto& p : pictures) {
+        const std::string thumbnail = "small_" + NameOf(p);
+        const auto other = byName.find(thumbnail);
+        if (other != byName.end()) {
+            Fail(
+                "The thumbnail of %s and the copy of %s would both be %s in %s. Nothing was "
+                "written.",
+                {p, other->second, thumbnail, target});
+        }
+    }
+}
+
+// The viewer reads piclist.txt a line at a time: a name with a line break cannot be listed.
+void CheckListableNames(const std::vector<std::string>& pictures) {
+    for (const auto& p : pictures) {
+        if (NameOf(p).find_first_of("\r\n") != std::string::npos) {
+            Fail(
+                "The picture %s has a line break in its name, which piclist.txt cannot hold. "
+                "Nothing was written.",
+                {p});
+        }
+    }
+}
+
+// The folder as messages name it, without the trailing "/".
+std::string FolderName(const std::string& target) {
+    return target.size() > 1 && target.back() == '/' ? target.substr(0, target.size() - 1) : target;
+}
+
+// Names for a message: the first twenty, then how many more.
+std::string ListedNames(const std::vector<std::string>& names) {
+    constexpr size_t kShown = 20;
+    std::string text;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i) {
+        if (i > 0) text += ", ";
+        text += names[i];
+    }
+    if (names.size() > kShown) text += " and " + std::to_string(names.size() - kShown) + " more";
+    return text;
+}
+
 void MakeFolder(const std::string& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -254,8 +302,8 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
             index +=
                 "<td valign=\"middle\" align=\"center\" bgcolor=\"white\" width=\"100\" "
                 "height=\"100\">";
-            index += "<a href=\"" + std::to_string(i) + ".html\"><img src=\"small_" + name +
-                     "\" alt=\"\" border=\"0\"></a>";
+            index += "<a href=\"" + std::to_string(i) + ".html\"><img src=\"" +
+                     PercentEncodedPath("small_" + name) + "\" alt=\"\" border=\"0\"></a>";
             index += "</td>";
             const StagedPictureCopy thumb = thumbnails.Take(i, whileWaiting);
             StopIfRequested(options, pictures[i], t);
@@ -296,7 +344,9 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
         },
         options.stopRequested);
     for (int i = 0; i < n; ++i) {
-        const std::string name = NameOf(pictures[i]);
+        // The name is the user's file's, not markup: escaped as text, percent-encoded as a link.
+        const std::string name = HtmlEscaped(NameOf(pictures[i]));
+        const std::string link = PercentEncodedPath(NameOf(pictures[i]));
         const std::string nav = SlideShowNavigation(i, n, s.createIndex);
         StopIfRequested(options, pictures[i], t);
         progress.Status(
@@ -307,7 +357,7 @@ void GenerateWebsite(const SlideShowSettings& s, const std::string& t,
         page += "<table width=\"100%\" height=\"100%\" border=\"1\">\r\n";
         page += nav;
         page += "<tr>\r\n";
-        page += "<td align=\"center\"><img src=\"" + name + "\"></td></tr>\r\n";
+        page += "<td align=\"center\"><img src=\"" + link + "\"></td></tr>\r\n";
 
         const StagedPictureCopy copy = copies.Take(i, whileWaiting);
         StopIfRequested(options, pictures[i], t);
@@ -392,6 +442,12 @@ std::vector<OperationKey> SlideShowKeys() {
          "standalone: advance through the pictures by itself",
          {}},
         IntegerKey("ADV_SECONDS", "5", "standalone: seconds between pictures", 0, 86400),
+        {"REPLACE_EXISTING",
+         KeyType::Flag,
+         "0",
+         "1 lets the show replace files of its names already in TARGET_DIR; 0 refuses the run "
+         "before anything is written",
+         {}},
     };
 }
 
@@ -424,6 +480,7 @@ SlideShowSettings ReadSlideShowSettings(const std::string& block) {
     s.showDimensions = flag("SHOW_DIMENSIONS", true);
     s.stretchSmall = flag("STRETCH_SMALL", true);
     s.autoAdvance = flag("AUTOADVANCE", false);
+    s.replaceExisting = flag("REPLACE_EXISTING", false);
     if (s.kind == SlideShowKind::Website) {
         s.boxWidth = ParseInteger(text("WIDTH", "760"));
         s.boxHeight = ParseInteger(text("HEIGHT", "420"));
@@ -520,13 +577,102 @@ SlideShowPlan PlanSlideShow(const std::string& block, const std::vector<std::str
     }
     plan.target = AbsolutePath(plan.settings.targetDir);
     CheckTarget(plan.target, plan.pictures);
+    if (plan.settings.kind == SlideShowKind::Website && plan.settings.createIndex) {
+        CheckThumbnailNames(plan.target, plan.pictures);
+    }
+    if (plan.settings.kind == SlideShowKind::Standalone) CheckListableNames(plan.pictures);
     if (plan.target.back() != '/') plan.target += '/';
     return plan;
+}
+
+std::vector<std::string> SlideShowOutputs(const SlideShowPlan& plan) {
+    const SlideShowSettings& s = plan.settings;
+    std::vector<std::string> outputs;
+    if (s.kind == SlideShowKind::Standalone) {
+        for (const auto& p : plan.pictures) outputs.push_back(NameOf(p));
+        outputs.emplace_back(kSlideShowViewerName);
+        outputs.emplace_back("piclist.txt");
+        outputs.emplace_back("settings.ini");
+        return outputs;
+    }
+    if (s.createIndex) {
+        for (const auto& p : plan.pictures) outputs.push_back("small_" + NameOf(p));
+        outputs.emplace_back("index.html");
+    }
+    for (const std::string& nav : SlideShowNavigationImages()) outputs.push_back("navpics/" + nav);
+    for (size_t i = 0; i < plan.pictures.size(); ++i) {
+        outputs.push_back(NameOf(plan.pictures[i]));
+        outputs.push_back(std::to_string(i) + ".html");
+    }
+    return outputs;
+}
+
+std::vector<std::string> SlideShowFilesInTheWay(const SlideShowPlan& plan) {
+    const std::string folder = FolderName(plan.target);
+    struct stat st {};
+    // The navigation images go into a folder of their own: anything else of that name (a link
+    // to a folder elsewhere among them) would take them out of the target folder.
+    const std::string navpics = plan.target + "navpics";
+    if (plan.settings.kind == SlideShowKind::Website && ::lstat(navpics.c_str(), &st) == 0 &&
+        !S_ISDIR(st.st_mode)) {
+        Fail(
+            "navpics is already in %s and is not a folder; the slide show puts its navigation "
+            "images in a folder of that name and does not replace it. Nothing was written.",
+            {folder});
+    }
+    std::vector<std::string> found;
+    for (const std::string& name : SlideShowOutputs(plan)) {
+        const std::string path = plan.target + name;
+        if (::lstat(path.c_str(), &st) != 0) {
+            // Not there, or its folder is not (the target or navpics is made later).
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            Fail("Cannot check whether %s exists: %s. Nothing was written.",
+                 {path, SystemReason(errno)});
+        }
+        if (!S_ISREG(st.st_mode)) {
+            Fail(
+                "%s is already in %s and is not a regular file; the slide show does not replace "
+                "it. Nothing was written.",
+                {name, folder});
+        }
+        // Replacing keeps hard links shared, so it would write through to the other names
+        // (one of them may be the picture itself).
+        if (st.st_nlink > 1) {
+            Fail(
+                "%s is already in %s and has other hard links, which replacing it would change "
+                "too; the slide show does not replace it. Nothing was written.",
+                {name, folder});
+        }
+        found.push_back(name);
+    }
+    return found;
+}
+
+void RefuseFilesInTheWay(const SlideShowPlan& plan) {
+    const std::vector<std::string> found = SlideShowFilesInTheWay(plan);
+    if (found.empty() || plan.settings.replaceExisting) return;
+    const std::string folder = FolderName(plan.target);
+    if (found.size() == 1) {
+        Fail(
+            "The slide show would replace %s, which already exists in %s. Nothing was written "
+            "(REPLACE_EXISTING=1 lets it replace the file).",
+            {found[0], folder});
+    }
+    Fail(
+        "The slide show would replace %d files that already exist in %s: %s. Nothing was "
+        "written (REPLACE_EXISTING=1 lets it replace them).",
+        {std::to_string(found.size()), folder, ListedNames(found)});
+}
+
+std::vector<std::string> SlideShowFilesToReplace(const std::string& block,
+                                                 const std::vector<std::string>& files) {
+    return SlideShowFilesInTheWay(PlanSlideShow(block, files));
 }
 
 void GenerateSlideShow(const std::string& block, const std::vector<std::string>& files,
                        IQueueObserver* observer, const RunOptions& options) {
     const SlideShowPlan plan = PlanSlideShow(block, files);
+    RefuseFilesInTheWay(plan);
     MakeFolder(plan.target);
     Progress progress(observer);
     if (plan.settings.kind == SlideShowKind::Website) {

@@ -30,6 +30,7 @@ struct SlideShowSettings {
     bool stretchSmall = true;    // STRETCH_SMALL: off keeps pictures that fit the box at their size
     bool autoAdvance = false;    // AUTOADVANCE
     int advanceSeconds = 5;      // ADV_SECONDS
+    bool replaceExisting = false;  // REPLACE_EXISTING: files of the show's names may be replaced
 };
 
 // The keys of a slide show block, with type, default, help and choices.
@@ -57,8 +58,27 @@ struct SlideShowPlan {
 };
 
 // Reads the block and picks the pictures of the files; refuses, before anything is written, a
-// bad block, a target folder that holds one of the pictures, or two pictures of one name.
+// bad block, a target folder that holds one of the pictures, two pictures of one name, two
+// files of the show written to one name, or (standalone) a name with a line break.
 SlideShowPlan PlanSlideShow(const std::string& block, const std::vector<std::string>& files);
+
+// Every file the show writes, relative to its target folder, in the order it writes them.
+std::vector<std::string> SlideShowOutputs(const SlideShowPlan& plan);
+
+// The show's files that are already in its target folder, relative to it. Throws, naming it,
+// for one that is not a regular file (a folder, a link, a pipe) or has other hard links: the
+// show never replaces such.
+std::vector<std::string> SlideShowFilesInTheWay(const SlideShowPlan& plan);
+
+// Refuses, naming them, the files already in the target folder the show would replace,
+// unless the block allows it (REPLACE_EXISTING=1).
+void RefuseFilesInTheWay(const SlideShowPlan& plan);
+
+// The files a show of the block over the files would replace, relative to its target folder:
+// what the desktop asks about before it runs. Throws what PlanSlideShow and
+// SlideShowFilesInTheWay throw.
+std::vector<std::string> SlideShowFilesToReplace(const std::string& block,
+                                                 const std::vector<std::string>& files);
 
 // Fitting a picture into a box with one of the resampling filters (throws for no such filter);
 // the index's thumbnails fit 100 x 100.
@@ -82,8 +102,10 @@ inline constexpr const char* kSlideShowViewerName = "slideshow.exe";
 // images and optionally an index page of thumbnails; a standalone show gets byte copies of the
 // pictures, "piclist.txt", "settings.ini" and the viewer "slideshow.exe" from the program's
 // folder. The target folder is created when missing. An empty target folder, one that holds
-// any of the pictures themselves, or two pictures with the same name are refused before
-// anything is written. Other errors stop the generation where they happen, naming the file.
+// any of the pictures themselves, two pictures with the same name, or files of the show's
+// names already in the folder (unless REPLACE_EXISTING=1) are refused before anything is
+// written. Names from files are escaped in the pages (the title stays markup, as typed).
+// Other errors stop the generation where they happen, naming the file.
 // A website's copies are worked out by `options.jobs` workers (0: one per core) and put in
 // place in picture order; a stop request (`options.stopRequested`) ends the generation before
 // the next copy is put in place, with an error saying where it stopped.

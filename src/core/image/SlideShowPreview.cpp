@@ -158,6 +158,7 @@ PreviewCallback BindSlideShowPreview(const std::string& block,
                                      const std::vector<std::string>& files) {
     auto state = std::make_shared<ShowPreview>();
     state->plan = PlanSlideShow(block, files);
+    RefuseFilesInTheWay(state->plan);
     CheckFolderCanBeMade(state->plan.target);
     state->targetExists = IsFolder(state->plan.target);
     if (state->plan.settings.kind == SlideShowKind::Website) {

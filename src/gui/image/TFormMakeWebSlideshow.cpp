@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/Errors.h"
 #include "engine/Queue.h"
 #include "image/ImageOperationRun.h"
 #include "image/TFormChooseDirectory.h"
@@ -44,6 +45,11 @@ TFormMakeWebSlideshow::TFormMakeWebSlideshow(const GuiContext& context, QWidget*
     kindLayout->addWidget(website_);
 
     title_ = new QLineEdit(this);
+    // Names from files are escaped in the pages; the title is not, so it can carry markup.
+    titleHint_ =
+        new QLabel(tr("On a website the title is HTML: type &lt; for < and &amp; for &."), this);
+    titleHint_->setTextFormat(Qt::PlainText);
+    titleHint_->setObjectName("LabelTitleHint");
     target_ = new QLineEdit(this);
     browse_ = new QPushButton(tr("&Browse..."), this);
     createIndex_ = new QCheckBox(tr("Create &Index"), this);
@@ -67,9 +73,10 @@ TFormMakeWebSlideshow::TFormMakeWebSlideshow(const GuiContext& context, QWidget*
     targetLabel->setBuddy(target_);
     fields->addWidget(titleLabel, 0, 0);
     fields->addWidget(title_, 0, 1, 1, 2);
-    fields->addWidget(targetLabel, 1, 0);
-    fields->addWidget(target_, 1, 1);
-    fields->addWidget(browse_, 1, 2);
+    fields->addWidget(titleHint_, 1, 1, 1, 2);
+    fields->addWidget(targetLabel, 2, 0);
+    fields->addWidget(target_, 2, 1);
+    fields->addWidget(browse_, 2, 2);
     auto* indexRow = new QHBoxLayout;
     indexRow->addWidget(createIndex_);
     indexRow->addSpacing(12);
@@ -77,7 +84,7 @@ TFormMakeWebSlideshow::TFormMakeWebSlideshow(const GuiContext& context, QWidget*
     indexRow->addWidget(columns_);
     indexRow->addStretch();
     indexRow->addWidget(options_);
-    fields->addLayout(indexRow, 2, 0, 1, 3);
+    fields->addLayout(indexRow, 3, 0, 1, 3);
 
     auto* top = new QHBoxLayout;
     top->addWidget(kind);
@@ -168,7 +175,42 @@ bool TFormMakeWebSlideshow::Accept() {
         return false;
     }
     const QStringList pictures = Pictures();
-    return RunImageOperation(Context(), this, Command(), Lines(), &pictures);
+    std::string lines = Lines();
+    if (!ConfirmReplacing(lines, pictures)) return false;
+    return RunImageOperation(Context(), this, Command(), lines, &pictures);
+}
+
+bool TFormMakeWebSlideshow::ConfirmReplacing(std::string& lines, const QStringList& pictures) {
+    std::vector<std::string> files;
+    for (const QString& p : pictures) files.push_back(p.toStdString());
+    SlideShowPlan plan;
+    std::vector<std::string> inTheWay;
+    try {
+        plan = PlanSlideShow(lines, files);
+        inTheWay = SlideShowFilesInTheWay(plan);
+    } catch (const TavrikError&) {
+        return true;  // the run refuses the show and shows why
+    }
+    if (inTheWay.empty()) return true;
+    QString folder = QString::fromStdString(plan.target);
+    if (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+    // A long list would make the box taller than the screen.
+    constexpr size_t kListed = 20;
+    QStringList listed;
+    for (size_t i = 0; i < inTheWay.size() && i < kListed; ++i) {
+        listed << QString::fromStdString(inTheWay[i]);
+    }
+    if (inTheWay.size() > kListed) listed << tr("and %1 more").arg(inTheWay.size() - kListed);
+    const QString question =
+        tr("%1 files in %2 would be replaced: replace them?").arg(inTheWay.size()).arg(folder) +
+        QStringLiteral("\n\n") + listed.join('\n');
+    // No is the default: a stray Enter keeps the user's files.
+    if (!Context().prompt || Context().prompt->AskChoice(this, tr("Confirm"), question,
+                                                         {tr("&Yes"), tr("&No")}, 1) != 0) {
+        return false;
+    }
+    AddLine(lines, "REPLACE_EXISTING", QStringLiteral("1"));
+    return true;
 }
 
 }  // namespace tavrik

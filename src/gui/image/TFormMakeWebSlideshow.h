@@ -47,6 +47,8 @@ public:
 
     // The lines OK adds to the operation's block for the current settings.
     std::string Lines() const;
+    // The line under the title saying that it is markup.
+    QLabel* LabelTitleHint() const { return titleHint_; }
 
 protected:
     void Reset() override;
@@ -56,11 +58,15 @@ private:
     void UpdateEnabled();
     void ShowOptions();
     void Browse();
+    // Asks before the show replaces files already in its folder (No is the default); on Yes
+    // adds the permission to `lines`. False when the user keeps the files.
+    bool ConfirmReplacing(std::string& lines, const QStringList& pictures);
 
     SlideShowSettings settings_;
     QRadioButton* standalone_;
     QRadioButton* website_;
     QLineEdit* title_;
+    QLabel* titleHint_;
     QLineEdit* target_;
     QPushButton* browse_;
     QCheckBox* createIndex_;

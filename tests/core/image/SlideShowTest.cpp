@@ -241,11 +241,12 @@ TEST_F(SlideShowTest, StandaloneCopiesPicturesViewerListAndSettings) {
     EXPECT_EQ(ini.Read("GENERAL", "ADV_SECONDS"), "7");
     EXPECT_EQ(observer.statuses.front(), "[1,3] Creating standalone slideshow...");
 
-    // A second run without automatic advance keeps the earlier seconds and other keys.
+    // A second run without automatic advance, allowed to replace the first one's files, keeps
+    // the earlier seconds and other keys.
     ini.Write("EXTRA", "KEEP", "yes");
-    GenerateSlideShow(
-        "KIND=STANDALONE\r\nTITLE=Again\r\nTARGET_DIR=" + dir_ / "show" + "\r\nAUTOADVANCE=0\r\n",
-        {pictures_[2]}, nullptr);
+    GenerateSlideShow("KIND=STANDALONE\r\nTITLE=Again\r\nTARGET_DIR=" + dir_ / "show" +
+                          "\r\nAUTOADVANCE=0\r\nREPLACE_EXISTING=1\r\n",
+                      {pictures_[2]}, nullptr);
     EXPECT_EQ(ini.Read("GENERAL", "TITLE"), "Again");
     EXPECT_EQ(ini.Read("GENERAL", "AUTOADVANCE"), "0");
     EXPECT_EQ(ini.Read("GENERAL", "ADV_SECONDS"), "7");
@@ -494,10 +495,10 @@ TEST(SlideShowSizeText, UsesWholeUnitsWithoutSpaces) {
 }
 
 TEST(SlideShowKeys, DescribeEveryKeyTheGeneratorReads) {
-    const char* expected[] = {"KIND",        "TITLE",      "TARGET_DIR",      "CREATE_INDEX",
-                              "COLUMNS",     "WIDTH",      "HEIGHT",          "FILTER",
-                              "SHOW_NAME",   "SHOW_SIZE",  "SHOW_DIMENSIONS", "STRETCH_SMALL",
-                              "AUTOADVANCE", "ADV_SECONDS"};
+    const char* expected[] = {"KIND",        "TITLE",       "TARGET_DIR",      "CREATE_INDEX",
+                              "COLUMNS",     "WIDTH",       "HEIGHT",          "FILTER",
+                              "SHOW_NAME",   "SHOW_SIZE",   "SHOW_DIMENSIONS", "STRETCH_SMALL",
+                              "AUTOADVANCE", "ADV_SECONDS", "REPLACE_EXISTING"};
     const auto keys = SlideShowKeys();
     ASSERT_EQ(keys.size(), std::size(expected));
     for (size_t i = 0; i < keys.size(); ++i) {

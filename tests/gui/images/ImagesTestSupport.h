@@ -32,8 +32,21 @@ public:
     QStringList infos;
     QString textAnswer;        // what an input box answers
     bool textAccepted = true;  // false: the input box is cancelled
+    QStringList questions;     // the text of every question asked
+    QStringList defaults;      // the button Enter presses in each, "" for a Yes/No question
+    bool answerYes = true;     // false: every question is answered No (its last button)
 
-    bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
+    bool AskYesNo(QWidget*, const QString&, const QString& text) override {
+        questions << text;
+        defaults << QString();
+        return answerYes;
+    }
+    int AskChoice(QWidget*, const QString&, const QString& text, const QStringList& buttons,
+                  int defaultButton) override {
+        questions << text;
+        defaults << buttons.value(defaultButton);
+        return answerYes ? 0 : int(buttons.size()) - 1;
+    }
     void ShowError(QWidget*, const QString& text) override { errors << text; }
     void ShowInfo(QWidget*, const QString& text) override { infos << text; }
     bool AskText(QWidget*, const QString&, const QString&, QString& value) override {

@@ -1,9 +1,12 @@
 // The Make Slideshow dialog with its two option dialogs: the values shown, the block OK builds,
-// shows written over real pictures in the order of the thumbnails, and the refused target.
+// shows written over real pictures in the order of the thumbnails, the refused target, and the
+// question before files already in the target folder are replaced.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -15,6 +18,7 @@
 #include "image/TFormStandaloneSlideshowOptions.h"
 #include "image/TFormWebSlideShowOptions.h"
 #include "image/TThumbnailView.h"
+#include "shell/MessagePrompt.h"
 
 using namespace tavrik;
 using namespace tavrik::test;
@@ -67,6 +71,9 @@ private slots:
     void websiteWithIndexFollowsTheDraggedOrder();
     void standaloneWritesTheListAndSettings();
     void aTargetHoldingThePicturesIsRefusedAndTheDialogStays();
+    void filesInTheTargetAreReplacedOnlyAfterYes_data();
+    void filesInTheTargetAreReplacedOnlyAfterYes();
+    void theRealQuestionHasNoAsItsDefault();
 };
 
 void SlideShowDialogTest::showsTheQueuedPicturesAndResetsButKeepsTheKind() {
@@ -269,6 +276,98 @@ void SlideShowDialogTest::aTargetHoldingThePicturesIsRefusedAndTheDialogStays() 
     dialog.EditTarget()->clear();
     dialog.ButtonOK()->click();
     QCOMPARE(bench.prompt.errors.size(), 2);
+    QVERIFY(dialog.isVisible());
+}
+
+void SlideShowDialogTest::filesInTheTargetAreReplacedOnlyAfterYes_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps them") << false;
+    QTest::newRow("Yes replaces them") << true;
+}
+
+void SlideShowDialogTest::filesInTheTargetAreReplacedOnlyAfterYes() {
+    QFETCH(bool, yes);
+    Bench bench;
+    WriteProgramFiles(bench);
+    bench.AddPicture("pics/a.png", 30, 20);
+    bench.AddPicture("pics/b.png", 30, 20);
+    QDir().mkpath(bench.Path("show"));
+    for (const char* mine : {"index.html", "0.html"}) {
+        QFile file(bench.Path(QString("show/") + mine));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    bench.prompt.answerYes = yes;
+    TFormMakeWebSlideshow dialog(bench.context, &bench.window);
+    ShowDialog(&dialog);
+    QCOMPARE(dialog.LabelTitleHint()->text(),
+             QString("On a website the title is HTML: type &lt; for < and &amp; for &."));
+    dialog.RadioWebsite()->setChecked(true);
+    dialog.EditTarget()->setText(bench.Path("show"));
+    dialog.CheckCreateIndex()->setChecked(true);
+    dialog.ButtonOK()->click();
+
+    QCOMPARE(bench.prompt.questions.size(), 1);
+    QCOMPARE(bench.prompt.questions[0], QString("2 files in %1 would be replaced: replace them?\n\n"
+                                                "index.html\n0.html")
+                                            .arg(bench.Path("show")));
+    QCOMPARE(bench.prompt.defaults[0], QString("&No"));
+    QVERIFY2(bench.prompt.errors.isEmpty(), qPrintable(bench.prompt.errors.join('\n')));
+    if (!yes) {
+        QVERIFY(dialog.isVisible());  // to choose another folder
+        QVERIFY(bench.blocks.empty());
+        QCOMPARE(ReadAll(bench.Path("show/index.html")), QByteArray("mine"));
+        QCOMPARE(ReadAll(bench.Path("show/0.html")), QByteArray("mine"));
+        QVERIFY(!QFile::exists(bench.Path("show/1.html")));
+        QVERIFY(!QFile::exists(bench.Path("show/a.png")));
+        return;
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(int(bench.blocks.size()), 1);
+    QVERIFY(QString::fromStdString(bench.blocks[0]).contains("REPLACE_EXISTING=1\r\n"));
+    QVERIFY(ReadAll(bench.Path("show/0.html")).contains("<img src=\"a.png\">"));
+    QVERIFY(ReadAll(bench.Path("show/index.html")).contains("small_b.png"));
+
+    // The next show into a new folder asks nothing.
+    ShowDialog(&dialog);
+    dialog.RadioWebsite()->setChecked(true);
+    dialog.EditTarget()->setText(bench.Path("fresh"));
+    dialog.ButtonOK()->click();
+    QCOMPARE(bench.prompt.questions.size(), 1);
+    QVERIFY(QFile::exists(bench.Path("fresh/1.html")));
+}
+
+void SlideShowDialogTest::theRealQuestionHasNoAsItsDefault() {
+    Bench bench;
+    MessagePrompt real;
+    bench.context.prompt = &real;
+    WriteProgramFiles(bench);
+    bench.AddPicture("pics/a.png", 30, 20);
+    QDir().mkpath(bench.Path("show"));
+    QFile mine(bench.Path("show/a.png"));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    TFormMakeWebSlideshow dialog(bench.context, &bench.window);
+    ShowDialog(&dialog);
+    dialog.RadioWebsite()->setChecked(true);
+    dialog.EditTarget()->setText(bench.Path("show"));
+
+    QString shown, defaultButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shown = box->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);  // a stray Enter
+    });
+    dialog.ButtonOK()->click();
+    QVERIFY2(shown.startsWith("1 files in " + bench.Path("show") + " would be replaced"),
+             qPrintable(shown));
+    QVERIFY(shown.endsWith("\na.png"));
+    QCOMPARE(defaultButton, QString("&No"));
+    QCOMPARE(ReadAll(bench.Path("show/a.png")), QByteArray("mine"));
+    QVERIFY(!QFile::exists(bench.Path("show/0.html")));
     QVERIFY(dialog.isVisible());
 }
 
