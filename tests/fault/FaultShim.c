@@ -2,7 +2,7 @@
 // reads, writes, closes, syncs or renames of chosen files fail the way a full or failing disk
 // does, so the tests can check that no user file is left damaged. Set by the environment:
 //
-//   TAVRIK_FAULT_OP     read | write | close | fsync | rename   (nothing fails without it)
+//   TAVRIK_FAULT_OP     read | write | close | fsync | rename | syncfs  (nothing fails without it)
 //   TAVRIK_FAULT_AFTER  read/write: bytes that still succeed, the call crossing the limit
 //                       returns short and the next one fails; other calls: how many succeed
 //   TAVRIK_FAULT_ERRNO  ENOSPC | EIO | EACCES | EROFS  (default EIO)
@@ -20,7 +20,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-enum Op { kNone, kRead, kWrite, kClose, kFsync, kRename };
+enum Op { kNone, kRead, kWrite, kClose, kFsync, kRename, kSyncfs };
 
 static enum Op g_op = kNone;
 static long long g_after = 0;
@@ -37,6 +37,7 @@ __attribute__((constructor)) static void ReadSettings(void) {
         if (strcmp(op, "close") == 0) g_op = kClose;
         if (strcmp(op, "fsync") == 0) g_op = kFsync;
         if (strcmp(op, "rename") == 0) g_op = kRename;
+        if (strcmp(op, "syncfs") == 0) g_op = kSyncfs;
     }
     const char* after = getenv("TAVRIK_FAULT_AFTER");
     if (after) g_after = atoll(after);
@@ -175,4 +176,15 @@ int rename(const char* from, const char* to) {
         return -1;
     }
     return real(from, to);
+}
+
+// The sync of a whole file system (the end of a run): fails for any descriptor.
+int syncfs(int fd) {
+    static int (*real)(int);
+    if (!real) real = Next("syncfs");
+    if (g_op == kSyncfs && CallFails(kSyncfs)) {
+        errno = g_errno;
+        return -1;
+    }
+    return real(fd);
 }

@@ -126,6 +126,16 @@ TEST(FileFaultTest, HardLinkedPageKeepsACompleteNamedCopyAndTheNextRunFinishesIt
     EXPECT_EQ(NamesIn(f.dir.Path()), (std::vector<std::string>{"link.html", "page.html"}));
 }
 
+TEST(FileFaultTest, FailingClosingSyncFailsTheRunAndNamesTheFolder) {
+    PageFixture f;
+    std::string output;
+    EXPECT_EQ(FaultyBatch("TAVRIK_FAULT_OP=syncfs", kFindReplace + ShellQuote(f.page), &output), 1)
+        << output;
+    EXPECT_NE(output.find(f.dir.Path()), std::string::npos) << output;
+    EXPECT_NE(output.find("Input/output error"), std::string::npos) << output;
+    EXPECT_NE(output.find("the run's files may not be on disk"), std::string::npos) << output;
+}
+
 TEST(FileFaultTest, OggRewriteNeverTouchesAFileNamedLikeItsOldTemporary) {
     TempDir dir;
     const std::string song = dir / "song.ogg";

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "base/Errors.h"
 #include "platform/FdIo.h"
 #include "platform/SafeFile.h"
 
@@ -17,8 +20,8 @@ namespace tavrik {
 namespace {
 
 struct FileSystemWritten {
-    std::string folder;          // a folder on it, written to
-    uint64_t sinceFlush = 0;     // bytes committed since its last flush ahead began
+    std::string folder;       // a folder on it, written to
+    uint64_t sinceFlush = 0;  // bytes committed since its last flush ahead began
 };
 
 std::mutex gMutex;
@@ -75,16 +78,27 @@ void NoteCommittedWrite(dev_t device, const std::string& folder, uint64_t bytes)
     gWake.notify_one();
 }
 
-void SyncCommittedWrites() {
+std::string SyncCommittedWrites() {
     std::map<dev_t, std::string> committed;
     {
         std::lock_guard lock(gMutex);
         committed.swap(gToSync);
     }
+    std::string failure;
     for (const auto& [device, folder] : committed) {
-        Fd f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (f.fd >= 0) (void)::syncfs(f.fd);
+        Fd f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+        // A folder gone since it was written to cannot tell its file system: nothing to sync
+        // there through it, and the files written in it are gone with it.
+        if (f.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
+        if (f.fd >= 0 && ::syncfs(f.fd) == 0) continue;
+        if (!failure.empty()) failure += "\n";
+        failure += "Cannot sync the file system of " + folder + ": " + SystemReason(errno) +
+                   "; the run's files may not be on disk";
     }
+    // The first failure of a run that went well is the run's failure; one that failed says
+    // so already, and an exception thrown now would end the process.
+    if (!failure.empty() && !std::current_exception()) throw TavrikError(failure);
+    return failure;
 }
 
 FlushAhead::FlushAhead() {

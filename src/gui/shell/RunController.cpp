@@ -74,8 +74,13 @@ void RunController::RunPass(const Operation& op, const std::string& block) {
         }
         // What the files look like now, so that undo can tell later changes from the run's.
         undo_.RecordAfterRun();
-        // One sync per written file system, so a power cut after the run keeps its results.
-        SyncCommittedWrites();
+        // One sync per written file system, so a power cut after the run keeps its results;
+        // a failing sync is the run's failure, shown with any other.
+        try {
+            SyncCommittedWrites();
+        } catch (const std::exception& e) {
+            error += (error.empty() ? "" : "\n") + std::string(e.what());
+        }
     });
     if (!ran) return;
     lastRunFailed_ = !error.empty();
