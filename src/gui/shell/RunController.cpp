@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include "base/Errors.h"
 #include "common/TEditorPage.h"
 #include "engine/OperationTable.h"
 #include "engine/Queue.h"
@@ -70,7 +71,7 @@ void RunController::RunPass(const Operation& op, const std::string& block) {
         try {
             RunOperation(op, queue_, block);
         } catch (const std::exception& e) {
-            error = e.what();
+            error = ErrorText(e);
         }
         // What the files look like now, so that undo can tell later changes from the run's.
         undo_.RecordAfterRun();
