@@ -109,7 +109,7 @@ TEST(FileFaultTest, HardLinkedPageKeepsACompleteNamedCopyAndTheNextRunFinishesIt
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(output.find("complete new content is kept in " + f.dir / kept[0]), std::string::npos)
         << output;
-    EXPECT_TRUE(Holds(f.dir / kept[0], f.after));
+    EXPECT_EQ(ContentOfCopy(f.dir / kept[0]), f.after);
 
     // Any later run over the folder finishes the copy before it reads the page.
     ASSERT_EQ(
@@ -134,6 +134,33 @@ TEST(FileFaultTest, FailingClosingSyncFailsTheRunAndNamesTheFolder) {
     EXPECT_NE(output.find(f.dir.Path()), std::string::npos) << output;
     EXPECT_NE(output.find("Input/output error"), std::string::npos) << output;
     EXPECT_NE(output.find("the run's files may not be on disk"), std::string::npos) << output;
+}
+
+// A file that gets a second hard link during the run is rewritten in place (its links stay
+// shared); its undo snapshot, planned as a link to the old inode, is a copy then, and undo
+// really puts the old content back.
+TEST(FileFaultTest, HardLinkAddedDuringTheRunIsStillUndone) {
+    PageFixture f;
+    const std::string archive = f.dir / "run.undo";
+    std::string output;
+    ASSERT_EQ(FaultyBatch(
+                  "TAVRIK_FAULT_OP=link TAVRIK_FAULT_PATH=" + ShellQuote(f.page),
+                  "--undo-archive " + ShellQuote(archive) + " " + kFindReplace + ShellQuote(f.page),
+                  &output),
+              0)
+        << output;
+    const std::string link = f.page + ".link";
+    struct stat page, second;
+    ASSERT_EQ(::stat(f.page.c_str(), &page), 0);
+    ASSERT_EQ(::stat(link.c_str(), &second), 0) << "the shim added no link";
+    EXPECT_EQ(page.st_ino, second.st_ino);
+    EXPECT_TRUE(Holds(f.page, f.after));
+
+    ASSERT_EQ(RunCommand(std::string(TAVRIK_BATCH_PATH) + " undo " + ShellQuote(archive), &output),
+              0)
+        << output;
+    EXPECT_TRUE(Holds(f.page, f.before));
+    EXPECT_TRUE(TemporariesIn(f.dir.Path()).empty());
 }
 
 TEST(FileFaultTest, OggRewriteNeverTouchesAFileNamedLikeItsOldTemporary) {

@@ -69,7 +69,8 @@ bool CompleteCopyKept(const std::string& folder, const std::string& name,
                       const std::string& after) {
     for (const std::string& t : TemporariesIn(folder)) {
         auto parsed = ParseTemporaryName(t);
-        if (parsed->complete && parsed->target == name && ReadFile(folder + "/" + t) == after) {
+        if (parsed->complete && parsed->target == name &&
+            ContentOfCopy(folder + "/" + t) == after) {
             return true;
         }
     }
