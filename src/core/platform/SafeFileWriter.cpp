@@ -113,6 +113,14 @@ std::string AskReplaceHook(const std::string& path, const struct stat& st,
     return hook ? hook(path, st, known) : std::string();
 }
 
+// What a file that is neither a regular file nor a folder is, in words.
+std::string KindOfSpecialFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "a special file";
+}
+
 bool HasReplaceHook() {
     std::lock_guard lock(gHookMutex);
     return static_cast<bool>(gReplaceHook);
@@ -177,6 +185,13 @@ void SafeFileWriter::Open(bool createFolders, bool mustExist) {
     if (exists_) {
         if (S_ISDIR(original_.st_mode)) {
             Fail(EISDIR);
+            return;
+        }
+        // Renaming a file over a pipe, socket or device would remove it: refused.
+        if (!S_ISREG(original_.st_mode)) {
+            Fail("Cannot create file " + path_ + ": ",
+                 "it is " + KindOfSpecialFile(original_.st_mode) + ", not a regular file",
+                 "; it is unchanged");
             return;
         }
         // No write bit at all means read-only, for root too. Root may write anything else;
