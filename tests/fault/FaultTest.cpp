@@ -163,6 +163,47 @@ TEST(FileFaultTest, HardLinkAddedDuringTheRunIsStillUndone) {
     EXPECT_TRUE(TemporariesIn(f.dir.Path()).empty());
 }
 
+// A file named like one of our complete copies, but with no record of ours, is never copied
+// over the file its name points at, though that file sits beside a queued one.
+TEST(FileFaultTest, PlantedCopyIsLeftAloneAndNamed) {
+    PageFixture f;
+    const std::string other = f.dir / "other.html";
+    const std::string planted = f.dir / ".other.html.tvk0123456789ab.new";
+    WriteFile(other, "the user's other page");
+    WriteFile(planted, "planted content");
+    std::string output;
+    ASSERT_EQ(
+        RunCommand(std::string(TAVRIK_BATCH_PATH) + " --quiet " + kFindReplace + ShellQuote(f.page),
+                   &output),
+        0)
+        << output;
+    EXPECT_EQ(ReadFile(other), "the user's other page");
+    EXPECT_EQ(ReadFile(planted), "planted content");
+    EXPECT_NE(output.find(planted + " is named like an interrupted rewrite of " + other),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(Holds(f.page, f.after));
+}
+
+// A page named twice on the command line (a symbolic link to it) is replaced once: "harbor"
+// becomes "seaport", not "seaseaport".
+TEST(FileFaultTest, PageNamedTwiceIsProcessedOnce) {
+    PageFixture f;
+    const std::string alias = f.dir / "alias.html";
+    ASSERT_EQ(::symlink("page.html", alias.c_str()), 0);
+    std::string output;
+    ASSERT_EQ(RunCommand(std::string(TAVRIK_BATCH_PATH) +
+                             " --quiet find-replace FIND=harbor "
+                             "REPLACE=harborharbor -- " +
+                             ShellQuote(f.page) + " " + ShellQuote(alias),
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(ReadFile(f.page).find("harborharborharbor"), std::string::npos);
+    EXPECT_NE(ReadFile(f.page).find("harborharbor"), std::string::npos);
+    EXPECT_NE(output.find(alias + ": left unchanged (named twice)"), std::string::npos) << output;
+}
+
 TEST(FileFaultTest, OggRewriteNeverTouchesAFileNamedLikeItsOldTemporary) {
     TempDir dir;
     const std::string song = dir / "song.ogg";
