@@ -10,6 +10,7 @@
 
 #include "TestFiles.h"
 #include "platform/CopyRecord.h"
+#include "platform/SafeFile.h"
 
 namespace tavrik {
 namespace {
@@ -148,6 +149,11 @@ TEST(TemporariesTest, LongNamesNeverCollide) {
     EXPECT_EQ(ReadFile(dir / first), "new first");
     EXPECT_EQ(ReadFile(dir / second), "new second");
     EXPECT_EQ(ReadFile(dir / "second-link"), "new second");
+
+    // A writer copying into a long-named linked file leaves no temporary behind.
+    WriteFileSafely(dir / first, "newer first");
+    EXPECT_EQ(ReadFile(dir / "first-link"), "newer first");
+    EXPECT_TRUE(RecoverInterruptedWrites(dir.Path()).empty());
 }
 
 }  // namespace
