@@ -2,7 +2,8 @@
 // reads, writes, closes, syncs or renames of chosen files fail the way a full or failing disk
 // does, so the tests can check that no user file is left damaged. Set by the environment:
 //
-//   TAVRIK_FAULT_OP     read | write | close | fsync | rename | syncfs  (nothing fails without it)
+//   TAVRIK_FAULT_OP     read | write | close | fsync | rename | syncfs | foldersync
+//                       (nothing fails without it; foldersync: fsync of a folder)
 //   TAVRIK_FAULT_AFTER  read/write: bytes that still succeed, the call crossing the limit
 //                       returns short and the next one fails; other calls: how many succeed
 //   TAVRIK_FAULT_ERRNO  ENOSPC | EIO | EACCES | EROFS  (default EIO)
@@ -26,7 +27,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-enum Op { kNone, kRead, kWrite, kClose, kFsync, kRename, kSyncfs, kLink };
+enum Op { kNone, kRead, kWrite, kClose, kFsync, kRename, kSyncfs, kFolderSync, kLink };
 
 static enum Op g_op = kNone;
 static long long g_after = 0;
@@ -45,6 +46,7 @@ __attribute__((constructor)) static void ReadSettings(void) {
         if (strcmp(op, "rename") == 0) g_op = kRename;
         if (strcmp(op, "syncfs") == 0) g_op = kSyncfs;
         if (strcmp(op, "link") == 0) g_op = kLink;
+        if (strcmp(op, "foldersync") == 0) g_op = kFolderSync;
     }
     const char* after = getenv("TAVRIK_FAULT_AFTER");
     if (after) g_after = atoll(after);
@@ -155,10 +157,17 @@ int close(int fd) {
     return rc;
 }
 
+// Whether a descriptor is a folder.
+static int IsFolder(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int fsync(int fd) {
     static int (*real)(int);
     if (!real) real = Next("fsync");
-    if (g_op == kFsync && Chosen(fd) && CallFails(kFsync)) {
+    if ((g_op == kFsync && Chosen(fd) && CallFails(kFsync)) ||
+        (g_op == kFolderSync && IsFolder(fd) && CallFails(kFolderSync))) {
         errno = g_errno;
         return -1;
     }

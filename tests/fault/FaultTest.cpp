@@ -136,6 +136,24 @@ TEST(FileFaultTest, FailingClosingSyncFailsTheRunAndNamesTheFolder) {
     EXPECT_NE(output.find("the run's files may not be on disk"), std::string::npos) << output;
 }
 
+// A sync made while the run goes (each 8 MiB committed) that fails is reported at the end,
+// though the closing sync, asked later, might not see the error again.
+TEST(FileFaultTest, FailingSyncDuringTheRunFailsTheRun) {
+    TempDir dir;
+    std::string pages;
+    for (int i = 0; i < 12; ++i) {
+        const std::string page = dir / ("page" + std::to_string(i) + ".html");
+        WriteFile(page, Page(1 << 20, i));
+        pages += " " + ShellQuote(page);
+    }
+    std::string output;
+    EXPECT_EQ(FaultyBatch("TAVRIK_FAULT_OP=foldersync", kFindReplace + pages, &output), 1)
+        << output;
+    EXPECT_NE(output.find("Cannot sync the file system of " + dir.Path()), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("the run's files may not be on disk"), std::string::npos) << output;
+}
+
 // A file that gets a second hard link during the run is rewritten in place (its links stay
 // shared); its undo snapshot, planned as a link to the old inode, is a copy then, and undo
 // really puts the old content back.
