@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "platform/CopyRecord.h"
 #include "platform/Temporaries.h"
 
 extern char** environ;
@@ -75,6 +77,16 @@ inline std::vector<std::string> TemporariesIn(const std::string& folder) {
         if (ParseTemporaryName(n)) found.push_back(n);
     }
     return found;
+}
+
+// The new content a complete copy (".NAME.tvk....new") holds, without the record of the file
+// it is for; empty when it has no valid record.
+inline std::string ContentOfCopy(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto record = ReadCopyRecord(fd, static_cast<off_t>(bytes.size()));
+    ::close(fd);
+    return record ? bytes.substr(0, record->contentSize) : std::string();
 }
 
 // Runs `tavrik-batch --quiet ARGS` with the fault library loaded and the given settings

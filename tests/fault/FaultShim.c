@@ -2,16 +2,23 @@
 // reads, writes, closes, syncs or renames of chosen files fail the way a full or failing disk
 // does, so the tests can check that no user file is left damaged. Set by the environment:
 //
-//   TAVRIK_FAULT_OP     read | write | close | fsync | rename   (nothing fails without it)
+//   TAVRIK_FAULT_OP     read | write | close | fsync | rename | syncfs | foldersync
+//                       (nothing fails without it; foldersync: fsync of a folder)
 //   TAVRIK_FAULT_AFTER  read/write: bytes that still succeed, the call crossing the limit
 //                       returns short and the next one fails; other calls: how many succeed
 //   TAVRIK_FAULT_ERRNO  ENOSPC | EIO | EACCES | EROFS  (default EIO)
 //   TAVRIK_FAULT_PATH   only files whose path contains this text (default: every regular file)
 //   TAVRIK_READ_CHUNK   at most this many bytes per read call, as a pipe or a 2 GiB read gives
+//
+// TAVRIK_FAULT_OP=link is another program at work during the run: when the process creates
+// the first temporary for the file TAVRIK_FAULT_PATH (a name holding the file's name and
+// ".tvk"; the undo snapshot is taken by then), the file gets a second hard link, FILE.link.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <stdarg.h>
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,7 +27,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-enum Op { kNone, kRead, kWrite, kClose, kFsync, kRename };
+enum Op { kNone, kRead, kWrite, kClose, kFsync, kRename, kSyncfs, kFolderSync, kLink };
 
 static enum Op g_op = kNone;
 static long long g_after = 0;
@@ -37,6 +44,9 @@ __attribute__((constructor)) static void ReadSettings(void) {
         if (strcmp(op, "close") == 0) g_op = kClose;
         if (strcmp(op, "fsync") == 0) g_op = kFsync;
         if (strcmp(op, "rename") == 0) g_op = kRename;
+        if (strcmp(op, "syncfs") == 0) g_op = kSyncfs;
+        if (strcmp(op, "link") == 0) g_op = kLink;
+        if (strcmp(op, "foldersync") == 0) g_op = kFolderSync;
     }
     const char* after = getenv("TAVRIK_FAULT_AFTER");
     if (after) g_after = atoll(after);
@@ -147,10 +157,17 @@ int close(int fd) {
     return rc;
 }
 
+// Whether a descriptor is a folder.
+static int IsFolder(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int fsync(int fd) {
     static int (*real)(int);
     if (!real) real = Next("fsync");
-    if (g_op == kFsync && Chosen(fd) && CallFails(kFsync)) {
+    if ((g_op == kFsync && Chosen(fd) && CallFails(kFsync)) ||
+        (g_op == kFolderSync && IsFolder(fd) && CallFails(kFolderSync))) {
         errno = g_errno;
         return -1;
     }
@@ -176,3 +193,41 @@ int rename(const char* from, const char* to) {
     }
     return real(from, to);
 }
+
+// The sync of a whole file system (the end of a run): fails for any descriptor.
+int syncfs(int fd) {
+    static int (*real)(int);
+    if (!real) real = Next("syncfs");
+    if (g_op == kSyncfs && CallFails(kSyncfs)) {
+        errno = g_errno;
+        return -1;
+    }
+    return real(fd);
+}
+
+// Links the chosen file a second time when its first temporary is created.
+static void LinkOnTemporary(const char* path, int flags) {
+    static atomic_int linked;
+    if (g_op != kLink || !g_path || !(flags & O_CREAT) || !strstr(path, ".tvk")) return;
+    const char* name = strrchr(g_path, '/');
+    name = name ? name + 1 : g_path;
+    if (!strstr(path, name) || atomic_exchange(&linked, 1)) return;
+    char second[PATH_MAX];
+    snprintf(second, sizeof second, "%s.link", g_path);
+    link(g_path, second);
+}
+
+int open(const char* path, int flags, ...) {
+    static int (*real)(const char*, int, ...);
+    if (!real) real = Next("open");
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = (mode_t)va_arg(args, int);
+        va_end(args);
+    }
+    LinkOnTemporary(path, flags);
+    return real(path, flags, mode);
+}
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));

@@ -109,7 +109,7 @@ TEST(FileFaultTest, HardLinkedPageKeepsACompleteNamedCopyAndTheNextRunFinishesIt
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(output.find("complete new content is kept in " + f.dir / kept[0]), std::string::npos)
         << output;
-    EXPECT_TRUE(Holds(f.dir / kept[0], f.after));
+    EXPECT_EQ(ContentOfCopy(f.dir / kept[0]), f.after);
 
     // Any later run over the folder finishes the copy before it reads the page.
     ASSERT_EQ(
@@ -124,6 +124,102 @@ TEST(FileFaultTest, HardLinkedPageKeepsACompleteNamedCopyAndTheNextRunFinishesIt
     ASSERT_EQ(::stat(link.c_str(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);
     EXPECT_EQ(NamesIn(f.dir.Path()), (std::vector<std::string>{"link.html", "page.html"}));
+}
+
+TEST(FileFaultTest, FailingClosingSyncFailsTheRunAndNamesTheFolder) {
+    PageFixture f;
+    std::string output;
+    EXPECT_EQ(FaultyBatch("TAVRIK_FAULT_OP=syncfs", kFindReplace + ShellQuote(f.page), &output), 1)
+        << output;
+    EXPECT_NE(output.find(f.dir.Path()), std::string::npos) << output;
+    EXPECT_NE(output.find("Input/output error"), std::string::npos) << output;
+    EXPECT_NE(output.find("the run's files may not be on disk"), std::string::npos) << output;
+}
+
+// A sync made while the run goes (each 8 MiB committed) that fails is reported at the end,
+// though the closing sync, asked later, might not see the error again.
+TEST(FileFaultTest, FailingSyncDuringTheRunFailsTheRun) {
+    TempDir dir;
+    std::string pages;
+    for (int i = 0; i < 12; ++i) {
+        const std::string page = dir / ("page" + std::to_string(i) + ".html");
+        WriteFile(page, Page(1 << 20, i));
+        pages += " " + ShellQuote(page);
+    }
+    std::string output;
+    EXPECT_EQ(FaultyBatch("TAVRIK_FAULT_OP=foldersync", kFindReplace + pages, &output), 1)
+        << output;
+    EXPECT_NE(output.find("Cannot sync the file system of " + dir.Path()), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("the run's files may not be on disk"), std::string::npos) << output;
+}
+
+// A file that gets a second hard link during the run is rewritten in place (its links stay
+// shared); its undo snapshot, planned as a link to the old inode, is a copy then, and undo
+// really puts the old content back.
+TEST(FileFaultTest, HardLinkAddedDuringTheRunIsStillUndone) {
+    PageFixture f;
+    const std::string archive = f.dir / "run.undo";
+    std::string output;
+    ASSERT_EQ(FaultyBatch(
+                  "TAVRIK_FAULT_OP=link TAVRIK_FAULT_PATH=" + ShellQuote(f.page),
+                  "--undo-archive " + ShellQuote(archive) + " " + kFindReplace + ShellQuote(f.page),
+                  &output),
+              0)
+        << output;
+    const std::string link = f.page + ".link";
+    struct stat page, second;
+    ASSERT_EQ(::stat(f.page.c_str(), &page), 0);
+    ASSERT_EQ(::stat(link.c_str(), &second), 0) << "the shim added no link";
+    EXPECT_EQ(page.st_ino, second.st_ino);
+    EXPECT_TRUE(Holds(f.page, f.after));
+
+    ASSERT_EQ(RunCommand(std::string(TAVRIK_BATCH_PATH) + " undo " + ShellQuote(archive), &output),
+              0)
+        << output;
+    EXPECT_TRUE(Holds(f.page, f.before));
+    EXPECT_TRUE(TemporariesIn(f.dir.Path()).empty());
+}
+
+// A file named like one of our complete copies, but with no record of ours, is never copied
+// over the file its name points at, though that file sits beside a queued one.
+TEST(FileFaultTest, PlantedCopyIsLeftAloneAndNamed) {
+    PageFixture f;
+    const std::string other = f.dir / "other.html";
+    const std::string planted = f.dir / ".other.html.tvk0123456789ab.new";
+    WriteFile(other, "the user's other page");
+    WriteFile(planted, "planted content");
+    std::string output;
+    ASSERT_EQ(
+        RunCommand(std::string(TAVRIK_BATCH_PATH) + " --quiet " + kFindReplace + ShellQuote(f.page),
+                   &output),
+        0)
+        << output;
+    EXPECT_EQ(ReadFile(other), "the user's other page");
+    EXPECT_EQ(ReadFile(planted), "planted content");
+    EXPECT_NE(output.find(planted + " is named like an interrupted rewrite of " + other),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(Holds(f.page, f.after));
+}
+
+// A page named twice on the command line (a symbolic link to it) is replaced once: "harbor"
+// becomes "seaport", not "seaseaport".
+TEST(FileFaultTest, PageNamedTwiceIsProcessedOnce) {
+    PageFixture f;
+    const std::string alias = f.dir / "alias.html";
+    ASSERT_EQ(::symlink("page.html", alias.c_str()), 0);
+    std::string output;
+    ASSERT_EQ(RunCommand(std::string(TAVRIK_BATCH_PATH) +
+                             " --quiet find-replace FIND=harbor "
+                             "REPLACE=harborharbor -- " +
+                             ShellQuote(f.page) + " " + ShellQuote(alias),
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(ReadFile(f.page).find("harborharborharbor"), std::string::npos);
+    EXPECT_NE(ReadFile(f.page).find("harborharbor"), std::string::npos);
+    EXPECT_NE(output.find(alias + ": left unchanged (named twice)"), std::string::npos) << output;
 }
 
 TEST(FileFaultTest, OggRewriteNeverTouchesAFileNamedLikeItsOldTemporary) {

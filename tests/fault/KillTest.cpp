@@ -51,9 +51,28 @@ std::vector<std::string> Lay(const std::string& folder, const Pages& p) {
     return paths;
 }
 
-std::vector<std::string> Arguments(const std::vector<std::string>& paths) {
-    std::vector<std::string> args{TAVRIK_BATCH_PATH, "--quiet",         "find-replace",
-                                  "FIND=harbor",     "REPLACE=seaport", "--"};
+// How a killed run is started: its workers, and an undo archive or none.
+struct KillConfig {
+    const char* name;
+    int jobs;  // 0: as many as the machine has cores
+    bool archive;
+};
+
+std::vector<std::string> Arguments(const std::vector<std::string>& paths,
+                                   const KillConfig& config = {"", 0, false},
+                                   const std::string& archive = {}) {
+    std::vector<std::string> args{TAVRIK_BATCH_PATH, "--quiet"};
+    if (config.jobs > 0) {
+        args.push_back("--jobs");
+        args.push_back(std::to_string(config.jobs));
+    }
+    if (config.archive) {
+        args.push_back("--undo-archive");
+        args.push_back(archive);
+    }
+    for (const char* a : {"find-replace", "FIND=harbor", "REPLACE=seaport", "--"}) {
+        args.push_back(a);
+    }
     args.insert(args.end(), paths.begin(), paths.end());
     return args;
 }
@@ -69,14 +88,18 @@ bool CompleteCopyKept(const std::string& folder, const std::string& name,
                       const std::string& after) {
     for (const std::string& t : TemporariesIn(folder)) {
         auto parsed = ParseTemporaryName(t);
-        if (parsed->complete && parsed->target == name && ReadFile(folder + "/" + t) == after) {
+        if (parsed->complete && parsed->target == name &&
+            ContentOfCopy(folder + "/" + t) == after) {
             return true;
         }
     }
     return false;
 }
 
-TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
+class PageKillTest : public ::testing::TestWithParam<KillConfig> {};
+
+TEST_P(PageKillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
+    const KillConfig& config = GetParam();
     Pages p;
     std::mt19937 rng(20261212);
     for (int i = 0; i < kPages; ++i) {
@@ -86,8 +109,11 @@ TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
     // What an undisturbed run makes of the pages, and how long it takes.
     TempDir reference;
     const std::vector<std::string> refPaths = Lay(reference.Path(), p);
+    // The archive lives apart from the pages, where the run writes no page.
+    TempDir archives;
+    const std::string archive = archives / "run.undo";
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Wait(SpawnQuietly(Arguments(refPaths))), 0);
+    ASSERT_EQ(Wait(SpawnQuietly(Arguments(refPaths, config, archive))), 0);
     const auto runTime = std::chrono::steady_clock::now() - start;
     for (const std::string& path : refPaths) p.after.push_back(ReadFile(path));
 
@@ -98,7 +124,7 @@ TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
         const std::vector<std::string> paths = Lay(dir.Path(), p);
         const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(runTime) *
                            static_cast<int>(rng() % 1000) / 1000;
-        const pid_t pid = SpawnQuietly(Arguments(paths));
+        const pid_t pid = SpawnQuietly(Arguments(paths, config, archive));
         std::this_thread::sleep_for(delay);
         ::kill(pid, SIGKILL);
         Wait(pid);
@@ -114,8 +140,9 @@ TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
         }
         if (changed > 0 && changed < kPages) ++caughtMidway;
 
-        // The next run cleans up after the killed one and completes the job.
-        ASSERT_EQ(Wait(SpawnQuietly(Arguments(paths))), 0);
+        // The next run cleans up after the killed one and completes the job (taking a new
+        // archive in place of the killed run's).
+        ASSERT_EQ(Wait(SpawnQuietly(Arguments(paths, config, archive))), 0);
         for (int i = 0; i < kPages; ++i) {
             EXPECT_TRUE(Holds(paths[i], p.after[i]));
             if (HardLinked(i)) {
@@ -130,6 +157,12 @@ TEST(KillTest, EveryPageIsOldOrNewAfterAKillAndNewAfterTheNextRun) {
     RecordProperty("rounds_killed_midway", caughtMidway);
     std::printf("%d of %d kills landed while pages were being rewritten\n", caughtMidway, kRounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, PageKillTest,
+                         ::testing::Values(KillConfig{"AsManyJobsAsCores", 0, false},
+                                           KillConfig{"TwoJobs", 2, false},
+                                           KillConfig{"TwoJobsWithAnArchive", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Pictures converted to PNG, each replacing its JPEG, on four workers, killed at random: every
 // picture is its JPEG as it was, or its complete PNG, never neither (the JPEG is deleted only

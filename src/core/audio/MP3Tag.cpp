@@ -122,18 +122,34 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr size_t kID3v2HeaderSize = 10;
+
+// A whole ID3v2 header, not just its three letters: a known version (2.2 to 2.4), a revision,
+// no flag the version does not define, and a syncsafe size (seven bits a byte).
+bool IsID3v2Header(const char* h) {
+    const auto byte = [&](int i) { return static_cast<unsigned char>(h[i]); };
+    if (std::memcmp(h, "ID3", 3) != 0 || byte(3) < 2 || byte(3) > 4 || byte(4) == 0xff) {
+        return false;
+    }
+    const unsigned definedFlags = byte(3) == 2 ? 0xc0 : byte(3) == 3 ? 0xe0 : 0xf0;
+    if ((byte(5) & ~definedFlags) != 0) return false;
+    for (int i = 6; i < 10; ++i) {
+        if (byte(i) >= 0x80) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool HasMp3Content(const std::string& path) {
     FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.Ok()) Fail("Cannot open file %s: %s", {path, std::strerror(errno)});
     const off_t size = FileSize(file.Get());
-    char start[3] = {};
-    if (size < static_cast<off_t>(sizeof start) || !ReadAt(file.Get(), start, sizeof start, 0)) {
-        return false;
-    }
+    char start[kID3v2HeaderSize] = {};
+    const size_t got = static_cast<size_t>(std::min<off_t>(size, sizeof start));
+    if (got < 3 || !ReadAt(file.Get(), start, got, 0)) return false;
     const auto byte = [&](int i) { return static_cast<unsigned char>(start[i]); };
-    if (std::memcmp(start, "ID3", 3) == 0) return true;            // an ID3v2 tag comes first
+    if (got == sizeof start && IsID3v2Header(start)) return true;  // an ID3v2 tag comes first
     if (byte(0) == 0xff && (byte(1) & 0xe0) == 0xe0) return true;  // an MPEG audio frame
     // A file tagged before (audio with something in front of its first frame) stays editable.
     const std::string last = LastBlock(file.Get(), size, path);

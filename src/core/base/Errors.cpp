@@ -1,6 +1,13 @@
 #include "base/Errors.h"
 
+#include <new>
+
 namespace tavrik {
+
+std::string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "not enough memory";
+    return error.what();
+}
 
 std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string out;

@@ -13,6 +13,10 @@ public:
     explicit TavrikError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// What an exception says to the user: its message, or "not enough memory" where the library
+// would say "std::bad_alloc".
+std::string ErrorText(const std::exception& error);
+
 // Fills "%s" and "%d" placeholders in order with the given texts ("%%" is a literal "%").
 std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
 

@@ -22,6 +22,9 @@ namespace tavrik {
 
 namespace {
 
+// Why a pass leaves a file alone that it reached under another name before.
+constexpr const char* kNamedTwice = "named twice";
+
 constexpr const char* kChangingExtensions = "Changing file extensions...";
 constexpr const char* kDoneChangingExtensions = "Done changing file extensions.";
 
@@ -138,6 +141,19 @@ TQueue::PassStyle TQueue::PassStyle::FromBlock(const std::string& block) {
     return style;
 }
 
+void TQueue::FindNamedTwice(bool renames) {
+    namedTwice_.clear();
+    if (renames) return;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    for (size_t i = 0; i < files_.size(); ++i) {
+        struct stat st;
+        if (::stat(files_[i].c_str(), &st) != 0) continue;
+        if (seen.insert({st.st_dev, st.st_ino}).second) continue;
+        namedTwice_.resize(files_.size(), 0);
+        namedTwice_[i] = 1;
+    }
+}
+
 void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const CommitStep& commit) {
     using StatusAt = PassStyle::StatusAt;
     BeginPass(style.busy);
@@ -150,6 +166,7 @@ void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const C
         outcomes_[i].path = files_[i];
         outcomes_[i].reason = kNotReached;
     }
+    FindNamedTwice(style.renames);
     auto showCounter = [&](int i) {
         ShowStatus(FileCounter(i + 1, count) + (style.spaceAfterCounter ? " " : "") +
                    style.progress);
@@ -169,16 +186,29 @@ void TQueue::RunPass(const PassStyle& style, const ComputeStep& compute, const C
                 outcome.status = FileStatus::Unchanged;
                 try {
                     if (style.statusAt == StatusAt::BeforeCompute) showCounter(i);
+                    // A file named twice is still handed through compute, which takes
+                    // the workers' (empty) result for it in its turn.
                     std::optional<std::string> result = compute(i);
+                    if (NamedTwice(i)) {
+                        outcome = FileOutcome{};
+                        outcome.path = files_[i];
+                        outcome.reason = kNamedTwice;
+                        if (observer_) observer_->FileSkipped(files_[i], kNamedTwice);
+                        result.reset();
+                    }
                     if (result) {
                         if (style.statusAt == StatusAt::BeforeCommit) showCounter(i);
                         commit(i, *result);
                     }
                 } catch (const std::exception& e) {
                     outcome.status = FileStatus::Failed;
-                    outcome.reason = e.what();
+                    outcome.reason = ErrorText(e);
                     if (observer_) observer_->FileFinished(i, outcome);
-                    if (!options_.keepGoing) throw;
+                    if (!options_.keepGoing) {
+                        // Said in words where the library's text would not do.
+                        if (outcome.reason != e.what()) throw TavrikError(outcome.reason);
+                        throw;
+                    }
                 }
                 if (observer_ && outcome.status != FileStatus::Failed) {
                     observer_->FileFinished(i, outcome);
@@ -240,6 +270,7 @@ void TQueue::TextPass(const TextCallback& callback, const std::string& block) {
     // A linked undo snapshot takes the checksums of what the pass read and wrote from it (the
     // snapshot is taken before the workers start).
     const auto prepare = [&](int i) {
+        if (NamedTwice(i)) return PreparedText{};
         const bool checksums = snapshotTaken_ && snapshotKind_ == SnapshotKind::Linked;
         return PrepareTextFile(files_[i], callback, block, options_, checksums);
     };

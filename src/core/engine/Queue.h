@@ -140,6 +140,14 @@ private:
     void RunFilePass(const StagedFileCallback& callback, const std::string& block, int jobs);
     // Commits a renaming: the file takes the new path unless a file of that name exists.
     void CommitRename(int position, const std::string& newPath);
+    // Marks every queued name of a file that an earlier queued name already reaches (a
+    // symbolic or hard link to it: the same device and inode), so that the pass does each
+    // file once; a renaming pass renames every name, and marks none.
+    void FindNamedTwice(bool renames);
+    // Whether the pass leaves the file at `position` alone as named twice.
+    bool NamedTwice(int position) const {
+        return !namedTwice_.empty() && namedTwice_[static_cast<size_t>(position)] != 0;
+    }
     // Asks the undo store for the pass's snapshot (QueueSnapshot.cpp).
     void TakeSnapshot(const PassStyle& style);
     void Replace(int position, const std::string& path);
@@ -159,6 +167,7 @@ private:
     std::string lastFailedFile_;
     RunOptions options_;
     std::vector<FileOutcome> outcomes_;
+    std::vector<char> namedTwice_;  // of the pass running, by position (see FindNamedTwice)
     bool stopped_ = false;
 };
 

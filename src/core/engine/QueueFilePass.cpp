@@ -40,6 +40,7 @@ void TQueue::FilePass(const FileCallback& callback, const std::string& block,
         RunPass(
             style,
             [&](int i) -> std::optional<std::string> {
+                if (NamedTwice(i)) return std::nullopt;
                 FileOutcome& outcome = outcomes_[i];
                 outcome.bytesBefore = SizeOfFile(files_[i]);
                 FilePreview described = preview(files_[i]);
@@ -73,6 +74,7 @@ void TQueue::RunFilePass(const StagedFileCallback& callback, const std::string& 
     style.statusAt = PassStyle::StatusAt::AfterCommit;
     const auto stage = [&](int i) {
         StagedFile staged;
+        if (NamedTwice(i)) return staged;
         struct stat st {};
         if (::stat(files_[i].c_str(), &st) == 0) {
             staged.bytesBefore = static_cast<std::int64_t>(st.st_size);
@@ -102,6 +104,7 @@ void TQueue::RunFilePass(const StagedFileCallback& callback, const std::string& 
                                                                  options_.stopRequested);
             }
             pending = work->Take(i, whileWaiting);
+            if (NamedTwice(i)) return std::nullopt;
             if (jobs > 1 && pending.bytesBefore >= 0 && replaced.count(pending.identity) != 0) {
                 pending = StagedFile{};
                 pending = stage(i);

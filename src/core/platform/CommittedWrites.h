@@ -15,8 +15,12 @@ namespace tavrik {
 void NoteCommittedWrite(dev_t device, const std::string& folder, uint64_t bytes);
 
 // Syncs every file system that committed writes went to since the last call (one syncfs
-// each), so a run that reports success has its files on disk.
-void SyncCommittedWrites();
+// each), so a run that reports success has its files on disk. When a sync fails (every file
+// system is still tried) it throws TavrikError naming the folder and the system's reason,
+// "...; the run's files may not be on disk"; called while an exception is being handled (a
+// run that failed already), it throws nothing and returns that message instead. Empty when
+// everything is on disk.
+std::string SyncCommittedWrites();
 
 // While one lives (a run), a background thread puts what the run commits on disk as it goes:
 // each time another kFlushAheadBytes were committed to a file system, it syncs a folder written

@@ -45,7 +45,8 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, FileStamp* sta
         f.fd = ::open(path.c_str(), kFlags);
     }
     if (f.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return false;
+        // ENXIO: a socket, or a device without its driver; no regular file either way.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENXIO) return false;
         CannotOpen(path, errno);
     }
     struct stat st;
@@ -104,7 +105,7 @@ StagedContent::StagedContent(const std::string& path, std::string_view content, 
 }
 
 bool SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     const bool synced = ::fsync(fd) == 0;
     const int error = errno;

@@ -6,12 +6,16 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <libdeflate.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 
 #include "base/Errors.h"
 #include "platform/CommittedWrites.h"
+#include "platform/CopyRecord.h"
 #include "platform/FdIo.h"
 #include "platform/RenameDurability.h"
 #include "platform/SafeFile.h"
@@ -109,6 +113,51 @@ std::string AskReplaceHook(const std::string& path, const struct stat& st,
     return hook ? hook(path, st, known) : std::string();
 }
 
+// What a file that is neither a regular file nor a folder is, in words.
+std::string KindOfSpecialFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "a special file";
+}
+
+bool HasReplaceHook() {
+    std::lock_guard lock(gHookMutex);
+    return static_cast<bool>(gReplaceHook);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Copies `size` bytes from the start of `from` to `to`, with their CRC-32 (as the undo
+// archive checks content). False, with `error`, on a failure or a file shorter than `size`.
+bool CopyCounting(int from, int to, off_t size, uint32_t& crc, int& error) {
+    std::string buffer(1 << 20, '\0');
+    crc = 0;
+    for (off_t at = 0; at < size;) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(size - at, buffer.size()));
+        const ssize_t got = ::pread(from, buffer.data(), want, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : EIO;
+            return false;
+        }
+        crc = libdeflate_crc32(crc, buffer.data(), static_cast<size_t>(got));
+        if (to >= 0 && !PWriteAll(to, buffer.data(), static_cast<size_t>(got), at)) {
+            error = errno;
+            return false;
+        }
+        at += got;
+    }
+    return true;
+}
+
+bool ChecksumOf(int fd, off_t size, uint32_t& crc, int& error) {
+    return CopyCounting(fd, -1, size, crc, error);
+}
+
 }  // namespace
 
 SafeFileWriter::SafeFileWriter(const std::string& path, bool createFolders,
@@ -136,6 +185,13 @@ void SafeFileWriter::Open(bool createFolders, bool mustExist) {
     if (exists_) {
         if (S_ISDIR(original_.st_mode)) {
             Fail(EISDIR);
+            return;
+        }
+        // Renaming a file over a pipe, socket or device would remove it: refused.
+        if (!S_ISREG(original_.st_mode)) {
+            Fail("Cannot create file " + path_ + ": ",
+                 "it is " + KindOfSpecialFile(original_.st_mode) + ", not a regular file",
+                 "; it is unchanged");
             return;
         }
         // No write bit at all means read-only, for root too. Root may write anything else;
@@ -237,17 +293,38 @@ bool SafeFileWriter::KeepAttributes(std::optional<mode_t> mode, const timespec* 
     return true;
 }
 
-// The temporary is complete: synced, renamed to its ".new" name, copied over the file in
-// place and removed. Until the copy is done the complete content stays under that name.
+// The temporary is complete: synced with the record of the file it is for, renamed to its
+// ".new" name, copied over the file in place and removed. Until the copy is done the complete
+// content stays under that name, and the next run over the folder finishes it.
 bool SafeFileWriter::CopyIntoLinkedFile(const struct stat& now, std::optional<mode_t> mode,
                                         const timespec* times) {
     const off_t size = ::lseek(fd_, 0, SEEK_CUR);
-    if (size < 0 || ::fsync(fd_) != 0) return Fail(errno);
+    if (size < 0) return Fail(errno);
+    // The file is written through the inode that was read, never through whatever the name
+    // leads to by the time the copy starts.
+    Fd to(::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened;
+    if (to.fd < 0 || ::fstat(to.fd, &opened) != 0) return Fail(errno);
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != now.st_dev || opened.st_ino != now.st_ino) {
+        return Fail("Cannot create file " + path_ + ": ", kChanged);
+    }
+    if (!SnapshotBeforeCopyIn(now, size)) return false;
+    const std::string record = EncodeCopyRecord(CopyRecord::For(now, NameOf(target_), size));
+    if (!PWriteAll(fd_, record.data(), record.size(), size) || ::fsync(fd_) != 0) {
+        return Fail(errno);
+    }
     const std::string copy = CompleteCopyName(temp_);
     if (::rename(temp_.c_str(), copy.c_str()) != 0) return Fail(errno);
     temp_ = copy;
     int error = 0;
-    if (!CopyOverInPlace(fd_, size, target_, error)) {
+    bool copied = CopyOverInPlace(fd_, size, to.fd, error);
+    const int target = to.fd;
+    to.fd = -1;
+    if (::close(target) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    if (!copied) {
         // Keep the copy: the file may be half-written now. The next run finishes it.
         ::close(fd_);
         fd_ = -1;
@@ -261,6 +338,46 @@ bool SafeFileWriter::CopyIntoLinkedFile(const struct stat& now, std::optional<mo
     ::close(fd_);
     fd_ = -1;
     ::unlink(copy.c_str());
+    return true;
+}
+
+// The undo store keeps a replaced file's old inode, linked just before the rename; a file
+// rewritten in place keeps its inode, so the store is shown a copy of the old content instead
+// (a file that got a second link after the snapshot was taken is still listed for a link).
+// The store ignores a file it copied whole when the snapshot was taken.
+bool SafeFileWriter::SnapshotBeforeCopyIn(const struct stat& now, off_t newSize) {
+    if (!HasReplaceHook()) return true;
+    Fd old(::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (old.fd < 0 || ::fstat(old.fd, &st) != 0) return Fail(errno);
+    if (st.st_dev != now.st_dev || st.st_ino != now.st_ino) {
+        return Fail("Cannot create file " + path_ + ": ", kChanged);
+    }
+    const std::string snapshot = TemporaryNameBeside(target_);
+    Fd copy(::open(snapshot.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (copy.fd < 0) return Fail(errno);
+    (void)::flock(copy.fd, LOCK_EX);  // a live process's, like every temporary
+    struct Remove {
+        const std::string& path;
+        ~Remove() { ::unlink(path.c_str()); }
+    } removeCopy{snapshot};
+    KnownContent known;
+    int error = 0;
+    if (!CopyCounting(old.fd, copy.fd, now.st_size, known.oldChecksum, error) ||
+        ::fsync(copy.fd) != 0) {
+        return Fail(error != 0 ? error : errno);
+    }
+    // What the store records of the new content, so that the after-run state need not read it.
+    if (known_) {
+        known.newChecksum = known_->newChecksum;
+    } else if (!ChecksumOf(fd_, newSize, known.newChecksum, error)) {
+        return Fail(error);
+    }
+    known.newSize = static_cast<uint64_t>(newSize);
+    const std::string refused = AskReplaceHook(snapshot, now, &known);
+    if (!refused.empty()) {
+        return Fail("Cannot create file " + path_ + ": ", refused, "; the file is unchanged");
+    }
     return true;
 }
 

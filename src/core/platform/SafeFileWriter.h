@@ -78,6 +78,9 @@ private:
     bool KeepAttributes(std::optional<mode_t> mode, const timespec* times);
     bool CopyIntoLinkedFile(const struct stat& now, std::optional<mode_t> mode,
                             const timespec* times);
+    // Before a copy in place of `newSize` bytes: shows the replace hook, if any, a copy of the
+    // old content under the file's status `now`; false when it cannot be made or is refused.
+    bool SnapshotBeforeCopyIn(const struct stat& now, off_t newSize);
 
     // Declared first: the constructor fills them while it resolves target_.
     struct stat original_ {};

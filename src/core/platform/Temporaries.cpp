@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 
+#include "platform/CopyRecord.h"
 #include "platform/FdIo.h"
 #include "platform/SafeFile.h"
 
@@ -26,6 +27,8 @@ constexpr std::string_view kComplete = ".new";
 // "." + name + ".tvk" + 12 digits + ".tmp"
 constexpr size_t kDecoration = 1 + kMarker.size() + kHexDigits + kIncomplete.size();
 constexpr size_t kLongestName = 255;
+// "~" and 16 hex digits of the hash, at the end of a cut name.
+constexpr size_t kHashMark = 1 + 16;
 
 bool IsHex(std::string_view text) {
     for (char c : text) {
@@ -39,6 +42,73 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// FNV-1a of the whole name: stable from one version to the next, so a later run finds the
+// temporaries of an earlier one.
+uint64_t NameHash(std::string_view name) {
+    uint64_t h = 14695981039346656037ULL;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+// The file's name as its temporaries hold it: whole when it fits, else cut with its hash.
+std::string HeldName(std::string_view name) {
+    if (name.size() + kDecoration <= kLongestName) return std::string(name);
+    char hash[kHashMark + 1];
+    std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(NameHash(name)));
+    return std::string(name.substr(0, kLongestName - kDecoration - kHashMark)) + hash;
+}
+
+// A file name a record may give: one entry of the folder, nothing that leads elsewhere.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// Finishes the copy of the complete temporary `path` (open as `from`, of status `st`) into
+// the file its record names; a line saying what was done.
+std::string FinishCopy(const std::string& prefix, const std::string& path, int from,
+                       const struct stat& st, const TemporaryName& temp) {
+    const std::string named = prefix + temp.target;
+    const std::optional<CopyRecord> record = ReadCopyRecord(from, st.st_size);
+    if (!record || !IsPlainName(record->name) || !TemporaryNameIsFor(temp, record->name)) {
+        return path + " is named like an interrupted rewrite of " + named +
+               " but holds no record of one; it was left alone";
+    }
+    const std::string target = prefix + record->name;
+    // Not following a link, and not waiting on a pipe: the file written was a regular one.
+    Fd to(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const int openError = errno;
+    struct stat now;
+    if (to.fd < 0 && openError == ENOENT) {
+        // The content alone is what the user may want: the record goes.
+        if (::ftruncate(from, static_cast<off_t>(record->contentSize)) == 0) (void)::fsync(from);
+        return "The rewrite of " + target + " was interrupted and the file is gone; " +
+               "its complete new content is kept in " + path;
+    }
+    if (to.fd >= 0 && ::fstat(to.fd, &now) == 0 && S_ISREG(now.st_mode) && record->IsTheFile(now)) {
+        int error = 0;
+        if (!CopyOverInPlace(from, static_cast<off_t>(record->contentSize), to.fd, error)) {
+            return "Cannot finish the interrupted rewrite of " + target + ": " +
+                   SystemReason(error) + "; it may be incomplete, and its complete new " +
+                   "content is kept in " + path;
+        }
+        ::unlink(path.c_str());
+        return "Finished the interrupted rewrite of " + target;
+    }
+    if (to.fd < 0 && openError != ELOOP && openError != ENXIO && openError != EISDIR) {
+        return "Cannot finish the interrupted rewrite of " + target + ": " +
+               SystemReason(openError) + "; its complete new content is kept in " + path;
+    }
+    // Another file has the name now (or a link, a folder, a pipe): the copy is not for it.
+    ::unlink(path.c_str());
+    return "The interrupted rewrite of " + target +
+           " was not finished: another program replaced the file since; the stale new content "
+           "was removed";
+}
+
 }  // namespace
 
 std::string TemporaryNameBeside(const std::string& path) {
@@ -46,12 +116,9 @@ std::string TemporaryNameBeside(const std::string& path) {
     char digits[kHexDigits + 1];
     std::snprintf(digits, sizeof digits, "%012llx",
                   static_cast<unsigned long long>(rng() & 0xffffffffffffULL));
-    std::string name = NameOf(path);
-    // A name near the longest allowed is cut; such a temporary is still recognised.
-    if (name.size() + kDecoration > kLongestName) name.resize(kLongestName - kDecoration);
     const std::string folder = FolderOf(path);
-    return (folder == "/" ? "" : folder) + "/." + name + std::string(kMarker) + digits +
-           std::string(kIncomplete);
+    return (folder == "/" ? "" : folder) + "/." + HeldName(NameOf(path)) + std::string(kMarker) +
+           digits + std::string(kIncomplete);
 }
 
 std::string CompleteCopyName(const std::string& temporary) {
@@ -68,12 +135,11 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view name) {
     return TemporaryName{std::string(name.substr(1, markerAt - 1)), end == kComplete};
 }
 
-bool CopyOverInPlace(int from, off_t size, const std::string& target, int& error) {
-    Fd to(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-    if (to.fd < 0) {
-        error = errno;
-        return false;
-    }
+bool TemporaryNameIsFor(const TemporaryName& temporary, std::string_view name) {
+    return temporary.target == HeldName(name);
+}
+
+bool CopyOverInPlace(int from, off_t size, int to, int& error) {
     std::string buffer(1 << 20, '\0');
     for (off_t at = 0; at < size;) {
         const size_t want = static_cast<size_t>(std::min<off_t>(size - at, buffer.size()));
@@ -83,19 +149,13 @@ bool CopyOverInPlace(int from, off_t size, const std::string& target, int& error
             error = got < 0 ? errno : EIO;
             return false;
         }
-        if (!PWriteAll(to.fd, buffer.data(), static_cast<size_t>(got), at)) {
+        if (!PWriteAll(to, buffer.data(), static_cast<size_t>(got), at)) {
             error = errno;
             return false;
         }
         at += got;
     }
-    if (::ftruncate(to.fd, size) != 0 || ::fsync(to.fd) != 0) {
-        error = errno;
-        return false;
-    }
-    const int fd = to.fd;
-    to.fd = -1;
-    if (::close(fd) != 0) {
+    if (::ftruncate(to, size) != 0 || ::fsync(to) != 0) {
         error = errno;
         return false;
     }
@@ -108,13 +168,18 @@ std::vector<std::string> RecoverInterruptedWrites(const std::string& folder) {
     if (!dir) return notes;
     std::vector<std::pair<std::string, TemporaryName>> found;
     while (dirent* e = ::readdir(dir)) {
+        // Only regular files (or entries whose type the file system does not tell) are ours.
+        if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
         if (auto parsed = ParseTemporaryName(e->d_name)) found.emplace_back(e->d_name, *parsed);
     }
     ::closedir(dir);
     const std::string prefix = folder == "/" ? "/" : folder + "/";
     for (const auto& [name, temp] : found) {
         const std::string path = prefix + name;
-        Fd f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        // Read and write: a stale copy's record is cut off. Never waiting on a pipe.
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        Fd f(::open(path.c_str(), O_RDWR | kFlags));
+        if (f.fd < 0 && errno == EACCES) f.fd = ::open(path.c_str(), O_RDONLY | kFlags);
         struct stat st;
         if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
         // Only our own, and only those no live writer holds.
@@ -123,20 +188,7 @@ std::vector<std::string> RecoverInterruptedWrites(const std::string& folder) {
             ::unlink(path.c_str());
             continue;
         }
-        const std::string target = prefix + temp.target;
-        struct stat targetSt;
-        int error = 0;
-        if (::lstat(target.c_str(), &targetSt) != 0 || !S_ISREG(targetSt.st_mode)) {
-            notes.push_back("The rewrite of " + target + " was interrupted and the file is gone; " +
-                            "its complete new content is kept in " + path);
-        } else if (!CopyOverInPlace(f.fd, st.st_size, target, error)) {
-            notes.push_back("Cannot finish the interrupted rewrite of " + target + ": " +
-                            SystemReason(error) + "; it may be incomplete, and its complete new " +
-                            "content is kept in " + path);
-        } else {
-            ::unlink(path.c_str());
-            notes.push_back("Finished the interrupted rewrite of " + target);
-        }
+        notes.push_back(FinishCopy(prefix, path, f.fd, st, temp));
     }
     return notes;
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include "base/Errors.h"
 #include "common/TEditorPage.h"
 #include "engine/OperationTable.h"
 #include "engine/Queue.h"
@@ -70,12 +71,17 @@ void RunController::RunPass(const Operation& op, const std::string& block) {
         try {
             RunOperation(op, queue_, block);
         } catch (const std::exception& e) {
-            error = e.what();
+            error = ErrorText(e);
         }
         // What the files look like now, so that undo can tell later changes from the run's.
         undo_.RecordAfterRun();
-        // One sync per written file system, so a power cut after the run keeps its results.
-        SyncCommittedWrites();
+        // One sync per written file system, so a power cut after the run keeps its results;
+        // a failing sync is the run's failure, shown with any other.
+        try {
+            SyncCommittedWrites();
+        } catch (const std::exception& e) {
+            error += (error.empty() ? "" : "\n") + std::string(e.what());
+        }
     });
     if (!ran) return;
     lastRunFailed_ = !error.empty();

@@ -39,6 +39,11 @@ std::string Audio(size_t size) {
     return a;
 }
 
+// A whole ID3v2.4 header (no flags, an empty tag): three letters alone make no MP3 file.
+std::string Id3v2Header() {
+    return std::string("ID3\x04\x00\x00\x00\x00\x00\x00", 10);
+}
+
 std::string Block(std::initializer_list<const char*> lines) {
     std::string b;
     for (const char* l : lines) b += std::string(l) + "\r\n";
@@ -75,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"FileOfTagSizeGetsATagAppended", "a.mp3", Audio(128),
                  Block({"ARTIST=1", "ARTIST_VALUE=X"}), Audio(128) + Tag("", "X", "", "", "", 12)},
-        EditCase{"Id3v2HeaderMarksAnMp3", "a.mp3", "ID3\x04" + Audio(300),
+        EditCase{"Id3v2HeaderMarksAnMp3", "a.mp3", Id3v2Header() + Audio(300),
                  Block({"YEAR=1", "YEAR_VALUE=1"}),
-                 "ID3\x04" + Audio(300) + Tag("a.mp3", "", "", "1", "", 12)},
+                 Id3v2Header() + Audio(300) + Tag("a.mp3", "", "", "1", "", 12)},
         EditCase{"UntaggedFileIsTitledAfterItsName", "song.mp3", Audio(1000),
                  Block({"ARTIST=1", "ARTIST_VALUE=Band", "ALBUM=0", "ALBUM_VALUE=ignored"}),
                  Audio(1000) + Tag("song.mp3", "Band", "", "", "", 12)},
@@ -127,6 +132,13 @@ TEST(EditID3TagsCallbackTest, FilesThatAreNotMp3AreRefusedAndUnchanged) {
         {"empty.mp3", ""},
         {"short.mp3", "\xff"},
         {"text.mp3", std::string(128, 'x')},
+        // Three letters are no ID3v2 header: version, flags and size must be valid too.
+        {"id3-words.mp3", "ID3 tags are"},
+        {"id3-version.mp3", std::string("ID3\x05\x00\x00\x00\x00\x00\x00", 10) + "abcdef"},
+        {"id3-revision.mp3", std::string("ID3\x03\xff\x00\x00\x00\x00\x00", 10) + "abcdef"},
+        {"id3-flags.mp3", std::string("ID3\x03\x00\x01\x00\x00\x00\x00", 10) + "abcdef"},
+        {"id3-size.mp3", std::string("ID3\x03\x00\x00\x00\x80\x00\x00", 10) + "abcdef"},
+        {"id3-short.mp3", std::string("ID3\x03\x00\x00\x00\x00", 8)},
     };
     TempDir dir;
     for (const auto& [name, bytes] : files) {

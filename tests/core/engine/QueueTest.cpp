@@ -10,6 +10,7 @@
 #include "TestFiles.h"
 #include "base/Errors.h"
 #include "engine/ParamBlock.h"
+#include "platform/SafeFile.h"
 
 namespace tavrik {
 namespace {
@@ -100,8 +101,12 @@ TEST(TextPassTest, RewritesWithCrLfLines) {
         const char* after;
     };
     const Case cases[] = {
-        {"a\nb", "a\r\nb\r\n"},       {"a\r\nb\r\n", "a\r\nb\r\n"}, {"a\rb\r", "a\r\nb\r\n"},
-        {"a\n\nb\n", "a\r\n\r\nb\r\n"}, {"", ""},                    {"x", "x\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\n\nb\n", "a\r\n\r\nb\r\n"},
+        {"", ""},
+        {"x", "x\r\n"},
         {"a\r\n\nb", "a\r\n\r\nb\r\n"},
     };
     TempDir dir;
@@ -225,6 +230,112 @@ TEST(TextPassTest, KeepsPermissionsLinksAndHardLinks) {
     EXPECT_EQ(ReadFile(dir / "hard2.htm"), "c\r\nx\r\n");
     ASSERT_EQ(stat((dir / "hard1.htm").c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 2u);
+}
+
+// Records the files a pass leaves alone on purpose, with the reason.
+struct SkipRecorder : IQueueObserver {
+    std::vector<std::string> skipped;
+    void FileSkipped(const std::string& path, const std::string& reason) override {
+        skipped.push_back(path + ": " + reason);
+    }
+};
+
+enum class PassKind { Text, File, Staged };
+
+struct NamedTwiceCase {
+    const char* name;
+    PassKind pass;
+    int jobs;
+    bool hardLink;  // else a symbolic link
+};
+
+class NamedTwiceTest : public ::testing::TestWithParam<NamedTwiceCase> {};
+
+// A file queued under two names (a link to it) is one file: the pass does it once, as a
+// rotation by 90 degrees done twice would be 180.
+TEST_P(NamedTwiceTest, SecondNameOfTheSameFileIsSkippedOnce) {
+    const NamedTwiceCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "a.htm", "a");
+    WriteFile(dir / "b.htm", "b");
+    if (c.hardLink) {
+        ASSERT_EQ(link((dir / "a.htm").c_str(), (dir / "alias.htm").c_str()), 0);
+    } else {
+        ASSERT_EQ(symlink("a.htm", (dir / "alias.htm").c_str()), 0);
+    }
+    TQueue q;
+    SkipRecorder obs;
+    q.SetObserver(&obs);
+    RunOptions options;
+    options.jobs = c.jobs;
+    q.SetRunOptions(options);
+    for (const char* n : {"a.htm", "alias.htm", "b.htm"}) q.Add(dir / n);
+    const auto appendX = [](const std::string& path) {
+        WriteFileSafely(path, ReadFile(path) + "x");
+        return path;
+    };
+    switch (c.pass) {
+        case PassKind::Text:
+            q.TextPass([](const std::string& t, const std::string&) { return t + "x"; }, "");
+            break;
+        case PassKind::File:
+            q.FilePass([&](const std::string& p, const std::string&) { return appendX(p); }, "");
+            break;
+        case PassKind::Staged:
+            q.StagedFilePass(
+                [&](const std::string& p, const std::string&) -> FileCommit {
+                    return [&appendX, p] { return appendX(p); };
+                },
+                "");
+            break;
+    }
+    const std::string done = c.pass == PassKind::Text ? "\r\nx\r\n" : "x";
+    EXPECT_EQ(ReadFile(dir / "a.htm"), "a" + done);
+    EXPECT_EQ(ReadFile(dir / "b.htm"), "b" + done);
+    EXPECT_EQ(obs.skipped, std::vector<std::string>{dir / "alias.htm" + ": named twice"});
+    ASSERT_EQ(q.Outcomes().size(), 3u);
+    EXPECT_EQ(q.Outcomes()[1].status, FileStatus::Skipped);
+    EXPECT_EQ(q.Outcomes()[1].reason, "named twice");
+    EXPECT_EQ(q.Outcomes()[2].status, FileStatus::Changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, NamedTwiceTest,
+    ::testing::Values(NamedTwiceCase{"TextSymlink", PassKind::Text, 1, false},
+                      NamedTwiceCase{"TextHardLinkTwoJobs", PassKind::Text, 2, true},
+                      NamedTwiceCase{"FileSymlink", PassKind::File, 1, false},
+                      NamedTwiceCase{"FileHardLink", PassKind::File, 1, true},
+                      NamedTwiceCase{"StagedSymlinkTwoJobs", PassKind::Staged, 2, false},
+                      NamedTwiceCase{"StagedHardLink", PassKind::Staged, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Memory running out for one file is told in words, not as the library's "std::bad_alloc",
+// whether the run stops there or goes on.
+TEST(TextPassTest, MemoryRunningOutSaysNotEnoughMemory) {
+    for (const bool keepGoing : {false, true}) {
+        TempDir dir;
+        WriteFile(dir / "a.htm", "a");
+        TQueue q;
+        RunOptions options;
+        options.keepGoing = keepGoing;
+        q.SetRunOptions(options);
+        q.Add(dir / "a.htm");
+        const auto huge = [](const std::string&, const std::string&) -> std::string {
+            throw std::bad_alloc();
+        };
+        try {
+            q.TextPass(huge, "");
+            EXPECT_TRUE(keepGoing) << "the run went on";
+        } catch (const TavrikError& e) {
+            EXPECT_EQ(std::string(e.what()), "not enough memory");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the run stopped with " << e.what();
+        }
+        ASSERT_EQ(q.Outcomes().size(), 1u);
+        EXPECT_EQ(q.Outcomes()[0].status, FileStatus::Failed);
+        EXPECT_EQ(q.Outcomes()[0].reason, "not enough memory");
+        EXPECT_EQ(ReadFile(dir / "a.htm"), "a");
+    }
 }
 
 TEST(TextPassTest, ReadOnlyFileFailsTheRunAndStaysUntouched) {

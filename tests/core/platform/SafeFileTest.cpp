@@ -1,10 +1,14 @@
 #include "platform/SafeFile.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -140,6 +144,50 @@ TEST(SafeFileTest, AFileWithoutAKnownSizeIsReadToItsEnd) {
     ASSERT_TRUE(ReadRegularFile("/proc/self/status", bytes));
     EXPECT_NE(bytes.find("Name:"), std::string::npos);
     EXPECT_NE(bytes.find("Pid:"), std::string::npos);
+}
+
+// Only a regular file is rewritten: a pipe, a socket or a device in its place (or at the end
+// of a link) is refused by name and left as it is, and reading it never waits for a writer.
+TEST(SafeFileTest, PipesSocketsAndDevicesAreRefusedAndLeftAlone) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.html").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("pipe.html", (dir / "to-pipe.html").c_str()), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir / "socket.html";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {dir / "pipe.html", "a named pipe"},
+        {dir / "to-pipe.html", "a named pipe"},
+        {socketPath, "a socket"},
+        {"/dev/null", "a device"},
+    };
+    for (const auto& [path, kind] : cases) {
+        std::string bytes;
+        EXPECT_FALSE(ReadRegularFile(path, bytes)) << path;
+        try {
+            WriteFileSafely(path, "new");
+            ADD_FAILURE() << path << " was written";
+        } catch (const TavrikError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + path + ": it is " + kind +
+                                                 ", not a regular file; it is unchanged");
+        }
+    }
+    ::close(sock);
+    struct stat st;
+    ASSERT_EQ(::lstat((dir / "pipe.html").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(socketPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    int entries = 0;
+    if (DIR* d = ::opendir(dir.Path().c_str())) {
+        while (dirent* e = ::readdir(d)) entries += e->d_name[0] != '.' ? 1 : 0;
+        ::closedir(d);
+    }
+    EXPECT_EQ(entries, 3) << "no temporary left";
 }
 
 TEST(SafeFileTest, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
