@@ -128,9 +128,11 @@ void AppendRenameRecord(const std::string& archivePath, const std::string& from,
     const ArchiveHeader header = ReadHeader(file.fd, archivePath);
     const std::string oldName = RelativeToBase(from, header.base);
     const std::string newName = RelativeToBase(to, header.base);
+    // The file is under its old name when the rename is recorded before it is made, else
+    // under its new one.
     struct stat renamed;
     if (header.kind != SnapshotKind::Names || oldName.empty() || newName.empty() ||
-        ::lstat(to.c_str(), &renamed) != 0) {
+        (::lstat(from.c_str(), &renamed) != 0 && ::lstat(to.c_str(), &renamed) != 0)) {
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
     std::string record = "R";
