@@ -108,13 +108,14 @@ std::string StemOf(const std::string& path) {
 // the run left it, and a conflict once changed; any other is named and left in place.
 void ClassifyCreated(const ArchiveContents& contents, const std::unordered_set<std::string>& held,
                      RestorePlan& plan) {
-    std::unordered_set<std::string> removedStems;
+    std::unordered_map<std::string, std::string> removedByStem;
     for (const FileState& s : contents.afterRun) {
-        if (!s.exists && held.count(s.path)) removedStems.insert(StemOf(s.path));
+        if (!s.exists && held.count(s.path)) removedByStem.emplace(StemOf(s.path), s.path);
     }
     for (const FileState& s : contents.afterRun) {
         if (!s.exists || held.count(s.path)) continue;
-        if (!removedStems.count(StemOf(s.path))) {
+        const auto source = removedByStem.find(StemOf(s.path));
+        if (source == removedByStem.end()) {
             plan.created.push_back(s.path);
             continue;
         }
@@ -123,7 +124,7 @@ void ClassifyCreated(const ArchiveContents& contents, const std::unordered_set<s
             folder.fd < 0 ? FileState{s.path} : FileStateAt(folder.fd, NameOf(s.path), s.path);
         if (!now.exists) continue;  // gone already (a second try)
         if (now == s) {
-            plan.replacements.push_back(s);
+            plan.replacements.push_back({s, source->second});
         } else {
             // Newer work: asked about, and never deleted (forced, it stays where it is).
             plan.conflicts.push_back({s.path, kChangedSinceRun});
@@ -135,7 +136,8 @@ void ClassifyCreated(const ArchiveContents& contents, const std::unordered_set<s
 // Deletes the outputs that took a restored file's place, each only while it is still as the
 // run left it; one changed in the meantime is left and returned.
 void RemoveReplacements(const RestorePlan& plan, std::vector<RestoreConflict>& left) {
-    for (const FileState& s : plan.replacements) {
+    for (const Replacement& r : plan.replacements) {
+        const FileState& s = r.output;
         Fd folder(OpenParent(s.path, false));
         const std::string name = NameOf(s.path);
         if (folder.fd < 0) continue;

@@ -15,6 +15,12 @@ struct RestoreConflict {
     std::string reason;  // "changed since the run", "owned by another user", ...
 };
 
+// A file the run wrote in place of one it removed (a conversion's output and its source).
+struct Replacement {
+    FileState output;    // as the run left it
+    std::string source;  // the file undo brings back
+};
+
 // What an undo would do, found without touching anything.
 struct RestorePlan {
     std::vector<ArchiveEntry> entries;
@@ -23,7 +29,7 @@ struct RestorePlan {
     std::vector<RenameRecord> renames;  // to be renamed back, newest first
     // The outputs of a conversion that removed its source (the same name but for the
     // extension), as the run left them: deleted once the source is back.
-    std::vector<FileState> replacements;
+    std::vector<Replacement> replacements;
 };
 
 // Checks the whole archive (checksums, sizes, end marker, every stored path under its base

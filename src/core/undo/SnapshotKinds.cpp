@@ -10,6 +10,7 @@
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
+#include "platform/Temporaries.h"
 #include "undo/ArchiveWriter.h"
 #include "undo/UndoArchive.h"
 
@@ -103,6 +104,8 @@ void WriteNamesArchive(const std::string& archivePath, const std::vector<std::st
 ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
                                  const std::vector<std::string>& files,
                                  const SnapshotRequest& request) {
+    // The temporaries a killed run or undo left beside the archive (no live process holds them).
+    (void)RecoverInterruptedWrites(FolderOf(archivePath));
     switch (request.kind) {
         case SnapshotKind::Linked:
             return WriteLinkedArchive(archivePath, files, kUndoCompressionLevel);

@@ -192,7 +192,8 @@ TEST_P(ConversionUndoTest, SourceComesBackAndTheOutputGoes) {
     EXPECT_TRUE(plan.conflicts.empty());
     EXPECT_TRUE(plan.created.empty());
     ASSERT_EQ(plan.replacements.size(), 1u);
-    EXPECT_EQ(plan.replacements[0].path, output);
+    EXPECT_EQ(plan.replacements[0].output.path, output);
+    EXPECT_EQ(plan.replacements[0].source, source);
     EXPECT_TRUE(RestoreUndoArchive(dir / "undo.dat").empty());
     EXPECT_EQ(ReadFile(source), "png bytes");
     EXPECT_EQ(ModeOf(source), 0604u);
