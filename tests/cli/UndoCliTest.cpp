@@ -149,11 +149,13 @@ TEST(UndoCliTest, TextConversionsAreUndoneWithTheirNames) {
         const char* operation;
         const char* source;
         const char* output;
-        const char* content;
+        std::string content;
     };
     const Case cases[] = {
         {"ascii-to-html", "notes.txt", "notes.htm", "one\r\ntwo & three\r\n"},
         {"html-to-ascii", "page.htm", "page.txt", "<p>a<BR>b &amp; c</p>\r\n"},
+        // Renamed, but left as it is by the text pass (not single-byte text).
+        {"ascii-to-html", "data.txt", "data.htm", std::string("one\0two\r\n", 9)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);

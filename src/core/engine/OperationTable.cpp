@@ -163,7 +163,9 @@ void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string&
         case PassKind::Text:
             if (op.extensionFirst) {
                 // The snapshot holds the files under their old names, so that undo gives back
-                // both their content and their names.
+                // both their content and their names. A whole one: a file renamed but never
+                // rewritten (it holds NUL bytes, or the run stopped first) is held as well.
+                queue.SetSnapshotKind(SnapshotKind::Whole);
                 queue.TakeSnapshotAhead(block);
                 queue.ChangeExtensionPass("*.*", ParamValue(block, "EXTENSION"));
             }
