@@ -97,8 +97,6 @@ TEST(ImageCliTest, ConvertReplacesCopiesAndStopsAtANameCollision) {
     EXPECT_FALSE(Exists(bmp));
     EXPECT_EQ(ReadImageWidth(dir / "a.png"), 30) << "the first conversion's result stays";
     EXPECT_EQ(ReadFile(gif), gifBefore);
-
-
 }
 
 TEST(ImageCliTest, ConvertNeverOverwritesAnotherQueuedFile) {
