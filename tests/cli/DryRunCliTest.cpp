@@ -109,6 +109,7 @@ TEST(DryRunCliTest, ImageOperationsPredictWhatTheRunWrites) {
         std::string format, output;  // output relative to the folder
         PixelSize newSize;
         std::string newFormat;
+        std::string note = {};  // after the line: what else the run does
     };
     const Case cases[] = {
         {"rotate-90-cw", "b.jpg", {64, 48}, "JPG", "b.jpg", {48, 64}, "JPG"},
@@ -131,7 +132,14 @@ TEST(DryRunCliTest, ImageOperationsPredictWhatTheRunWrites) {
         {"clip CLIP_FROM=LEFT PIXELS=10", "a.png", {40, 30}, "PNG", "a.png", {30, 30}, "PNG"},
         // Clipping a whole side leaves the picture as it is.
         {"clip PIXELS=30", "a.png", {40, 30}, "PNG", "a.png", {40, 30}, "PNG"},
-        {"convert-image-format FORMAT=GIF", "b.jpg", {64, 48}, "JPG", "b.gif", {64, 48}, "GIF"},
+        {"convert-image-format FORMAT=GIF",
+         "b.jpg",
+         {64, 48},
+         "JPG",
+         "b.gif",
+         {64, 48},
+         "GIF",
+         " (the source is removed)"},
         {"convert-image-format FORMAT=BMP TARGET_TYPE=COPY TARGET_DIR=out",
          "a.png",
          {40, 30},
@@ -154,7 +162,7 @@ TEST(DryRunCliTest, ImageOperationsPredictWhatTheRunWrites) {
         EXPECT_EQ(preview.status, 0);
         EXPECT_EQ(preview.output, "DIR/" + c.file + ": " + sizeText(c.size) + " " + c.format +
                                       " -> DIR/" + c.output + " " + sizeText(c.newSize) + " " +
-                                      c.newFormat + "\n");
+                                      c.newFormat + c.note + "\n");
         EXPECT_EQ(Snapshot(dry.Path()), before);
 
         ASSERT_EQ(BatchIn(real, "-q " + c.args + " " + c.file).status, 0);

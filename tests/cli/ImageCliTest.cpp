@@ -126,10 +126,6 @@ TEST(ImageCliTest, ConvertReplacesCopiesAndStopsAtANameCollision) {
     EXPECT_FALSE(Exists(bmp));
     EXPECT_EQ(ReadImageWidth(dir / "a.png"), 30) << "the first conversion's result stays";
     EXPECT_EQ(ReadFile(gif), gifBefore);
-
-    run = Batch("--undo-archive " + Q(dir / "u.dat") + " convert-image-format FORMAT=PNG -- " +
-                Q(gif));
-    EXPECT_EQ(run.status, 2) << "a conversion cannot be undone";
 }
 
 TEST(ImageCliTest, ConvertNeverOverwritesAnotherQueuedFile) {

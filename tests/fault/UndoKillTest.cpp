@@ -4,6 +4,8 @@
 // yet recorded, the older links half deleted), `tavrik-batch undo --force` brings every page
 // back to what it was before the killed run (or before the older run, when the kill came
 // before the new archive replaced it), and a next run with the same archive path works.
+// A rename run killed midway is undone whole by `undo --force`, and an undo killed midway is
+// finished by a plain retry, which leaves no temporary behind.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -126,6 +129,115 @@ TEST(UndoKillTest, UndoAfterAKillBringsEveryPageBack) {
         EXPECT_EQ(r.Contents(), base);
     }
     std::printf("%d of %d kills landed while pages were being rewritten\n", caughtMidway, kRounds);
+}
+
+// The time a command takes, run to its end.
+std::chrono::steady_clock::duration Timed(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exit(SpawnQuietly(args)), 0);
+    return std::chrono::steady_clock::now() - start;
+}
+
+// Kills the process after a random part of `span`, counted from the moment `started` holds
+// (a change of its seen; waited for a few seconds at most).
+void KillWithin(pid_t pid, std::chrono::steady_clock::duration span, std::mt19937& rng,
+                const std::function<bool()>& started) {
+    const auto giveUp = std::chrono::steady_clock::now() + 2 * span + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < giveUp && !started()) {
+    }
+    std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(span) *
+                                static_cast<int>(rng() % 1000) / 1000);
+    ::kill(pid, SIGKILL);
+    Exit(pid);
+}
+
+// A rename run killed at any moment: `undo --force` gives every file its old name back (a
+// rename the archive did not know of used to stay, with exit 0).
+TEST(UndoKillTest, KilledRenameRunIsUndoneWhole) {
+    constexpr int kFiles = 600;
+    std::mt19937 rng(20261214);
+    auto renameRun = [](const std::string& archive, const std::vector<std::string>& files) {
+        std::vector<std::string> args{
+            TAVRIK_BATCH_PATH, "--quiet", "--undo-archive", archive, "change-file-extensions",
+            "EXTENSION=htm",   "--"};
+        args.insert(args.end(), files.begin(), files.end());
+        return args;
+    };
+    std::vector<std::string> before;
+    for (int i = 0; i < kFiles; ++i) before.push_back("file " + std::to_string(i));
+    // Files named NAME.txt, to be given the extension .htm.
+    auto textNames = [](Round& r) {
+        for (std::string& p : r.paths) {
+            const std::string named = p + ".txt";
+            std::filesystem::rename(p, named);
+            p = named;
+        }
+    };
+    Round reference(before);
+    textNames(reference);
+    ASSERT_EQ(Exit(SpawnQuietly(renameRun(reference.archive, reference.paths))), 0);
+
+    int caughtMidway = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Round r(before);
+        textNames(r);
+        // The renames take a small part of the run (its start and closing sync take the rest):
+        // killed as soon as a file chosen at random has its new name.
+        const std::string& mark = r.paths[rng() % kFiles];
+        KillWithin(SpawnQuietly(renameRun(r.archive, r.paths)), {}, rng,
+                   [&] { return !Exists(mark); });
+        int renamed = 0;
+        for (const std::string& p : r.paths) renamed += Exists(p) ? 0 : 1;
+        if (renamed > 0 && renamed < kFiles) ++caughtMidway;
+
+        const int status =
+            Exit(SpawnQuietly({TAVRIK_BATCH_PATH, "--quiet", "undo", "--force", r.archive}));
+        int missing = 0;
+        for (const std::string& p : r.paths) missing += Exists(p) ? 0 : 1;
+        EXPECT_EQ(missing, 0) << renamed << " files were renamed by the killed run; undo exit "
+                              << status;
+        // Only a run killed before its archive was complete leaves nothing to undo.
+        if (renamed > 0) EXPECT_EQ(status, 0);
+        EXPECT_EQ(r.Contents(), before);
+    }
+    std::printf("%d of 12 kills landed while files were being renamed\n", caughtMidway);
+}
+
+// An undo killed at any moment: a plain retry (no --force: the files it restored already are
+// as the archive holds them, not changed since the run) finishes it, and no temporary of the
+// killed undo is left in the folder.
+TEST(UndoKillTest, KilledUndoIsFinishedByARetryWithoutForce) {
+    constexpr int kLarge = 40;
+    std::mt19937 rng(20261215);
+    std::vector<std::string> before;
+    for (int i = 0; i < kLarge; ++i) before.push_back(Page(400000 + rng() % 200000, i));
+    auto undo = [](const std::string& archive) {
+        return std::vector<std::string>{TAVRIK_BATCH_PATH, "--quiet", "undo", archive};
+    };
+
+    Round reference(before);
+    ASSERT_EQ(Exit(SpawnQuietly(Replace(reference.archive, "harbor", "port", reference.paths))), 0);
+    const auto undoTime = Timed(undo(reference.archive));
+
+    int caughtMidway = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Round r(before);
+        ASSERT_EQ(Exit(SpawnQuietly(Replace(r.archive, "harbor", "port", r.paths))), 0);
+        KillWithin(SpawnQuietly(undo(r.archive)), undoTime, rng,
+                   [&] { return ReadFile(r.paths[0]) == before[0]; });
+        int restored = 0;
+        const std::vector<std::string> killed = r.Contents();
+        for (int i = 0; i < kLarge; ++i) restored += killed[i] == before[i] ? 1 : 0;
+        if (restored > 0 && restored < kLarge) ++caughtMidway;
+
+        EXPECT_EQ(Exit(SpawnQuietly(undo(r.archive))), 0)
+            << restored << " pages were restored by the killed undo";
+        EXPECT_EQ(r.Contents(), before);
+        EXPECT_EQ(TemporariesIn(r.dir.Path()), std::vector<std::string>{});
+    }
+    std::printf("%d of 8 kills landed while pages were being restored\n", caughtMidway);
 }
 
 }  // namespace

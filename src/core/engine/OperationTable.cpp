@@ -161,7 +161,14 @@ void RunPreparedOperation(const Operation& op, TQueue& queue, const std::string&
     if (op.beginRun) op.beginRun(block, queue.Files());
     switch (op.pass) {
         case PassKind::Text:
-            if (op.extensionFirst) queue.ChangeExtensionPass("*.*", ParamValue(block, "EXTENSION"));
+            if (op.extensionFirst) {
+                // The snapshot holds the files under their old names, so that undo gives back
+                // both their content and their names. A whole one: a file renamed but never
+                // rewritten (it holds NUL bytes, or the run stopped first) is held as well.
+                queue.SetSnapshotKind(SnapshotKind::Whole);
+                queue.TakeSnapshotAhead(block);
+                queue.ChangeExtensionPass("*.*", ParamValue(block, "EXTENSION"));
+            }
             queue.TextPass(op.bindText ? op.bindText(block) : op.textCallback, block);
             break;
         case PassKind::File:

@@ -255,11 +255,13 @@ void TQueue::CommitRename(int position, const std::string& newPath) {
         outcome.preview = path + " -> " + newPath;
         return;
     }
+    // Recorded before it is made: a kill in between leaves a record undo passes over, never a
+    // rename undo does not know of.
+    if (snapshotTaken_) snapshots_->Renamed(path, newPath);
     if (RenameNoReplace(path, newPath)) {
         Replace(position, newPath);
         outcome.status = FileStatus::Changed;
         outcome.newPath = newPath;
-        if (snapshotTaken_) snapshots_->Renamed(path, newPath);
     } else {
         outcome.reason = "not renamed to " + newPath;
     }

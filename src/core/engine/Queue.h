@@ -62,11 +62,16 @@ public:
     // The undo store asked for a snapshot when a block has a _DESCRIPTION; none by default.
     void SetSnapshotTaker(ISnapshotTaker* taker) { snapshots_ = taker; }
     // What the snapshots of the text and file passes that follow keep (whole files by default);
-    // the renaming passes always keep names only.
+    // the renaming passes always keep names only. Drops a snapshot taken ahead that no pass used.
     void SetSnapshotKind(SnapshotKind kind, std::uint32_t tailBytes = 0) {
         snapshotKind_ = kind;
         snapshotTail_ = tailBytes;
+        snapshotAhead_ = false;
     }
+    // Takes now the snapshot the next pass with a description would take for `block`, which
+    // then takes none: for a conversion that renames its files before it rewrites them, so
+    // that the snapshot holds them under their old names.
+    void TakeSnapshotAhead(const std::string& block);
     // Dry run, keep going, dates, line ends and the stop request of the passes that follow.
     void SetRunOptions(const RunOptions& options) { options_ = options; }
     const RunOptions& Options() const { return options_; }
@@ -164,6 +169,7 @@ private:
     SnapshotKind snapshotKind_ = SnapshotKind::Whole;
     std::uint32_t snapshotTail_ = 0;
     bool snapshotTaken_ = false;  // by the pass running: its renames are recorded
+    bool snapshotAhead_ = false;  // taken by TakeSnapshotAhead, for the next described pass
     std::string lastFailedFile_;
     RunOptions options_;
     std::vector<FileOutcome> outcomes_;

@@ -20,6 +20,7 @@
 #include "imaging/Colour.h"
 #include "imaging/Transforms.h"
 #include "platform/SafeFile.h"
+#include "platform/SafeFileWriter.h"
 
 namespace tavrik {
 
@@ -178,6 +179,15 @@ std::string FinishConversion(const std::string& path, const std::string& out,
     if (!SyncFolder(FolderOf(out))) {
         Fail("%s was converted to %s, but it could not be written to disk: %s; %s was kept.",
              {path, out, std::strerror(errno), path});
+    }
+    // The undo snapshot keeps the source (a link to its inode) before it goes.
+    struct stat source;
+    if (::lstat(path.c_str(), &source) == 0 && S_ISREG(source.st_mode)) {
+        const std::string refused = AskBeforeDeleting(path, source);
+        if (!refused.empty()) {
+            Fail("%s was converted to %s, but the undo snapshot cannot keep it (%s); %s was kept.",
+                 {path, out, refused, path});
+        }
     }
     if (std::remove(path.c_str()) != 0) {
         Fail("%s was converted to %s, but could not be deleted: %s.",

@@ -118,8 +118,11 @@ void RegisterImageOperations(OperationTable& table) {
 
     // The output names of the conversion run in progress; the check starts every run.
     auto outputs = std::make_shared<ConversionOutputs>();
-    Operation convert = MakeRow(M::Images, P::File, "convert-image-format", "Convert Image Format",
-                                "", "Converting Images...", "Done Converting Images.");
+    Operation convert =
+        MakeRow(M::Images, P::File, "convert-image-format", "Convert Image Format",
+                "Convert Image Format", "Converting Images...", "Done Converting Images.");
+    // Undoable: a source the conversion replaces is linked into the snapshot before it goes.
+    convert.snapshot = SnapshotKind::Linked;
     convert.fileCallback = [outputs](const std::string& path, const std::string& block) {
         return ImageOperationCallback(path, block, outputs.get());
     };

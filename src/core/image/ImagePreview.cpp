@@ -85,6 +85,9 @@ FilePreview PreviewConversion(const std::string& path, const ConvertRequest& r,
     preview.text = ImageChangeLine(path, inspected.size, inspected.image.Params().format, out,
                                    inspected.size, r.format->id);
     if (!r.copy) preview.newPath = out;
+    // Said, as a new user does not expect it: the converted file takes the source's place.
+    if (!r.copy && out != path)
+        preview.text.insert(preview.text.size() - 1, " (the source is removed)");
     return preview;
 }
 

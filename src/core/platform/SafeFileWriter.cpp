@@ -437,6 +437,10 @@ bool SafeFileWriter::Commit(std::optional<mode_t> mode, const timespec* times) {
     return true;
 }
 
+std::string AskBeforeDeleting(const std::string& path, const struct stat& st) {
+    return AskReplaceHook(path, st, nullptr);
+}
+
 ReplaceHook SetReplaceHook(ReplaceHook hook) {
     std::lock_guard lock(gHookMutex);
     std::swap(gReplaceHook, hook);

@@ -107,5 +107,8 @@ using ReplaceHook = std::function<std::string(const std::string& path, const str
                                               const KnownContent* known)>;
 // Sets the hook of the whole process (empty: none); returns the one it replaces.
 ReplaceHook SetReplaceHook(ReplaceHook hook);
+// Tells the hook that the file `path` (status `st`) is about to be deleted by the run (a
+// conversion that replaces its source), as if it were replaced; its answer as for a commit.
+std::string AskBeforeDeleting(const std::string& path, const struct stat& st);
 
 }  // namespace tavrik

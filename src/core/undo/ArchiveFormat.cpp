@@ -267,6 +267,7 @@ private:
             Damaged();
         }
         e.path = UnderBase(relative);
+        e.contentChecksum = crc;
         if (!contents_) {
             if (!Skip(stored)) Damaged();
             out_.entries.push_back(std::move(e));

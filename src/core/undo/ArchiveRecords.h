@@ -26,7 +26,8 @@ struct ArchiveEntry {
     int64_t modifiedNanoseconds = 0;
     uint32_t mode = 0;
     uint64_t size = 0;
-    bool tailOnly = false;  // a tail snapshot: `tail` holds the file's last bytes
+    uint32_t contentChecksum = 0;  // a copied entry's CRC-32 of its whole content, as stored
+    bool tailOnly = false;         // a tail snapshot: `tail` holds the file's last bytes
     std::string tail;
     // A linked snapshot's entry: its content is the inode linked in just before the run
     // replaced the file (`linkTaken`), with that checksum; never linked, it was not replaced.

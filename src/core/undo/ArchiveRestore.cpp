@@ -4,6 +4,7 @@
 // put there later); files are replaced through a temporary file and a rename, never written
 // through a link; permission bits never include setuid, setgid or sticky.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,13 +12,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
+#include "platform/Temporaries.h"
 #include "undo/ArchiveFormat.h"
 #include "undo/ArchiveLinks.h"
 #include "undo/ArchiveRestore.h"
@@ -49,36 +50,104 @@ int OpenParent(const std::string& path, bool create) {
     OverwriteFailed(path, errno);
 }
 
-// Compares one held file with the state the run left it in.
+// Whether the file is already as the archive holds it: its size, time and content are the
+// entry's (an undo that was killed had restored it). A retry need not ask about it.
+bool RestoredAlready(const ArchiveEntry& e, int folder, const std::string& name,
+                     const struct stat& st, uint32_t tailBytes) {
+    if (static_cast<uint64_t>(st.st_size) != e.size || st.st_mtim.tv_sec != e.modifiedSeconds ||
+        st.st_mtim.tv_nsec != e.modifiedNanoseconds) {
+        return false;
+    }
+    const FileState now = FileStateAt(folder, name, e.path, e.tailOnly ? tailBytes : 0);
+    if (!now.exists || now.size != e.size) return false;
+    if (e.tailOnly) return now.checksum == Crc(e.tail.data(), e.tail.size());
+    return now.checksum == (e.linked ? e.linkedChecksum : e.contentChecksum);
+}
+
+// Compares one held file with the state the run left it in. Only a file that is there and
+// differs holds newer work; one removed since (with its folder or not) is written back.
 void CheckEntry(const ArchiveEntry& e, const ArchiveContents& contents,
                 const std::unordered_map<std::string, const FileState*>& after, RestorePlan& plan) {
     Fd folder(OpenParent(e.path, false));
-    if (folder.fd < 0) {
-        plan.conflicts.push_back({e.path, kChangedSinceRun});
-        return;
-    }
+    if (folder.fd < 0) return;
     const std::string name = NameOf(e.path);
     struct stat st;
-    const bool exists = ::fstatat(folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && S_ISLNK(st.st_mode)) {
+    if (::fstatat(folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (S_ISLNK(st.st_mode)) {
         plan.conflicts.push_back({e.path, "now a symbolic link"});
         return;
     }
-    if (exists && !S_ISREG(st.st_mode)) OverwriteFailed(e.path, EISDIR);
-    if (exists && (st.st_mode & 0222) == 0) OverwriteFailed(e.path, EACCES);
+    if (!S_ISREG(st.st_mode)) OverwriteFailed(e.path, EISDIR);
+    const uint32_t tailBytes = e.tailOnly ? contents.header.tailBytes : 0;
+    if (RestoredAlready(e, folder.fd, name, st, tailBytes)) return;
+    if ((st.st_mode & 0222) == 0) OverwriteFailed(e.path, EACCES);
     if (!contents.afterRunRecorded) {
         plan.conflicts.push_back({e.path, "state at the end of the run not recorded"});
         return;
     }
     const auto found = after.find(e.path);
-    const FileState now =
-        FileStateAt(folder.fd, name, e.path, e.tailOnly ? contents.header.tailBytes : 0);
+    const FileState now = FileStateAt(folder.fd, name, e.path, tailBytes);
     if (found == after.end() || !(*found->second == now)) {
         plan.conflicts.push_back({e.path, kChangedSinceRun});
         return;
     }
-    if (exists && st.st_uid != ::geteuid()) {
+    if (st.st_uid != ::geteuid()) {
         plan.conflicts.push_back({e.path, "owned by another user"});
+    }
+}
+
+// The file name without its last extension: a conversion's output keeps its source's.
+std::string StemOf(const std::string& path) {
+    const std::string name = NameOf(path);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The files the run created. One that took the place of a file the run removed (a
+// conversion's output: the same name but for its extension) is deleted by undo while it is as
+// the run left it, and a conflict once changed; any other is named and left in place.
+void ClassifyCreated(const ArchiveContents& contents, const std::unordered_set<std::string>& held,
+                     RestorePlan& plan) {
+    std::unordered_map<std::string, std::string> removedByStem;
+    for (const FileState& s : contents.afterRun) {
+        if (!s.exists && held.count(s.path)) removedByStem.emplace(StemOf(s.path), s.path);
+    }
+    for (const FileState& s : contents.afterRun) {
+        if (!s.exists || held.count(s.path)) continue;
+        const auto source = removedByStem.find(StemOf(s.path));
+        if (source == removedByStem.end()) {
+            plan.created.push_back(s.path);
+            continue;
+        }
+        Fd folder(OpenParent(s.path, false));
+        const FileState now =
+            folder.fd < 0 ? FileState{s.path} : FileStateAt(folder.fd, NameOf(s.path), s.path);
+        if (!now.exists) continue;  // gone already (a second try)
+        if (now == s) {
+            plan.replacements.push_back({s, source->second});
+        } else {
+            // Newer work: asked about, and never deleted (forced, it stays where it is).
+            plan.conflicts.push_back({s.path, kChangedSinceRun});
+            plan.created.push_back(s.path);
+        }
+    }
+}
+
+// Deletes the outputs that took a restored file's place, each only while it is still as the
+// run left it; one changed in the meantime is left and returned.
+void RemoveReplacements(const RestorePlan& plan, std::vector<RestoreConflict>& left) {
+    for (const Replacement& r : plan.replacements) {
+        const FileState& s = r.output;
+        Fd folder(OpenParent(s.path, false));
+        const std::string name = NameOf(s.path);
+        if (folder.fd < 0) continue;
+        const FileState now = FileStateAt(folder.fd, name, s.path);
+        if (!now.exists) continue;
+        if (!(now == s)) {
+            left.push_back({s.path, "changed since the run; left in place"});
+        } else if (::unlinkat(folder.fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+            left.push_back({s.path, std::string("not deleted (") + std::strerror(errno) + ")"});
+        }
     }
 }
 
@@ -94,16 +163,19 @@ public:
         if (folder_ < 0) OverwriteFailed(e.path, ENOENT);
         name_ = NameOf(e.path);
         path_ = e.path;
-        std::random_device random;
+        // Named and locked as a run's temporaries are, so that the recovery every run makes
+        // removes one an undo killed midway left behind, and never one of a live undo.
         for (int attempt = 0; attempt < 100 && file_ < 0; ++attempt) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".tvk%08x.tmp", random());
-            temp_ = (name_.size() > 200 ? std::string() : "." + name_) + suffix;
+            temp_ = NameOf(TemporaryNameBeside(e.path));
             file_ = ::openat(folder_, temp_.c_str(),
                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (file_ < 0 && errno != EEXIST) break;
         }
-        if (file_ < 0) OverwriteFailed(e.path, errno);
+        if (file_ < 0) {
+            temp_.clear();
+            OverwriteFailed(e.path, errno);
+        }
+        if (::flock(file_, LOCK_EX | LOCK_NB) != 0) Fail();
     }
 
     void Data(const char* data, std::size_t n) override {
@@ -316,6 +388,15 @@ void RenameBack(const RenameRecord& r, std::vector<RestoreConflict>& left) {
     }
 }
 
+// Removes the temporaries an earlier undo (or run) that was killed left beside the files and
+// the archive; those of a live process are locked and stay. Its notes (a copy-in finished) are
+// for the run that left them: every run makes them again.
+void RemoveLeftovers(const std::string& archivePath, const RestorePlan& plan) {
+    std::vector<std::string> files{archivePath};
+    for (const ArchiveEntry& e : plan.entries) files.push_back(e.path);
+    (void)RecoverInterruptedWritesBeside(files);
+}
+
 }  // namespace
 
 RestorePlan PlanRestore(const std::string& archivePath) {
@@ -339,9 +420,7 @@ RestorePlan PlanRestore(const std::string& archivePath) {
     for (const ArchiveEntry& e : plan.entries) {
         if (e.linked) LinkedContent(archivePath, e, nullptr);
     }
-    for (const FileState& s : contents.afterRun) {
-        if (s.exists && !held.count(s.path)) plan.created.push_back(s.path);
-    }
+    ClassifyCreated(contents, held, plan);
     plan.renames.assign(contents.renames.rbegin(), contents.renames.rend());
     for (const RenameRecord& r : plan.renames) {
         // A link planted on the way to a renamed file stops the undo before any rename.
@@ -361,14 +440,18 @@ std::vector<RestoreConflict> RestoreUndoArchive(const std::string& archivePath, 
         throw UndoArchiveError("Files were changed after the run", plan.conflicts.front().path);
     }
     std::vector<RestoreConflict> left;
-    if (plan.entries.empty() && plan.renames.empty()) return left;
-    RestoringSink sink(force);
+    if (plan.entries.empty() && plan.renames.empty() && plan.replacements.empty()) return left;
+    RemoveLeftovers(archivePath, plan);
+    // A file or folder removed since the run is made again: it held no newer work.
+    RestoringSink sink(/*createFolders=*/true);
     ReadArchive(archivePath, /*contents=*/true, &sink);
     for (const ArchiveEntry& e : plan.entries) {
         if (e.tailOnly) RestoreTail(e, left);
         if (e.linked) LinkedContent(archivePath, e, &sink);
     }
     for (const RenameRecord& r : plan.renames) RenameBack(r, left);
+    // Only once the files they replaced are back, so that a failure never leaves neither.
+    RemoveReplacements(plan, left);
     return left;
 }
 

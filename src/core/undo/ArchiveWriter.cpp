@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -282,7 +283,14 @@ int CreateTempBeside(const std::string& path, std::string& temp) {
         std::snprintf(suffix, sizeof suffix, ".tvk%012llx.tmp", tag);
         temp = folder + "/." + name + suffix;
         const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) return fd;
+        // Locked while it lives, as every temporary of ours: the recovery of another run or
+        // undo removes it only once its writer is gone.
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            break;
+        }
         if (errno != EEXIST) break;
     }
     throw UndoArchiveError(kCannotWrite, path);

@@ -10,6 +10,7 @@
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
+#include "platform/Temporaries.h"
 #include "undo/ArchiveWriter.h"
 #include "undo/UndoArchive.h"
 
@@ -103,6 +104,8 @@ void WriteNamesArchive(const std::string& archivePath, const std::vector<std::st
 ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
                                  const std::vector<std::string>& files,
                                  const SnapshotRequest& request) {
+    // The temporaries a killed run or undo left beside the archive (no live process holds them).
+    (void)RecoverInterruptedWrites(FolderOf(archivePath));
     switch (request.kind) {
         case SnapshotKind::Linked:
             return WriteLinkedArchive(archivePath, files, kUndoCompressionLevel);
@@ -128,9 +131,11 @@ void AppendRenameRecord(const std::string& archivePath, const std::string& from,
     const ArchiveHeader header = ReadHeader(file.fd, archivePath);
     const std::string oldName = RelativeToBase(from, header.base);
     const std::string newName = RelativeToBase(to, header.base);
+    // The file is under its old name when the rename is recorded before it is made, else
+    // under its new one.
     struct stat renamed;
     if (header.kind != SnapshotKind::Names || oldName.empty() || newName.empty() ||
-        ::lstat(to.c_str(), &renamed) != 0) {
+        (::lstat(from.c_str(), &renamed) != 0 && ::lstat(to.c_str(), &renamed) != 0)) {
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
     std::string record = "R";

@@ -29,8 +29,9 @@ public:
     virtual void Snapshot(const std::string& description) = 0;
     // A snapshot of the kind the operation declares; without an override, a whole one.
     virtual void TakeSnapshot(const SnapshotRequest& request) { Snapshot(request.description); }
-    // After a names snapshot: the pass renamed `from` to `to` (both full paths). Throws when
-    // the rename cannot be recorded and the pass must stop.
+    // After a names snapshot: the pass is about to rename `from` to `to` (both full paths), or
+    // has just done so (a rename made outside a pass). Throws when the rename cannot be
+    // recorded and must not be made.
     virtual void Renamed(const std::string& /*from*/, const std::string& /*to*/) {}
 };
 

@@ -157,6 +157,10 @@ bool TUndo::Undo() {
     try {
         plan = PlanRestore(archive);
         lastRenames_ = plan.renames;
+        // A conversion's output gives way to its source, as a rename taken back would.
+        for (const Replacement& r : plan.replacements) {
+            lastRenames_.push_back({r.source, r.output.path, 0});
+        }
         const bool force = !plan.conflicts.empty();
         if (force && !(view_ && view_->AskRestoreAnyway(ConflictQuestion(plan)))) return false;
         const std::vector<RestoreConflict> left = RestoreUndoArchive(archive, force);

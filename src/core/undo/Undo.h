@@ -60,7 +60,8 @@ public:
     // declined or left a rename: the archive is kept for another try.
     bool Undo();
     // The renames the last Undo set out to take back, newest first (old name `from`, name
-    // after the run `to`); the front end moves its queued names back with them.
+    // after the run `to`), then the conversion outputs it deleted for their sources; the front
+    // end moves its queued names back with them.
     const std::vector<RenameRecord>& LastRenames() const { return lastRenames_; }
     // The full path of the first free "n.dat" in the archive folder.
     std::string NextArchiveName() const;

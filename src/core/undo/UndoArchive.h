@@ -61,8 +61,9 @@ void RemoveLinkStore(const std::string& archivePath);
 // Waits until the links deleted in the background are gone (done anyway when the process ends).
 void WaitForDiscardedLinks();
 
-// Adds to a names snapshot one rename the run made; both names must lie under the archive's
-// base folder. Throws "Cannot write to archive".
+// Adds to a names snapshot one rename the run makes (recorded just before it is made, or just
+// after); both names must lie under the archive's base folder, the file under one of them.
+// Throws "Cannot write to archive".
 void AppendRenameRecord(const std::string& archivePath, const std::string& from,
                         const std::string& to);
 

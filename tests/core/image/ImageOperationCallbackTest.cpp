@@ -391,7 +391,8 @@ TEST(ImageOperationRows, AreBoundWithKeysHelpAndFixedLines) {
             EXPECT_EQ(op->check(block), "");
         }
     }
-    EXPECT_FALSE(table.Find("convert-image-format")->Undoable());
+    EXPECT_TRUE(table.Find("convert-image-format")->Undoable());
+    EXPECT_EQ(table.Find("convert-image-format")->snapshot, SnapshotKind::Linked);
     EXPECT_TRUE(table.Find("soft-shadow")->Undoable());
 }
 

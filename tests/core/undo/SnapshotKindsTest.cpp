@@ -75,7 +75,8 @@ TEST(TailSnapshotTest, RestoresLengthLastBytesTimeAndMode) {
 }
 
 // The state after the run covers the tail and the length: an edit there since is a conflict,
-// restored only when forced; a file deleted since cannot be made from its end and is named.
+// restored only when forced; a file deleted since holds no newer work (no conflict), but
+// cannot be made from its end and is named.
 TEST(TailSnapshotTest, ChangesSinceTheRunAreConflictsAndAGoneFileIsLeft) {
     TempDir dir;
     const std::string a = dir / "a.mp3", b = dir / "b.mp3";
@@ -89,7 +90,7 @@ TEST(TailSnapshotTest, ChangesSinceTheRunAreConflictsAndAGoneFileIsLeft) {
     WriteFile(a, std::string(300, 'a') + Tag("edited later"));
     ASSERT_EQ(unlink(b.c_str()), 0);
     const RestorePlan plan = PlanRestore(dir / "1.dat");
-    ASSERT_EQ(plan.conflicts.size(), 2u);
+    ASSERT_EQ(plan.conflicts.size(), 1u);
     EXPECT_EQ(plan.conflicts[0].path, a);
     EXPECT_EQ(plan.conflicts[0].reason, "changed since the run");
     EXPECT_THROW(RestoreUndoArchive(dir / "1.dat"), UndoArchiveError);

@@ -307,6 +307,7 @@ TEST(UndoArchiveTest, FilesChangedSinceTheRunAreRestoredOnlyWhenForced) {
 
     // A section cut short (a run killed while recording) counts as not recorded.
     WriteWholeArchive(dir / "2.dat", {dir / "a.txt"}, 1);
+    WriteFile(dir / "a.txt", "a after the second run");
     RecordAfterRunState(dir / "2.dat", {});
     std::string bytes = ReadFile(dir / "2.dat");
     WriteFile(dir / "2.dat", bytes.substr(0, bytes.size() - 3));

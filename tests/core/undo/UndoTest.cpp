@@ -135,7 +135,8 @@ TEST_F(UndoFixture, SkipsLeftoverArchiveNamesAndKeepsThemAtExit) {
     EXPECT_FALSE(Exists(archives / "2.dat"));  // deleted with the store
 }
 
-TEST_F(UndoFixture, RestoresContentTimeModeAndOnYesRecreatesDeletedFilesAndFolders) {
+// A file removed with its folder since the run holds no newer work: made again unasked.
+TEST_F(UndoFixture, RestoresContentTimeModeAndRecreatesDeletedFilesAndFoldersUnasked) {
     std::string deep = files / "sub/dir/deep.htm";
     WriteFile(deep, "deep\n");
     chmod(deep.c_str(), 0604);
@@ -147,11 +148,8 @@ TEST_F(UndoFixture, RestoresContentTimeModeAndOnYesRecreatesDeletedFilesAndFolde
     ASSERT_EQ(ReadFile(page), "v1\r\n");
     ASSERT_EQ(system(("rm -rf " + test::ShellQuote(files / "sub")).c_str()), 0);
 
-    view.answer = true;
     ASSERT_TRUE(undo.Undo());
-    ASSERT_EQ(view.questions.size(), 1u);
-    EXPECT_EQ(view.questions[0], "1 file was changed after the run: restore them anyway?\n\n" +
-                                     deep + ": changed since the run");
+    EXPECT_TRUE(view.questions.empty());
     EXPECT_EQ(ReadFile(page), "v0");
     EXPECT_EQ(ReadFile(deep), "deep\n");
     struct stat st;
