@@ -8,9 +8,23 @@
 
 namespace tavrik::archive {
 
+// The refusal of a name where a folder of links belongs that holds anything else, shown after it.
+inline constexpr const char* kNotLinkFolder = "Not a folder of undo links: left as it is";
+
 // The folder beside a linked snapshot that holds its links ("1.dat.links").
 std::string LinkStoreOf(const std::string& archivePath);
-// Deletes a folder of links and the links in it, now.
+// The folder of links at `folder` opened without following a link or blocking: only a folder
+// of this user's that no one else may write is taken; -1 otherwise (errno ENOENT when nothing
+// is there).
+int OpenLinkFolder(const std::string& folder);
+// Throws UndoArchiveError(kNotLinkFolder, name) when the folder of links beside the archive, or
+// one of its stages (".new", ".old"), is there and not a folder OpenLinkFolder takes: nothing
+// is then written or removed.
+void CheckLinkFolders(const std::string& archivePath);
+// True for a name our links carry: an entry number, in decimal.
+bool IsLinkName(const char* name);
+// Deletes a folder of links and the links in it (the entries named as entry numbers; a folder
+// that also holds something else stays), now. Anything OpenLinkFolder refuses is left alone.
 void RemoveLinkFolder(const std::string& folder);
 // Renames a folder of links no archive needs any more aside ("NAME.old") and has it deleted in
 // the background (see WaitForDiscardedLinks); a folder left aside before is deleted first.

@@ -291,7 +291,7 @@ int CreateTempBeside(const std::string& path, std::string& temp) {
 }  // namespace
 
 NewArchive::NewArchive(const std::string& archivePath, const ArchiveHeader& header)
-    : path_(archivePath) {
+    : path_(archivePath), key_(ArchiveKey()) {
     fd_ = CreateTempBeside(archivePath, temp_);
     Write(HeaderRecords(header));
 }
@@ -311,7 +311,12 @@ void NewArchive::Finish(uint32_t count) {
     PutU32(end, Crc(end.data(), end.size()));
     if (::lseek(fd_, 0, SEEK_END) < 0) throw UndoArchiveError(kCannotWrite, path_);
     Write(end);
-    if (::fdatasync(fd_) != 0) throw UndoArchiveError(kCannotWrite, path_);
+    // The tag is taken over the file as written (large entries had their headers rewritten in
+    // place), read back from the page cache.
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    if (size < 0 || !SealArchive(fd_, static_cast<uint64_t>(size), key_) || ::fdatasync(fd_) != 0) {
+        throw UndoArchiveError(kCannotWrite, path_);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {

@@ -10,6 +10,7 @@
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
+#include "undo/ArchiveLinks.h"
 #include "undo/ArchiveWriter.h"
 #include "undo/UndoArchive.h"
 
@@ -103,6 +104,9 @@ void WriteNamesArchive(const std::string& archivePath, const std::vector<std::st
 ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
                                  const std::vector<std::string>& files,
                                  const SnapshotRequest& request) {
+    // Anything but our own folder of links beside the archive is refused before a byte is
+    // written: the links of an older snapshot are deleted below.
+    CheckLinkFolders(archivePath);
     switch (request.kind) {
         case SnapshotKind::Linked:
             return WriteLinkedArchive(archivePath, files, kUndoCompressionLevel);
@@ -129,8 +133,9 @@ void AppendRenameRecord(const std::string& archivePath, const std::string& from,
     const std::string oldName = RelativeToBase(from, header.base);
     const std::string newName = RelativeToBase(to, header.base);
     struct stat renamed;
+    // Renames are recorded within one folder only: undo refuses any other.
     if (header.kind != SnapshotKind::Names || oldName.empty() || newName.empty() ||
-        ::lstat(to.c_str(), &renamed) != 0) {
+        FolderOf(oldName) != FolderOf(newName) || ::lstat(to.c_str(), &renamed) != 0) {
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
     std::string record = "R";
@@ -140,7 +145,14 @@ void AppendRenameRecord(const std::string& archivePath, const std::string& from,
     record += newName;
     PutU64(record, static_cast<uint64_t>(renamed.st_ino));
     PutU32(record, Crc(record.data(), record.size()));
-    if (::lseek(file.fd, 0, SEEK_END) < 0 || !WriteAll(file.fd, record.data(), record.size())) {
+    const off_t end = ::lseek(file.fd, 0, SEEK_END);
+    Tag previous;
+    if (end < 0 || !TagBefore(file.fd, static_cast<uint64_t>(end), previous)) {
+        throw UndoArchiveError(kCannotWrite, archivePath);
+    }
+    const Tag tag = ChainTag(ArchiveKey(), previous, record.data(), record.size());
+    record.append(reinterpret_cast<const char*>(tag.data()), tag.size());
+    if (!WriteAll(file.fd, record.data(), record.size())) {
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
 }
