@@ -24,9 +24,9 @@ inline uint32_t Crc(const std::string& s) {
     return static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
-// The keyed BLAKE2b-256 of the bytes with the test's key.
-inline std::string KeyedTag(const std::string& bytes) {
-    const UserSecret key = archive::ArchiveKey();
+// The keyed BLAKE2b-256 of the bytes with the key (by default the test's own).
+inline std::string KeyedTag(const std::string& bytes,
+                            const UserSecret& key = archive::ArchiveKey()) {
     unsigned char tag[32];
     crypto_generichash(tag, sizeof tag, reinterpret_cast<const unsigned char*>(bytes.data()),
                        bytes.size(), key.data(), key.size());
@@ -48,14 +48,16 @@ inline std::string CraftedHeader(const std::string& base, char kind = 0, uint32_
                     U32(tailBytes);
     return "TVKUNDO4" + b + U32(Crc(b));
 }
-// The end record for `count` entries after `body`, sealed with the test's key.
-inline std::string Sealed(const std::string& body, uint32_t count) {
+// The end record for `count` entries after `body`, sealed with the key.
+inline std::string Sealed(const std::string& body, uint32_t count,
+                          const UserSecret& key = archive::ArchiveKey()) {
     std::string end = "E" + U32(count);
     const std::string all = body + end + U32(Crc(end));
-    return all + KeyedTag(all);
+    return all + KeyedTag(all, key);
 }
-// A whole archive of stored (not compressed) entries, sealed.
-inline std::string CraftArchive(const std::string& base, const std::vector<CraftedEntry>& entries) {
+// A whole archive of stored (not compressed) entries, sealed with the key.
+inline std::string CraftArchive(const std::string& base, const std::vector<CraftedEntry>& entries,
+                                const UserSecret& key = archive::ArchiveKey()) {
     std::string out = CraftedHeader(base);
     for (const CraftedEntry& e : entries) {
         std::string h = "F" + U32(static_cast<uint32_t>(e.relative.size())) + e.relative +
@@ -63,7 +65,7 @@ inline std::string CraftArchive(const std::string& base, const std::vector<Craft
                         std::string(1, '\0') + U64(e.content.size()) + U32(Crc(e.content));
         out += h + U32(Crc(h)) + e.content;
     }
-    return Sealed(out, static_cast<uint32_t>(entries.size()));
+    return Sealed(out, static_cast<uint32_t>(entries.size()), key);
 }
 // A tail entry: the file's old size and its last bytes.
 inline std::string CraftedTailEntry(const std::string& relative, uint64_t size,
