@@ -63,6 +63,9 @@ FileState FileStateAt(int folder, const std::string& name, const std::string& pa
     // One buffer for every file: a fresh 1 MB for each of thousands of small pages cost far
     // more (zeroing and page faults) than reading them.
     static thread_local std::string buffer(kChunk, '\0');
+    // Lets libsodium pick its fastest BLAKE2b for this processor (once).
+    static const int ready = ::sodium_init();
+    (void)ready;
     crypto_generichash_state hash;
     crypto_generichash_init(&hash, nullptr, 0, s.digest.size());
     auto add = [&](std::size_t n) {

@@ -37,19 +37,13 @@ std::string LinkRecord(const std::string& relative, const struct stat& st) {
     return record;
 }
 
-// What each archive's run wrote, by archive path, and whether link records were lost; kept
-// past the hook for the after-run state.
+// Whether link records were lost, by archive path; kept past the hook for the after-run state.
 std::mutex gNotesMutex;
 std::map<std::string, LinkedRunNotes> gNotes;
 
 void ForgetRunNotes(const std::string& archivePath) {
     std::lock_guard lock(gNotesMutex);
     gNotes.erase(archivePath);
-}
-
-void NoteWrittenContent(const std::string& archivePath, uint32_t entry, const KnownContent& known) {
-    std::lock_guard lock(gNotesMutex);
-    gNotes[archivePath].written[entry] = {known.newChecksum, known.newSize};
 }
 
 void NoteRecordsLost(const std::string& archivePath) {
@@ -108,7 +102,6 @@ public:
         PutU32(records_, Crc(records_.data() + at, records_.size() - at));
         lastTag_ = ChainTag(key_, lastTag_, records_.data() + at, records_.size() - at);
         records_.append(reinterpret_cast<const char*>(lastTag_.data()), lastTag_.size());
-        if (known) NoteWrittenContent(archivePath_, entry, *known);
         pending_.erase(found);
         return {};
     }

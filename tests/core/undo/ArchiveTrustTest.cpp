@@ -233,18 +233,23 @@ TEST(ArchiveTrustTest, KeyFileOthersCouldReadOrReplaceIsRefused) {
 // A link, a file or a pipe where a folder of links belongs is refused by name and nothing is
 // removed, neither where it points nor beside it.
 TEST(ArchiveTrustTest, LinksFolderThatIsNotOursIsRefusedAndNothingRemoved) {
-    const char* stages[] = {".links", ".links.new", ".links.old"};
-    for (const char* stage : stages) {
-        for (int shape = 0; shape < 3; ++shape) {
+    const std::string stages[] = {".links", ".links.new", ".links.old"};
+    const char* shapes[] = {"a link to the site", "a file", "a pipe"};
+    for (const std::string& stage : stages) {
+        for (const std::string shape : shapes) {
             TempDir dir;
             WriteFile(dir / "site/index.htm", "home");
             WriteFile(dir / "site/0", "a file named as a link");
             const std::string archive = dir / "site/undo.dat";
             const std::string planted = archive + stage;
-            if (shape == 0) ASSERT_EQ(symlink(".", planted.c_str()), 0);
-            if (shape == 1) WriteFile(planted, "a file");
-            if (shape == 2) ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
-            const std::string what = std::string(stage) + " shape " + std::to_string(shape);
+            if (shape == "a link to the site") {
+                ASSERT_EQ(symlink(".", planted.c_str()), 0);
+            } else if (shape == "a file") {
+                WriteFile(planted, "a file");
+            } else {
+                ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+            }
+            const std::string what = stage + ": " + shape;
             for (SnapshotKind kind : {SnapshotKind::Linked, SnapshotKind::Whole}) {
                 SnapshotRequest request;
                 request.kind = kind;
