@@ -127,8 +127,12 @@ ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
 
 void AppendRenameRecord(const std::string& archivePath, const std::string& from,
                         const std::string& to) {
-    Fd file(::open(archivePath.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.fd < 0) throw UndoArchiveError(kCannotWrite, archivePath);
+    // Not blocking on a pipe put in the archive's place; only a regular file is appended to.
+    Fd file(::open(archivePath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw UndoArchiveError(kCannotWrite, archivePath);
+    }
     const ArchiveHeader header = ReadHeader(file.fd, archivePath);
     const std::string oldName = RelativeToBase(from, header.base);
     const std::string newName = RelativeToBase(to, header.base);

@@ -3,6 +3,7 @@
 // between folders. Our links folders are known by what they are, never by their name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -353,6 +354,34 @@ TEST(ArchiveTrustTest, RestoreIntoAFolderStaysUnderIt) {
     EXPECT_FALSE(Exists(dir / "victim.txt"));
     options.intoFolder = dir / "site/page.htm";
     EXPECT_FALSE(ErrorOf([&] { RestoreUndoArchive(dir / "foreign.dat", options); }).empty());
+}
+
+}  // namespace
+}  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// A snapshot killed while written leaves its temporary; the next snapshot at that path removes
+// it, but not a file of that name that is no archive, nor one a live writer holds.
+TEST(ArchiveTrustTest, TemporariesOfKilledSnapshotsAreRemovedAndNothingElse) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "a");
+    const std::string left = dir / ".1.dat.tvk0123456789ab.tmp";
+    const std::string planted = dir / ".1.dat.tvk0123456789ac.tmp";
+    const std::string held = dir / ".1.dat.tvk0123456789ad.tmp";
+    WriteFile(left, "TVKUNDO4 cut short by a kill");
+    WriteFile(planted, "a page of the user's");
+    WriteFile(held, "TVKUNDO4 being written");
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    WriteWholeArchive(dir / "1.dat", {dir / "a.txt"}, 1);
+    EXPECT_FALSE(Exists(left));
+    EXPECT_EQ(ReadFile(planted), "a page of the user's");
+    EXPECT_TRUE(Exists(held));
+    ::close(holder);
+    EXPECT_EQ(ListUndoArchive(dir / "1.dat").size(), 1u);
 }
 
 }  // namespace
