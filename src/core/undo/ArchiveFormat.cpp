@@ -518,7 +518,8 @@ private:
             if (n - 4 - at < 4) Damaged();
             const uint32_t len = GetU32(p + at);
             at += 4;
-            if (len == 0 || len > kMaxPath || n - 4 - at < len + 1 + 8 + 8 + 8 + kTagSize)
+            if (len == 0 || len > kMaxPath ||
+                n - 4 - at < len + 1 + 8 + 8 + 8 + sizeof(FileState::digest))
                 Damaged();
             FileState s;
             s.path.assign(rest.data() + at, len);
