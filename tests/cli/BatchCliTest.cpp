@@ -290,7 +290,11 @@ TEST(BatchCliTest, UndoRefusesAnArchiveAimedOutsideItsFolder) {
         WriteFile(dir / "evil.dat", magic + h + u32(crc(h)) + content + end + u32(crc(end)));
         std::string out;
         EXPECT_EQ(Batch(dir.Path(), "undo --force evil.dat", &out), 1) << out;
-        EXPECT_NE(out.find("Cannot read archive"), std::string::npos) << out;
+        // Damaged, or (an older version, no tag) not vouched for by the user's key.
+        EXPECT_TRUE(out.find("Cannot read archive") != std::string::npos ||
+                    out.find("written by another user or changed since: not restored") !=
+                        std::string::npos)
+            << out;
         EXPECT_EQ(ReadFile(dir / "victim/important.txt"), "keep me");
         struct stat st;
         ASSERT_EQ(stat((dir / "victim/important.txt").c_str(), &st), 0);

@@ -16,28 +16,7 @@ namespace tavrik {
 
 using namespace archive;
 
-namespace {
-
-// The state of a file whose content its writer told: its time from the file, its checksum
-// from the writer while the size matches (a file changed since then with the same size still
-// differs from it in its checksum); read like any other file otherwise.
-FileState WrittenFileState(const std::string& path, const WrittenContent& written) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) != written.size) {
-        return FileStateAt(AT_FDCWD, path, path);
-    }
-    FileState s;
-    s.path = path;
-    s.exists = true;
-    s.size = written.size;
-    s.modifiedSeconds = st.st_mtim.tv_sec;
-    s.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    s.checksum = written.checksum;
-    return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void RecordAfterRunState(const std::string& archivePath,
                          const std::vector<std::string>& filesAfterRun) {
@@ -49,13 +28,12 @@ void RecordAfterRunState(const std::string& archivePath,
     // Without the records of its links the section would call those files unchanged by the run:
     // left out, undo asks before restoring anything.
     if (notes.recordsLost) throw UndoArchiveError(kCannotWrite, archivePath);
-    const std::map<uint32_t, WrittenContent>& written = notes.written;
+    // Every file is read for its digest: the checksums its writer told are CRC-32s, which a
+    // change made on purpose can match.
     for (const ArchiveEntry& e : contents.entries) {
         // A linked entry never linked: the run did not replace that file, undo leaves it.
         if (held.insert(e.path).second && !(e.linked && !e.linkTaken)) {
-            const auto known = e.linkTaken ? written.find(e.number) : written.end();
-            states.push_back(known != written.end() ? WrittenFileState(e.path, known->second)
-                                                    : FileStateAt(AT_FDCWD, e.path, e.path, tail));
+            states.push_back(FileStateAt(AT_FDCWD, e.path, e.path, tail));
         }
     }
     // Only a run that writes whole files may create one (a conversion's new name). A rename
@@ -71,23 +49,15 @@ void RecordAfterRunState(const std::string& archivePath,
         FileState s = FileStateAt(AT_FDCWD, resolved, resolved);
         if (s.exists && held.insert(resolved).second) states.push_back(std::move(s));
     }
-    std::string section = "S";
-    PutU32(section, static_cast<uint32_t>(states.size()));
-    for (const FileState& s : states) {
-        PutU32(section, static_cast<uint32_t>(s.path.size()));
-        section += s.path;
-        section += static_cast<char>(s.exists ? 1 : 0);
-        PutU64(section, s.size);
-        PutU64(section, static_cast<uint64_t>(s.modifiedSeconds));
-        PutU64(section, static_cast<uint64_t>(s.modifiedNanoseconds));
-        PutU32(section, s.checksum);
-    }
-    PutU32(section, Crc(section.data(), section.size()));
-    Fd out(::open(archivePath.c_str(), O_WRONLY | O_CLOEXEC));
+    Fd out(::open(archivePath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     // Written after the renames; a rename record cut short (a kill) is cut off.
     const off_t at = static_cast<off_t>(contents.endOfRenames);
-    if (out.fd < 0 || ::ftruncate(out.fd, at) != 0 ||
-        !PWriteAll(out.fd, section.data(), section.size(), at)) {
+    Tag previous;
+    if (out.fd < 0 || !TagBefore(out.fd, contents.endOfRenames, previous)) {
+        throw UndoArchiveError(kCannotWrite, archivePath);
+    }
+    const std::string section = AfterRunSection(states, ArchiveKey(), previous);
+    if (::ftruncate(out.fd, at) != 0 || !PWriteAll(out.fd, section.data(), section.size(), at)) {
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
     // The archive's content was synced when it was taken; this section only spares a question

@@ -4,11 +4,13 @@
 // thread of its own while the run goes on. Whatever carries that name is garbage: a removal cut
 // short by a kill leaves only that, and the next discard at the same archive path clears it.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -20,15 +22,55 @@ namespace tavrik {
 
 namespace archive {
 
+int OpenLinkFolder(const std::string& folder) {
+    const int fd =
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 022) == 0) {
+        return fd;
+    }
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+}
+
+void CheckLinkFolders(const std::string& archivePath) {
+    const std::string store = LinkStoreOf(archivePath);
+    for (const std::string& folder : {store, store + ".new", store + ".old"}) {
+        const int fd = OpenLinkFolder(folder);
+        if (fd >= 0) {
+            ::close(fd);
+        } else if (errno != ENOENT) {
+            throw UndoArchiveError(kNotLinkFolder, folder);
+        }
+    }
+}
+
+bool IsLinkName(const char* name) {
+    if (name[0] == '\0' || (name[0] == '0' && name[1] != '\0')) return false;
+    for (const char* c = name; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    return std::strlen(name) <= 10;
+}
+
 void RemoveLinkFolder(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    // Opened without following a link: a link planted under the folder's name would otherwise
+    // have every file of the folder it points to deleted.
+    const int fd = OpenLinkFolder(folder);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
     while (const dirent* item = ::readdir(dir)) {
-        const std::string_view name = item->d_name;
-        if (name != "." && name != "..") ::unlinkat(::dirfd(dir), item->d_name, 0);
+        if (IsLinkName(item->d_name)) ::unlinkat(::dirfd(dir), item->d_name, 0);
     }
     ::closedir(dir);
-    ::rmdir(folder.c_str());
+    ::rmdir(folder.c_str());  // fails, as it should, when anything else is left in it
 }
 
 }  // namespace archive
@@ -99,6 +141,10 @@ namespace archive {
 
 void DiscardLinkFolder(const std::string& folder) {
     const std::string aside = folder + ".old";
+    // Only a folder of ours is moved aside: a link or a file under the name stays as it is.
+    const int fd = OpenLinkFolder(folder);
+    if (fd < 0) return;
+    ::close(fd);
     if (::rename(folder.c_str(), aside.c_str()) != 0) {
         if (errno == ENOENT) return;  // no links
         // The name aside is taken: by a folder still being removed, or left by a kill.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -9,9 +10,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
+#include "platform/SafeFile.h"
 
 namespace tavrik::archive {
 
@@ -60,29 +63,36 @@ FileState FileStateAt(int folder, const std::string& name, const std::string& pa
     // One buffer for every file: a fresh 1 MB for each of thousands of small pages cost far
     // more (zeroing and page faults) than reading them.
     static thread_local std::string buffer(kChunk, '\0');
-    uint32_t crc = 0;
+    // Lets libsodium pick its fastest BLAKE2b for this processor (once).
+    static const int ready = ::sodium_init();
+    (void)ready;
+    crypto_generichash_state hash;
+    crypto_generichash_init(&hash, nullptr, 0, s.digest.size());
+    auto add = [&](std::size_t n) {
+        crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(buffer.data()), n);
+    };
     uint64_t size = 0;
     if (tailBytes > 0) {
         const uint64_t length = static_cast<uint64_t>(st.st_size);
         const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(length, tailBytes));
         const off_t at = static_cast<off_t>(length - n);
         if (::pread(in.fd, buffer.data(), n, at) != static_cast<ssize_t>(n)) return s;
-        crc = Crc(buffer.data(), n);
+        add(n);
         size = length;
     } else {
         for (;;) {
             const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
             if (got < 0) return s;
-            crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
+            add(static_cast<std::size_t>(got));
             size += static_cast<uint64_t>(got);
             if (static_cast<std::size_t>(got) < buffer.size()) break;
         }
     }
+    crypto_generichash_final(&hash, s.digest.data(), s.digest.size());
     s.exists = true;
     s.size = size;
     s.modifiedSeconds = st.st_mtim.tv_sec;
     s.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    s.checksum = crc;
     return s;
 }
 
@@ -124,12 +134,16 @@ bool ReadExact(int fd, void* data, std::size_t n, uint64_t& offset) {
     return got == static_cast<ssize_t>(n);
 }
 
-// Reads the magic and the base record from `fd`; false when they do not hold.
-bool ParseHeader(int fd, ArchiveHeader& header, uint64_t& offset) {
+// Reads the magic and the base record from `fd`; false when they do not hold. `older` tells an
+// archive of an earlier version (no tags: nothing vouches for it).
+bool ParseHeader(int fd, ArchiveHeader& header, uint64_t& offset, bool& older) {
     char magic[8];
+    older = false;
     if (!ReadExact(fd, magic, 8, offset)) return false;
-    const bool v3 = std::memcmp(magic, kMagic, 8) == 0;
-    if (!v3 && std::memcmp(magic, kMagicV2, 8) != 0) return false;
+    if (std::memcmp(magic, kMagic, 8) != 0) {
+        older = std::memcmp(magic, kMagic, kMagicStem) == 0 && magic[7] >= '2' && magic[7] < '4';
+        return false;
+    }
     unsigned char start[5];
     if (!ReadExact(fd, start, 5, offset) || start[0] != 'B') return false;
     const uint32_t n = GetU32(start + 1);
@@ -138,15 +152,13 @@ bool ParseHeader(int fd, ArchiveHeader& header, uint64_t& offset) {
     header.base.assign(n, '\0');
     if (!ReadExact(fd, header.base.data(), n, offset)) return false;
     record += header.base;
-    if (v3) {
-        unsigned char kind[5];
-        if (!ReadExact(fd, kind, 5, offset) || kind[0] > 3) return false;
-        record.append(reinterpret_cast<char*>(kind), 5);
-        header.kind = static_cast<SnapshotKind>(kind[0]);
-        header.tailBytes = GetU32(kind + 1);
-        const bool tail = header.kind == SnapshotKind::Tail;
-        if (tail != (header.tailBytes > 0) || header.tailBytes > kMaxTail) return false;
-    }
+    unsigned char kind[5];
+    if (!ReadExact(fd, kind, 5, offset) || kind[0] > 3) return false;
+    record.append(reinterpret_cast<char*>(kind), 5);
+    header.kind = static_cast<SnapshotKind>(kind[0]);
+    header.tailBytes = GetU32(kind + 1);
+    const bool tail = header.kind == SnapshotKind::Tail;
+    if (tail != (header.tailBytes > 0) || header.tailBytes > kMaxTail) return false;
     unsigned char crc[4];
     if (!ReadExact(fd, crc, 4, offset) || GetU32(crc) != Crc(record.data(), record.size())) {
         return false;
@@ -156,14 +168,29 @@ bool ParseHeader(int fd, ArchiveHeader& header, uint64_t& offset) {
 
 class Reader {
 public:
-    Reader(const std::string& path, bool contents, IEntrySink* sink)
-        : path_(path), contents_(contents), sink_(sink) {}
+    Reader(int fd, const std::string& path, const ReadOptions& options)
+        : path_(path), contents_(options.contents), sink_(options.sink), fd_(fd) {
+        // The key is asked for first: a key refused is said before anything else.
+        if (options.verify) {
+            key_ = ArchiveKey();
+            mac_.emplace(*key_);
+        }
+    }
 
     ArchiveContents Read() {
-        Fd in(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-        if (in.fd < 0) Damaged();
-        fd_ = in.fd;
-        if (!ParseHeader(fd_, out_.header, offset_)) Damaged();
+        if (::lseek(fd_, 0, SEEK_SET) != 0) Damaged();
+        bool older = false;
+        if (!ParseHeader(fd_, out_.header, offset_, older)) {
+            if (older && key_) Untrusted();
+            Damaged();
+        }
+        if (mac_) {
+            // The header was read straight from the file: its bytes are taken again for the tag.
+            std::string head(static_cast<std::size_t>(offset_), '\0');
+            if (::pread(fd_, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()))
+                Damaged();
+            mac_->Update(head.data(), head.size());
+        }
         const bool tailKind = out_.header.kind == SnapshotKind::Tail;
         for (;;) {
             unsigned char tag;
@@ -184,13 +211,28 @@ public:
         if (!Exact(tail, 8)) Damaged();
         unsigned char check[5] = {'E', tail[0], tail[1], tail[2], tail[3]};
         if (GetU32(tail) != out_.entries.size() || GetU32(tail + 4) != Crc(check, 5)) Damaged();
+        std::optional<Tag> expected;
+        if (mac_) expected = mac_->Current();
+        mac_.reset();  // the records after this one carry tags of their own
+        if (!Exact(lastTag_.data(), kTagSize)) Damaged();
+        if (expected && !TagMatches(*expected, lastTag_.data())) Untrusted();
         out_.endOfEntries = offset_;
         ReadAfterRun();
+        out_.trusted = key_.has_value();
         return std::move(out_);
     }
 
 private:
     [[noreturn]] void Damaged() { throw UndoArchiveError(kCannotReadArchive, path_); }
+    [[noreturn]] void Untrusted() { throw UndoArchiveError(kUntrusted, path_); }
+
+    // Checks the tag after a record of `n` bytes at `record` (chained on the one before) when
+    // verifying, and makes it the one the next record chains on.
+    void ChainedTag(const unsigned char* record, std::size_t n) {
+        const unsigned char* stored = record + n;
+        if (key_ && !TagMatches(ChainTag(*key_, lastTag_, record, n), stored)) Untrusted();
+        std::memcpy(lastTag_.data(), stored, kTagSize);
+    }
 
     // Reads through a buffer of its own: headers are read field by field, and a call per field
     // of every entry cost more than the rest of reading a tail or names snapshot.
@@ -198,7 +240,11 @@ private:
         auto* out = static_cast<char*>(data);
         while (n > 0) {
             if (pos_ == len_) {
-                if (n >= sizeof buffer_) return ReadExact(fd_, out, n, offset_);
+                if (n >= sizeof buffer_) {
+                    if (!ReadExact(fd_, out, n, offset_)) return false;
+                    if (mac_) mac_->Update(out, n);
+                    return true;
+                }
                 const ssize_t got = ReadFull(fd_, buffer_, sizeof buffer_);
                 if (got <= 0) return false;
                 pos_ = 0;
@@ -206,6 +252,7 @@ private:
             }
             const std::size_t part = std::min(n, len_ - pos_);
             std::memcpy(out, buffer_ + pos_, part);
+            if (mac_) mac_->Update(out, part);
             pos_ += part;
             offset_ += part;
             out += part;
@@ -214,8 +261,18 @@ private:
         return true;
     }
 
-    // Passes over `n` bytes of stored content.
+    // Passes over `n` bytes of stored content (read through when they count for the tag).
     bool Skip(uint64_t n) {
+        if (mac_) {
+            Reserve(in_, n);
+            while (n > 0) {
+                const std::size_t part =
+                    static_cast<std::size_t>(std::min<uint64_t>(n, in_.size()));
+                if (!Exact(in_.data(), part)) return false;
+                n -= part;
+            }
+            return true;
+        }
         const std::size_t buffered = len_ - pos_;
         if (n <= buffered) {
             pos_ += static_cast<std::size_t>(n);
@@ -394,14 +451,15 @@ private:
         const std::size_t n = rest.size();
         std::size_t at = 0;
         while (at < n && rest[at] == 'K') {
-            if (out_.header.kind != SnapshotKind::Linked || n - at < 13) Damaged();
+            if (out_.header.kind != SnapshotKind::Linked || n - at < 13 + kTagSize) Damaged();
             const uint32_t number = GetU32(p + at + 1);
             if (GetU32(p + at + 9) != Crc(p + at, 9) || number >= out_.entries.size()) Damaged();
+            ChainedTag(p + at, 13);
             ArchiveEntry& e = out_.entries[number];
             if (!e.linked || e.linkTaken) Damaged();
             e.linkTaken = true;
             e.linkedChecksum = GetU32(p + at + 5);
-            at += 13;
+            at += 13 + kTagSize;
         }
         while (at < n && rest[at] == 'R') {
             if (out_.header.kind != SnapshotKind::Names) Damaged();
@@ -414,11 +472,15 @@ private:
                 name.assign(rest.data() + next + 4, len);
                 next += 4 + len;
             }
-            if (n - next < 12) Damaged();
+            if (n - next < 12 + kTagSize) Damaged();
             const uint64_t inode = GetU64(p + next);
             if (GetU32(p + next + 8) != Crc(p + at, next + 8 - at)) Damaged();
+            ChainedTag(p + at, next + 12 - at);
+            // A run renames a file within its folder: a record that moves one elsewhere is
+            // none of ours.
+            if (FolderOf(names[0]) != FolderOf(names[1])) Damaged();
             out_.renames.push_back({UnderBase(names[0]), UnderBase(names[1]), inode});
-            at = next + 12;
+            at = next + 12 + kTagSize;
         }
         return at;
     }
@@ -442,13 +504,14 @@ private:
         if (rest.empty()) return;
         if (rest[0] != 'S') Damaged();
         const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
-        const std::size_t n = rest.size();
+        const std::size_t n = rest.size() >= kTagSize ? rest.size() - kTagSize : 0;
         if (n < 9 || GetU32(p + n - 4) != Crc(p, n - 4)) {
             // Cut short by a kill while it was written; in a names snapshot, whose section is one
             // small write, it is damage (a rename record's tag with one bit flipped reads 'S').
             if (out_.header.kind == SnapshotKind::Names) Damaged();
             return;
         }
+        ChainedTag(p, n);
         std::size_t at = 5;
         const uint32_t count = GetU32(p + 1);
         std::vector<FileState> states;
@@ -456,7 +519,9 @@ private:
             if (n - 4 - at < 4) Damaged();
             const uint32_t len = GetU32(p + at);
             at += 4;
-            if (len == 0 || len > kMaxPath || n - 4 - at < len + 1 + 8 + 8 + 8 + 4) Damaged();
+            if (len == 0 || len > kMaxPath ||
+                n - 4 - at < len + 1 + 8 + 8 + 8 + sizeof(FileState::digest))
+                Damaged();
             FileState s;
             s.path.assign(rest.data() + at, len);
             at += len;
@@ -464,9 +529,9 @@ private:
             s.size = GetU64(p + at + 1);
             s.modifiedSeconds = static_cast<int64_t>(GetU64(p + at + 9));
             s.modifiedNanoseconds = static_cast<int64_t>(GetU64(p + at + 17));
-            s.checksum = GetU32(p + at + 25);
-            at += 29;
-            if (!IsCleanAbsolute(s.path) || p[at - 29] > 1) Damaged();
+            std::memcpy(s.digest.data(), p + at + 25, s.digest.size());
+            at += 25 + s.digest.size();
+            if (!IsCleanAbsolute(s.path) || p[at - 25 - s.digest.size()] > 1) Damaged();
             states.push_back(std::move(s));
         }
         if (at != n - 4) Damaged();
@@ -477,7 +542,10 @@ private:
     std::string path_;
     bool contents_;
     IEntrySink* sink_;
-    int fd_ = -1;
+    int fd_;
+    std::optional<UserSecret> key_;  // when verifying
+    std::optional<ArchiveMac> mac_;  // of the bytes up to the end record, when verifying
+    Tag lastTag_{};                  // the tag the next record chains on
     uint64_t offset_ = 0;
     char buffer_[65536];
     std::size_t pos_ = 0, len_ = 0;
@@ -490,12 +558,53 @@ private:
 ArchiveHeader ReadHeader(int fd, const std::string& path) {
     ArchiveHeader header;
     uint64_t offset = 0;
-    if (!ParseHeader(fd, header, offset)) throw UndoArchiveError(kCannotReadArchive, path);
+    bool older = false;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !ParseHeader(fd, header, offset, older)) {
+        throw UndoArchiveError(kCannotReadArchive, path);
+    }
     return header;
 }
 
+int OpenArchive(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    if (fd >= 0) ::close(fd);
+    throw UndoArchiveError(kCannotReadArchive, path);
+}
+
+bool SealArchive(int fd, uint64_t end, const UserSecret& key) {
+    Tag tag;
+    return PrefixTag(fd, end, key, tag) &&
+           PWriteAll(fd, tag.data(), tag.size(), static_cast<off_t>(end));
+}
+
+std::string AfterRunSection(const std::vector<FileState>& states, const UserSecret& key,
+                            const Tag& previous) {
+    std::string section = "S";
+    PutU32(section, static_cast<uint32_t>(states.size()));
+    for (const FileState& s : states) {
+        PutU32(section, static_cast<uint32_t>(s.path.size()));
+        section += s.path;
+        section += static_cast<char>(s.exists ? 1 : 0);
+        PutU64(section, s.size);
+        PutU64(section, static_cast<uint64_t>(s.modifiedSeconds));
+        PutU64(section, static_cast<uint64_t>(s.modifiedNanoseconds));
+        section.append(reinterpret_cast<const char*>(s.digest.data()), s.digest.size());
+    }
+    PutU32(section, Crc(section.data(), section.size()));
+    const Tag tag = ChainTag(key, previous, section.data(), section.size());
+    section.append(reinterpret_cast<const char*>(tag.data()), tag.size());
+    return section;
+}
+
+ArchiveContents ReadArchive(int fd, const std::string& path, const ReadOptions& options) {
+    return Reader(fd, path, options).Read();
+}
+
 ArchiveContents ReadArchive(const std::string& path, bool contents, IEntrySink* sink) {
-    return Reader(path, contents, sink).Read();
+    Fd in(OpenArchive(path));
+    return Reader(in.fd, path, {contents, sink, /*verify=*/contents}).Read();
 }
 
 }  // namespace tavrik::archive

@@ -1,11 +1,10 @@
 #pragma once
 
 // The undo archive's layout, shared by its writer, reader and restorer. All numbers are
-// little-endian:
-//   "TVKUNDO3" ("TVKUNDO2" archives, which are all of the whole kind, are still read)
+// little-endian; "tag" is 32 bytes of keyed BLAKE2b with the user's secret (see ArchiveMac.h):
+//   "TVKUNDO4" (archives of earlier versions carry no tag and are refused as untrusted)
 //   base:   'B', u32 length, the absolute resolved folder every path lies under,
-//           (3 only:) u8 kind (0 whole, 1 tail, 2 names, 3 linked), u32 tail bytes (tail
-//           kind, else 0),
+//           u8 kind (0 whole, 1 tail, 2 names, 3 linked), u32 tail bytes (tail kind, else 0),
 //           u32 CRC-32 of this record
 //   per file of the whole kind:
 //           'F', u32 path length, path relative to the base, i64 seconds, i64 nanoseconds,
@@ -19,24 +18,28 @@
 //           'T', u32 path length, relative path, i64 seconds, i64 nanoseconds, u32 mode,
 //           u64 size, u32 tail length (the size or the tail bytes, whichever is less), the
 //           file's last bytes, u32 CRC-32 of the record
-//   end:    'E', u32 number of files, u32 CRC-32 of the 'E' and the count
+//   end:    'E', u32 number of files, u32 CRC-32 of the 'E' and the count, the tag of every
+//           byte before it
+//   Each record below ends with the tag of the previous record's tag and its own bytes.
 //   renames (names kind; appended one by one while the run goes):
-//           'R', u32 length, old path relative to the base, u32 length, new relative path,
-//           u64 the file's inode number, u32 CRC-32 of the record
+//           'R', u32 length, old path relative to the base, u32 length, new relative path (in
+//           the same folder), u64 the file's inode number, u32 CRC-32 of the record, tag
 //   links (linked kind; appended while the run goes, a few thousand at a time, and when it
 //   ends, for the files linked into the folder LinkStoreOf(archive) under their entry's number,
 //   counted from 0 over all entries):
-//           'K', u32 entry number, u32 CRC-32 of the linked content, u32 CRC-32 of the record
+//           'K', u32 entry number, u32 CRC-32 of the linked content, u32 CRC-32 of the record,
+//           tag
 //   A link whose record is missing (a run killed before writing it) is taken as the entry's
 //   content only while it is the very inode the 'P' record names, of the same size and time.
 //   after the run (optional, added once the run is over):
 //           'S', u32 count, per file: u32 path length, absolute path, u8 exists, u64 size,
-//           i64 seconds, i64 nanoseconds, u32 CRC-32 (of the content; for the tail kind, of
-//           its last tail bytes); u32 CRC-32 of the section
-// Nothing may follow. A section after the run that is cut short or damaged (a run killed while
-// writing it) counts as missing: undo then treats every file as changed. A rename record that
-// does not hold, cut short or not, is a damaged archive (renames are not compared before undo,
-// so nothing else would catch it).
+//           i64 seconds, i64 nanoseconds, 32-byte BLAKE2b of the content (for the tail kind,
+//           of its last tail bytes); u32 CRC-32 of the section, tag
+// Nothing may follow. A section after the run that is cut short (its CRC does not hold: a run
+// killed while writing it) counts as missing: undo then treats every file as changed. A record
+// whose CRC holds and whose tag does not was not written by us: the archive is refused. A
+// rename record that does not hold, cut short or not, is a damaged archive (renames are not
+// compared before undo, so nothing else would catch it).
 
 #include <sys/stat.h>
 
@@ -44,13 +47,15 @@
 #include <string>
 #include <vector>
 
+#include "undo/ArchiveMac.h"
 #include "undo/ArchiveRecords.h"
 #include "undo/SnapshotRequest.h"
 
 namespace tavrik::archive {
 
-inline constexpr char kMagic[8] = {'T', 'V', 'K', 'U', 'N', 'D', 'O', '3'};
-inline constexpr char kMagicV2[8] = {'T', 'V', 'K', 'U', 'N', 'D', 'O', '2'};
+inline constexpr char kMagic[8] = {'T', 'V', 'K', 'U', 'N', 'D', 'O', '4'};
+// The first bytes every version of the archive starts with ("TVKUNDO" and a digit).
+inline constexpr std::size_t kMagicStem = 7;
 inline constexpr std::size_t kChunk = 1 << 20;
 inline constexpr std::size_t kMaxPath = 65536;
 inline constexpr std::uint32_t kMaxTail = 65536;
@@ -82,8 +87,8 @@ public:
 };
 
 // The state of the file `name` in the folder open as `folder` (or AT_FDCWD), recorded as `path`;
-// a symbolic link is not followed (it counts as no file), the content's checksum read through,
-// or with `tailBytes` only the checksum of that many last bytes (all a tail snapshot restores).
+// a symbolic link is not followed (it counts as no file), the content's digest read through,
+// or with `tailBytes` only the digest of that many last bytes (all a tail snapshot restores).
 FileState FileStateAt(int folder, const std::string& name, const std::string& path,
                       uint32_t tailBytes = 0);
 
@@ -98,6 +103,17 @@ std::string HeaderRecords(const ArchiveHeader& header);
 // Reads the header of the archive open as `fd` from its start; throws "Cannot read archive".
 ArchiveHeader ReadHeader(int fd, const std::string& path);
 
+// The archive at `path` opened for reading, without blocking on a pipe or a device: anything but
+// a regular file throws "Cannot read archive". Undo reads it through this one descriptor, so
+// the archive verified is the archive restored.
+int OpenArchive(const std::string& path);
+// Seals an archive written up to `end` (its end record included): appends the tag of those
+// bytes. False when the file cannot be read or written.
+bool SealArchive(int fd, uint64_t end, const UserSecret& key);
+// The section after the run for these states, chained after the tag `previous`.
+std::string AfterRunSection(const std::vector<FileState>& states, const UserSecret& key,
+                            const Tag& previous);
+
 // An archive as read.
 struct ArchiveContents {
     ArchiveHeader header;
@@ -105,13 +121,28 @@ struct ArchiveContents {
     std::vector<RenameRecord> renames;  // in the order they were made
     bool afterRunRecorded = false;
     std::vector<FileState> afterRun;
-    uint64_t endOfEntries = 0;  // offset just after the end record
+    uint64_t endOfEntries = 0;  // offset just after the end record and its tag
     uint64_t endOfRenames = 0;  // offset just after the last complete rename record
+    bool trusted = false;       // every tag held (only known when asked to verify)
 };
 
-// Reads the archive at `path`. With `contents`, every entry's content is inflated and checked
-// (and passed to `sink` if given); without, only the headers are read (for the archive's own
-// writer). Throws UndoArchiveError("Cannot read archive") when anything does not hold.
+// How an archive is read.
+struct ReadOptions {
+    // Inflate and check every entry's content (and pass it to `sink` if given); without, only
+    // the headers are read (for the archive's own writer).
+    bool contents = false;
+    IEntrySink* sink = nullptr;
+    // Check every tag with the user's key and refuse (kUntrusted) an archive they do not hold.
+    bool verify = false;
+};
+
+// Reads the archive open as `fd` (named `path` in errors) from its start. Throws
+// UndoArchiveError("Cannot read archive") when anything does not hold and, when verifying,
+// kUntrusted naming the archive when a tag does not. The tag over the entries is known only at
+// their end: a sink sees entries of an archive not verified yet, so undo verifies in a first
+// pass without sink and restores in a second over the same descriptor.
+ArchiveContents ReadArchive(int fd, const std::string& path, const ReadOptions& options);
+// The same, opening the archive at `path` (OpenArchive); `contents` verifies the tags too.
 ArchiveContents ReadArchive(const std::string& path, bool contents, IEntrySink* sink = nullptr);
 
 }  // namespace tavrik::archive

@@ -37,19 +37,13 @@ std::string LinkRecord(const std::string& relative, const struct stat& st) {
     return record;
 }
 
-// What each archive's run wrote, by archive path, and whether link records were lost; kept
-// past the hook for the after-run state.
+// Whether link records were lost, by archive path; kept past the hook for the after-run state.
 std::mutex gNotesMutex;
 std::map<std::string, LinkedRunNotes> gNotes;
 
 void ForgetRunNotes(const std::string& archivePath) {
     std::lock_guard lock(gNotesMutex);
     gNotes.erase(archivePath);
-}
-
-void NoteWrittenContent(const std::string& archivePath, uint32_t entry, const KnownContent& known) {
-    std::lock_guard lock(gNotesMutex);
-    gNotes[archivePath].written[entry] = {known.newChecksum, known.newSize};
 }
 
 void NoteRecordsLost(const std::string& archivePath) {
@@ -63,8 +57,14 @@ void NoteRecordsLost(const std::string& archivePath) {
 // links without their record: undo then knows them by their inode (see PlanRestore).
 class PendingLinks {
 public:
-    PendingLinks(std::string archivePath, int archive, int store)
-        : archivePath_(std::move(archivePath)), archive_(archive), store_(store) {}
+    // `written` is the tag the archive ends with.
+    PendingLinks(std::string archivePath, int archive, int store, const Tag& written)
+        : archivePath_(std::move(archivePath)),
+          archive_(archive),
+          store_(store),
+          key_(ArchiveKey()),
+          writtenTag_(written),
+          lastTag_(written) {}
     ~PendingLinks() {
         if (!WriteRecords()) NoteRecordsLost(archivePath_);
         ::close(archive_);
@@ -100,13 +100,14 @@ public:
         PutU32(records_, entry);
         PutU32(records_, crc);
         PutU32(records_, Crc(records_.data() + at, records_.size() - at));
-        if (known) NoteWrittenContent(archivePath_, entry, *known);
+        lastTag_ = ChainTag(key_, lastTag_, records_.data() + at, records_.size() - at);
+        records_.append(reinterpret_cast<const char*>(lastTag_.data()), lastTag_.size());
         pending_.erase(found);
         return {};
     }
 
 private:
-    static constexpr std::size_t kRecordSize = 13;
+    static constexpr std::size_t kRecordSize = 13 + kTagSize;
     static constexpr std::size_t kRecordsPerWrite = 4096;
 
     // Appends the records gathered; false when the archive cannot take them. A write that
@@ -117,6 +118,9 @@ private:
         const bool written = end >= 0 && WriteAll(archive_, records_.data(), records_.size());
         if (!written && end >= 0) (void)!::ftruncate(archive_, end);
         records_.clear();
+        // The next record chains on the last one in the file.
+        if (written) writtenTag_ = lastTag_;
+        lastTag_ = writtenTag_;
         return written;
     }
 
@@ -137,6 +141,8 @@ private:
 
     std::string archivePath_;
     int archive_, store_;
+    UserSecret key_;
+    Tag writtenTag_, lastTag_;  // the archive's last tag, and that of the last record gathered
     std::mutex mutex_;
     std::map<std::pair<dev_t, ino_t>, uint32_t> pending_;
     std::string records_;  // of the links made, not written yet
@@ -180,10 +186,15 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
     // The links go to a new folder that replaces the one of an older archive at this path
     // only once the archive is complete: a failure leaves the older archive whole.
     const std::string storePath = LinkStoreOf(archivePath), newStore = storePath + ".new";
+    CheckLinkFolders(archivePath);
     RemoveLinkFolder(newStore);  // left by a snapshot that failed
     struct stat store;
-    if (::mkdir(newStore.c_str(), 0700) != 0 || ::stat(newStore.c_str(), &store) != 0) {
-        throw UndoArchiveError(kCannotWrite, archivePath);
+    if (::mkdir(newStore.c_str(), 0700) != 0) throw UndoArchiveError(kCannotWrite, archivePath);
+    {
+        const Fd made(OpenLinkFolder(newStore));
+        if (made.fd < 0 || ::fstat(made.fd, &store) != 0) {
+            throw UndoArchiveError(kCannotWrite, archivePath);
+        }
     }
     struct StoreGuard {
         const std::string& path;
@@ -221,14 +232,17 @@ ReplaceHook WriteLinkedArchive(const std::string& archivePath,
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
     guard.keep = true;
-    const int archive = ::open(archivePath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    const int folder = ::open(storePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (archive < 0 || folder < 0) {
+    const int archive = ::open(archivePath.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    const int folder = OpenLinkFolder(storePath);
+    struct stat written;
+    Tag tag;
+    if (archive < 0 || folder < 0 || ::fstat(archive, &written) != 0 ||
+        !TagBefore(archive, static_cast<uint64_t>(written.st_size), tag)) {
         if (archive >= 0) ::close(archive);
         if (folder >= 0) ::close(folder);
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
-    auto links = std::make_shared<PendingLinks>(archivePath, archive, folder);
+    auto links = std::make_shared<PendingLinks>(archivePath, archive, folder, tag);
     for (const auto& [st, entry] : expected) links->Expect(st, entry);
     return [links](const std::string& path, const struct stat& st, const KnownContent* known) {
         return links->BeforeReplace(path, st, known);

@@ -2,6 +2,7 @@
 
 // The records an undo archive holds, as its format reads them and its store hands them out.
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -53,7 +54,9 @@ struct FileState {
     uint64_t size = 0;
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
-    uint32_t checksum = 0;  // CRC-32 of the content
+    // BLAKE2b-256 of the content (of its last bytes for a tail snapshot): a file changed on
+    // purpose to look unchanged would need a collision.
+    std::array<unsigned char, 32> digest{};
     bool operator==(const FileState&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,19 @@ std::string NameOf(const std::string& path) {
     throw UndoArchiveError(std::string(kOverwriteFailed) + " (" + std::strerror(error) + ")", path);
 }
 
+// The mode bits a restored file gets: never more than the file has now (an archive, even one of
+// ours, cannot make a file executable), and no execute bit on a file made anew.
+mode_t RestoredMode(uint32_t recorded, const struct stat* now) {
+    return static_cast<mode_t>(recorded & (now ? now->st_mode : 0666) & 0777);
+}
+
+// True when a tail entry can be written back over the file as it is now: the archive holds its
+// last bytes, so the part before them must be there already (a crafted size would otherwise
+// make a sparse file of any length).
+bool TailFits(const ArchiveEntry& e, uint64_t currentSize) {
+    return e.size - e.tail.size() <= currentSize;
+}
+
 // The folder holding `path`, opened without following links; -1 when it is missing. Throws
 // when a link or a file stands on the way.
 int OpenParent(const std::string& path, bool create) {
@@ -58,10 +72,27 @@ bool RestoredAlready(const ArchiveEntry& e, int folder, const std::string& name,
         st.st_mtim.tv_nsec != e.modifiedNanoseconds) {
         return false;
     }
-    const FileState now = FileStateAt(folder, name, e.path, e.tailOnly ? tailBytes : 0);
-    if (!now.exists || now.size != e.size) return false;
-    if (e.tailOnly) return now.checksum == Crc(e.tail.data(), e.tail.size());
-    return now.checksum == (e.linked ? e.linkedChecksum : e.contentChecksum);
+    Fd in(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (in.fd < 0) return false;
+    if (e.tailOnly) {
+        // The archive holds the last bytes themselves: compared as they are.
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(e.size, tailBytes));
+        std::string last(n, '\0');
+        return ::pread(in.fd, last.data(), n, static_cast<off_t>(e.size - n)) ==
+                   static_cast<ssize_t>(n) &&
+               last == e.tail;
+    }
+    // A copied or linked entry holds the CRC-32 of its content (the archive's tag vouches for
+    // it); with the size and the time to the nanosecond it tells a file undo itself put back.
+    static thread_local std::string buffer(kChunk, '\0');
+    uint32_t crc = 0;
+    for (;;) {
+        const ssize_t got = ReadFull(in.fd, buffer.data(), buffer.size());
+        if (got < 0) return false;
+        crc = Crc(buffer.data(), static_cast<std::size_t>(got), crc);
+        if (static_cast<std::size_t>(got) < buffer.size()) break;
+    }
+    return crc == (e.linked ? e.linkedChecksum : e.contentChecksum);
 }
 
 // Compares one held file with the state the run left it in. Only a file that is there and
@@ -81,6 +112,10 @@ void CheckEntry(const ArchiveEntry& e, const ArchiveContents& contents,
     const uint32_t tailBytes = e.tailOnly ? contents.header.tailBytes : 0;
     if (RestoredAlready(e, folder.fd, name, st, tailBytes)) return;
     if ((st.st_mode & 0222) == 0) OverwriteFailed(e.path, EACCES);
+    if (e.tailOnly && !TailFits(e, static_cast<uint64_t>(st.st_size))) {
+        plan.conflicts.push_back({e.path, kChangedSinceRun});
+        return;
+    }
     if (!contents.afterRunRecorded) {
         plan.conflicts.push_back({e.path, "state at the end of the run not recorded"});
         return;
@@ -186,7 +221,8 @@ public:
         struct stat old;
         const bool replacing = ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
                                S_ISREG(old.st_mode);
-        if (::fchmod(file_, static_cast<mode_t>(e.mode & 0777)) != 0) Fail();
+        mode_ = RestoredMode(e.mode, replacing ? &old : nullptr);
+        if (::fchmod(file_, mode_) != 0) Fail();
         if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
             (void)!::fchown(file_, old.st_uid, old.st_gid);  // only root may; the owner stays
         }
@@ -198,7 +234,7 @@ public:
         if (replacing && old.st_nlink > 1) {
             // A file with other names keeps them: the complete content is copied into it in
             // place. A failure midway loses nothing, as the archive stays until the undo ends.
-            CopyIntoLinkedFile(e, times);
+            CopyIntoLinkedFile(times);
             Abandon();
             return;
         }
@@ -212,7 +248,7 @@ public:
     }
 
 private:
-    void CopyIntoLinkedFile(const ArchiveEntry& e, const timespec times[2]) {
+    void CopyIntoLinkedFile(const timespec times[2]) {
         const int target = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         if (target < 0) Fail();
         std::string buffer(1 << 20, '\0');
@@ -225,8 +261,7 @@ private:
             ok = WriteAll(target, buffer.data(), static_cast<std::size_t>(n));
             offset += n;
         }
-        ok = ok && ::ftruncate(target, offset) == 0 &&
-             ::fchmod(target, static_cast<mode_t>(e.mode & 0777)) == 0 &&
+        ok = ok && ::ftruncate(target, offset) == 0 && ::fchmod(target, mode_) == 0 &&
              ::futimens(target, times) == 0 && ::fdatasync(target) == 0;
         const int error = errno;
         ::close(target);
@@ -251,6 +286,7 @@ private:
     }
 
     bool createFolders_;
+    mode_t mode_ = 0;
     int folder_ = -1, file_ = -1;
     std::string name_, temp_, path_;
 };
@@ -269,6 +305,10 @@ void RestoreTail(const ArchiveEntry& e, std::vector<RestoreConflict>& left) {
     struct stat st;
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0) OverwriteFailed(e.path, errno);
     if (!S_ISREG(st.st_mode)) OverwriteFailed(e.path, EISDIR);
+    if (!TailFits(e, static_cast<uint64_t>(st.st_size))) {
+        left.push_back({e.path, kChangedSinceRun});
+        return;
+    }
     const off_t size = static_cast<off_t>(e.size);
     timespec times[2];
     times[0].tv_sec = 0;
@@ -278,8 +318,8 @@ void RestoreTail(const ArchiveEntry& e, std::vector<RestoreConflict>& left) {
     if (::ftruncate(file.fd, size) != 0 ||
         !PWriteAll(file.fd, e.tail.data(), e.tail.size(),
                    size - static_cast<off_t>(e.tail.size())) ||
-        ::fchmod(file.fd, static_cast<mode_t>(e.mode & 0777)) != 0 ||
-        ::futimens(file.fd, times) != 0 || ::fdatasync(file.fd) != 0) {
+        ::fchmod(file.fd, RestoredMode(e.mode, &st)) != 0 || ::futimens(file.fd, times) != 0 ||
+        ::fdatasync(file.fd) != 0) {
         OverwriteFailed(e.path, errno);
     }
 }
@@ -289,8 +329,11 @@ void RestoreTail(const ArchiveEntry& e, std::vector<RestoreConflict>& left) {
 // it on as the archive reader does.
 void LinkedContent(const std::string& archivePath, const ArchiveEntry& e, IEntrySink* sink) {
     const std::string name = std::to_string(e.number);
-    Fd store(::open(LinkStoreOf(archivePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    Fd in(store.fd < 0 ? -1 : ::openat(store.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Fd store(OpenLinkFolder(LinkStoreOf(archivePath)));
+    // Not blocking: a pipe planted under a link's name is refused, not waited on.
+    Fd in(store.fd < 0
+              ? -1
+              : ::openat(store.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<uint64_t>(st.st_size) != e.size) {
@@ -318,7 +361,7 @@ void LinkedContent(const std::string& archivePath, const ArchiveEntry& e, IEntry
 // content the run replaced. Its checksum is taken from it; one that fails these checks is not
 // used (the entry stays one the run did not replace).
 void TakeUnrecordedLinks(const std::string& archivePath, std::vector<ArchiveEntry>& entries) {
-    Fd store(::open(LinkStoreOf(archivePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd store(OpenLinkFolder(LinkStoreOf(archivePath)));
     if (store.fd < 0) return;
     static thread_local std::string buffer(kChunk, '\0');
     for (ArchiveEntry& e : entries) {
@@ -399,13 +442,78 @@ void RemoveLeftovers(const std::string& archivePath, const RestorePlan& plan) {
 
 }  // namespace
 
-RestorePlan PlanRestore(const std::string& archivePath) {
-    ArchiveContents contents = ReadArchive(archivePath, /*contents=*/true);
+namespace {
+
+// The folder a restore goes under, resolved (its own path may hold links; nothing under it is
+// followed), or empty for the files' own places.
+std::string IntoFolder(const RestoreOptions& options) {
+    if (options.intoFolder.empty()) return {};
+    const std::string folder = CanonicalPath(options.intoFolder);
+    struct stat st;
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0) {
+        OverwriteFailed(options.intoFolder, ENOENT);
+    }
+    if (!S_ISDIR(st.st_mode)) OverwriteFailed(options.intoFolder, ENOTDIR);
+    return folder;
+}
+
+// `path`, under the base folder `base`, put under `into` instead.
+std::string Rerooted(const std::string& path, const std::string& base, const std::string& into) {
+    const std::string relative = path.substr(base == "/" ? 1 : base.size() + 1);
+    return (into == "/" ? "" : into) + "/" + relative;
+}
+
+// Every path of the archive put under `into`.
+void Reroot(ArchiveContents& contents, const std::string& into) {
+    const std::string& base = contents.header.base;
+    for (ArchiveEntry& e : contents.entries) e.path = Rerooted(e.path, base, into);
+    for (RenameRecord& r : contents.renames) {
+        r.from = Rerooted(r.from, base, into);
+        r.to = Rerooted(r.to, base, into);
+    }
+    // The state after the run is of the files at their own places: nothing to compare with.
+    contents.afterRun.clear();
+}
+
+// Passes the entries on to another sink under the folder named by the user.
+class RerootingSink : public IEntrySink {
+public:
+    RerootingSink(IEntrySink& inner, std::string into) : inner_(inner), into_(std::move(into)) {}
+    void SetBase(const std::string& base) { base_ = base; }
+    void Begin(const ArchiveEntry& e) override { inner_.Begin(Moved(e)); }
+    void Data(const char* data, std::size_t n) override { inner_.Data(data, n); }
+    void End(const ArchiveEntry& e) override { inner_.End(Moved(e)); }
+
+private:
+    ArchiveEntry Moved(const ArchiveEntry& e) const {
+        ArchiveEntry moved = e;
+        moved.path = Rerooted(e.path, base_, into_);
+        return moved;
+    }
+    IEntrySink& inner_;
+    std::string into_, base_;
+};
+
+// A restore under a folder the user named compares nothing with the run: a file already there
+// is the conflict.
+void CheckEntryInto(const ArchiveEntry& e, RestorePlan& plan) {
+    Fd folder(OpenParent(e.path, false));
+    struct stat st;
+    if (folder.fd >= 0 &&
+        ::fstatat(folder.fd, NameOf(e.path).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        plan.conflicts.push_back({e.path, "already in the folder"});
+    }
+}
+
+// Reads the archive open as `fd` (its tags verified unless it goes under `into`) and plans.
+RestorePlan PlanFrom(int fd, const std::string& archivePath, const std::string& into) {
+    ArchiveContents contents = ReadArchive(fd, archivePath, {true, nullptr, into.empty()});
     // A run that recorded its end wrote every record; only a killed one may have left links
     // without.
     if (contents.header.kind == SnapshotKind::Linked && !contents.afterRunRecorded) {
         TakeUnrecordedLinks(archivePath, contents.entries);
     }
+    if (!into.empty()) Reroot(contents, into);
     std::unordered_map<std::string, const FileState*> after;
     for (const FileState& s : contents.afterRun) after.emplace(s.path, &s);
     RestorePlan plan;
@@ -414,7 +522,13 @@ RestorePlan PlanRestore(const std::string& archivePath) {
         // A file the run never replaced was never linked: there is nothing to put back.
         const bool untouched = e.linked && !e.linkTaken;
         if (!untouched) plan.entries.push_back(e);
-        if (held.insert(e.path).second && !untouched) CheckEntry(e, contents, after, plan);
+        if (held.insert(e.path).second && !untouched) {
+            if (into.empty()) {
+                CheckEntry(e, contents, after, plan);
+            } else {
+                CheckEntryInto(e, plan);
+            }
+        }
     }
     // The linked content is checked like the archive's own before anything is written.
     for (const ArchiveEntry& e : plan.entries) {
@@ -427,24 +541,53 @@ RestorePlan PlanRestore(const std::string& archivePath) {
         const Fd to(OpenParent(r.to, false));
         const Fd from(OpenParent(r.from, false));
         // A run that was killed may have renamed more than it recorded: asked first.
-        if (!contents.afterRunRecorded) {
+        if (!contents.afterRunRecorded && into.empty()) {
             plan.conflicts.push_back({r.to, "state at the end of the run not recorded"});
         }
     }
     return plan;
 }
 
+}  // namespace
+
+RestorePlan PlanRestore(const std::string& archivePath) {
+    return PlanRestore(archivePath, RestoreOptions{});
+}
+
+RestorePlan PlanRestore(const std::string& archivePath, const RestoreOptions& options) {
+    const std::string into = IntoFolder(options);
+    const Fd archive(OpenArchive(archivePath));
+    return PlanFrom(archive.fd, archivePath, into);
+}
+
 std::vector<RestoreConflict> RestoreUndoArchive(const std::string& archivePath, bool force) {
-    const RestorePlan plan = PlanRestore(archivePath);
-    if (!plan.conflicts.empty() && !force) {
+    RestoreOptions options;
+    options.force = force;
+    return RestoreUndoArchive(archivePath, options);
+}
+
+std::vector<RestoreConflict> RestoreUndoArchive(const std::string& archivePath,
+                                                const RestoreOptions& options) {
+    const std::string into = IntoFolder(options);
+    // One descriptor for the plan and the restore: the archive restored is the one verified.
+    const Fd archive(OpenArchive(archivePath));
+    const RestorePlan plan = PlanFrom(archive.fd, archivePath, into);
+    if (!plan.conflicts.empty() && !options.force) {
         throw UndoArchiveError("Files were changed after the run", plan.conflicts.front().path);
     }
     std::vector<RestoreConflict> left;
     if (plan.entries.empty() && plan.renames.empty() && plan.replacements.empty()) return left;
     RemoveLeftovers(archivePath, plan);
-    // A file or folder removed since the run is made again: it held no newer work.
+    // A file or folder removed since the run is made again: it held no newer work. Under the
+    // folder named, its missing folders are made as the archive's base folder's are.
     RestoringSink sink(/*createFolders=*/true);
-    ReadArchive(archivePath, /*contents=*/true, &sink);
+    RerootingSink rerooting(sink, into);
+    if (into.empty()) {
+        ReadArchive(archive.fd, archivePath, {true, &sink, true});
+    } else {
+        rerooting.SetBase(ReadHeader(archive.fd, archivePath).base);
+        ReadArchive(archive.fd, archivePath, {true, &rerooting, false});
+    }
     for (const ArchiveEntry& e : plan.entries) {
         if (e.tailOnly) RestoreTail(e, left);
         if (e.linked) LinkedContent(archivePath, e, &sink);

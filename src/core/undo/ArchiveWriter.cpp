@@ -2,6 +2,7 @@
 // entries, compressed on two threads; the whole snapshot is made of nothing else, so it is here.
 #include "undo/ArchiveWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <sys/file.h>
@@ -22,6 +23,7 @@
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
+#include "platform/Temporaries.h"
 #include "undo/UndoArchive.h"
 
 namespace tavrik {
@@ -98,8 +100,8 @@ public:
             e.state = PreparedEntry::Large;
             return e;
         }
-        Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
+        Fd in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             e.state = PreparedEntry::Unreadable;
             return e;
         }
@@ -137,9 +139,11 @@ private:
 // the file for its own errors and no path for the archive's.
 void AppendLargeEntry(int archive, const std::string& path, const std::string& relative,
                       int level) {
-    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw UndoArchiveError(kCannotReadFile, path);
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw UndoArchiveError(kCannotReadFile, path);
+    }
     RawBuffer chunk, out;
     chunk.resize(kChunk);
     ssize_t got = ReadFull(in.fd, chunk.data(), kChunk);
@@ -296,10 +300,35 @@ int CreateTempBeside(const std::string& path, std::string& temp) {
     throw UndoArchiveError(kCannotWrite, path);
 }
 
+// Removes the temporaries killed snapshots left beside the archive `path`: our temporary names
+// for it that hold a file of this user starting as an archive does and that no live writer
+// holds (each holds an flock on its own). Nothing else is touched.
+void RemoveAbandonedTemps(const std::string& path) {
+    const std::string folder = FolderOf(path), name = path.substr(path.find_last_of('/') + 1);
+    Fd at(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* dir = at.fd < 0 ? nullptr : ::fdopendir(::dup(at.fd));
+    if (!dir) return;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::optional<TemporaryName> parsed = ParseTemporaryName(item->d_name);
+        if (!parsed || parsed->complete || parsed->target != name) continue;
+        Fd temp(::openat(at.fd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        char magic[kMagicStem];
+        if (temp.fd >= 0 && ::fstat(temp.fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && ::flock(temp.fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::pread(temp.fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+            std::memcmp(magic, kMagic, sizeof magic) == 0) {
+            ::unlinkat(at.fd, item->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 NewArchive::NewArchive(const std::string& archivePath, const ArchiveHeader& header)
-    : path_(archivePath) {
+    : path_(archivePath), key_(ArchiveKey()) {
+    RemoveAbandonedTemps(archivePath);
     fd_ = CreateTempBeside(archivePath, temp_);
     Write(HeaderRecords(header));
 }
@@ -319,7 +348,12 @@ void NewArchive::Finish(uint32_t count) {
     PutU32(end, Crc(end.data(), end.size()));
     if (::lseek(fd_, 0, SEEK_END) < 0) throw UndoArchiveError(kCannotWrite, path_);
     Write(end);
-    if (::fdatasync(fd_) != 0) throw UndoArchiveError(kCannotWrite, path_);
+    // The tag is taken over the file as written (large entries had their headers rewritten in
+    // place), read back from the page cache.
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    if (size < 0 || !SealArchive(fd_, static_cast<uint64_t>(size), key_) || ::fdatasync(fd_) != 0) {
+        throw UndoArchiveError(kCannotWrite, path_);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {

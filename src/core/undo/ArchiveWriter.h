@@ -42,12 +42,14 @@ public:
     int Fd() const { return fd_; }
     const std::string& Path() const { return path_; }
     void Write(const std::string& bytes);
-    // Appends the end record for `count` entries, syncs, and renames the archive into place.
+    // Appends the end record for `count` entries and the tag of all it holds, syncs, and renames
+    // the archive into place.
     void Finish(uint32_t count);
 
 private:
     std::string path_, temp_;
     int fd_ = -1;
+    UserSecret key_;
 };
 
 // Appends a whole (copied) entry for the file; false when it is gone since it was listed.

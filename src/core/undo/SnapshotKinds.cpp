@@ -11,6 +11,7 @@
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
 #include "platform/Temporaries.h"
+#include "undo/ArchiveLinks.h"
 #include "undo/ArchiveWriter.h"
 #include "undo/UndoArchive.h"
 
@@ -104,6 +105,9 @@ void WriteNamesArchive(const std::string& archivePath, const std::vector<std::st
 ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
                                  const std::vector<std::string>& files,
                                  const SnapshotRequest& request) {
+    // Anything but our own folder of links beside the archive is refused before a byte is
+    // written: the links of an older snapshot are deleted below.
+    CheckLinkFolders(archivePath);
     // The temporaries a killed run or undo left beside the archive (no live process holds them).
     (void)RecoverInterruptedWrites(FolderOf(archivePath));
     switch (request.kind) {
@@ -126,15 +130,21 @@ ReplaceHook WriteSnapshotArchive(const std::string& archivePath,
 
 void AppendRenameRecord(const std::string& archivePath, const std::string& from,
                         const std::string& to) {
-    Fd file(::open(archivePath.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.fd < 0) throw UndoArchiveError(kCannotWrite, archivePath);
+    // Not blocking on a pipe put in the archive's place; only a regular file is appended to.
+    Fd file(::open(archivePath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw UndoArchiveError(kCannotWrite, archivePath);
+    }
     const ArchiveHeader header = ReadHeader(file.fd, archivePath);
     const std::string oldName = RelativeToBase(from, header.base);
     const std::string newName = RelativeToBase(to, header.base);
     // The file is under its old name when the rename is recorded before it is made, else
     // under its new one.
     struct stat renamed;
+    // Renames are recorded within one folder only: undo refuses any other.
     if (header.kind != SnapshotKind::Names || oldName.empty() || newName.empty() ||
+        FolderOf(oldName) != FolderOf(newName) ||
         (::lstat(from.c_str(), &renamed) != 0 && ::lstat(to.c_str(), &renamed) != 0)) {
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
@@ -145,7 +155,14 @@ void AppendRenameRecord(const std::string& archivePath, const std::string& from,
     record += newName;
     PutU64(record, static_cast<uint64_t>(renamed.st_ino));
     PutU32(record, Crc(record.data(), record.size()));
-    if (::lseek(file.fd, 0, SEEK_END) < 0 || !WriteAll(file.fd, record.data(), record.size())) {
+    const off_t end = ::lseek(file.fd, 0, SEEK_END);
+    Tag previous;
+    if (end < 0 || !TagBefore(file.fd, static_cast<uint64_t>(end), previous)) {
+        throw UndoArchiveError(kCannotWrite, archivePath);
+    }
+    const Tag tag = ChainTag(ArchiveKey(), previous, record.data(), record.size());
+    record.append(reinterpret_cast<const char*>(tag.data()), tag.size());
+    if (!WriteAll(file.fd, record.data(), record.size())) {
         throw UndoArchiveError(kCannotWrite, archivePath);
     }
 }

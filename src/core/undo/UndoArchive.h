@@ -13,6 +13,11 @@
 
 namespace tavrik {
 
+// Every archive ends with a tag made with the user's key (ArchiveMac.h); a key file that others
+// could read or replace throws kKeyRefused naming it. A link, file or pipe where the folder of
+// links beside the archive (or its ".new"/".old" stage) belongs throws kNotLinkFolder naming it,
+// before anything is written.
+
 // Writes every existing file of `files` (in that order, each once) with its last-write time,
 // mode bits and zlib-compressed content, each with a checksum. Paths are stored resolved (no
 // symbolic link) and relative to the one folder that holds them all. Content zlib cannot shrink
@@ -38,8 +43,8 @@ void WriteNamesArchive(const std::string& archivePath, const std::vector<std::st
 // rename it over the old one: the files are listed, and the hook returned (for
 // SetReplaceHook while the run goes) links each file's old inode into a folder beside the
 // archive (LinkStoreOf) just before it is replaced, recording its checksum; a file whose link
-// cannot be made is not replaced; the checksums a writer tells (SafeFileWriter::
-// SetKnownContent) spare reading the file then and after the run (RecordAfterRunState). A file
+// cannot be made is not replaced; the checksum a writer tells (SafeFileWriter::
+// SetKnownContent) spares reading the file then. A file
 // with other hard links (rewritten in place) or on another file system than the archive is
 // copied into the archive as by WriteWholeArchive.
 // Same guarantees and errors as WriteWholeArchive.

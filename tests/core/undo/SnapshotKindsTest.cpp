@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "TestFiles.h"
+#include "undo/ArchiveMac.h"
 #include "undo/ArchiveRestore.h"
 #include "undo/UndoArchive.h"
 
@@ -181,7 +182,10 @@ TEST_F(NamesFixture, DamageIsRefusedBeforeAnythingIsRenamed) {
                 ASSERT_EQ(rename((dir / "a.txt").c_str(), (dir / "x.txt").c_str()), 0);
                 ASSERT_EQ(rename((dir / "b.txt").c_str(), (dir / "y.txt").c_str()), 0);
             } catch (const UndoArchiveError& e) {
-                EXPECT_STREQ(e.what(), "Cannot read archive") << "byte " << i;
+                // Damage the checksums see is "Cannot read archive"; any other change, the tags.
+                EXPECT_TRUE(std::string(e.what()) == "Cannot read archive" ||
+                            std::string(e.what()) == archive::kUntrusted)
+                    << "byte " << i << ": " << e.what();
                 EXPECT_TRUE(Exists(dir / "x.txt")) << "byte " << i;
                 EXPECT_TRUE(Exists(dir / "y.txt")) << "byte " << i;
             }

@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <random>
 
+#include "CraftedArchive.h"
 #include "TestFiles.h"
+#include "undo/ArchiveMac.h"
 
 namespace tavrik {
 namespace {
 
+using test::CraftArchive;
 using test::Exists;
 using test::ReadFile;
 using test::ShellQuote;
@@ -89,7 +92,10 @@ TEST(UndoArchiveTest, DamageIsRefusedBeforeWritingOrRestoresExactContent) {
             EXPECT_EQ(ReadFile(dir / "b.txt"), b) << "flipped byte " << i;
             resetFiles();
         } catch (const UndoArchiveError& e) {
-            EXPECT_STREQ(e.what(), "Cannot read archive");
+            // Damage the checksums see is "Cannot read archive"; any other change, the tags.
+            EXPECT_TRUE(std::string(e.what()) == "Cannot read archive" ||
+                        std::string(e.what()) == archive::kUntrusted)
+                << e.what();
             EXPECT_EQ(ReadFile(dir / "a.txt"), "current a") << "flipped byte " << i;
             EXPECT_EQ(ReadFile(dir / "b.txt"), "current b") << "flipped byte " << i;
         }
@@ -153,35 +159,6 @@ TEST(UndoArchiveTest, ArchiveThatIsAQueuedFileIsRefusedAndTheFileKept) {
     }
 }
 
-// Writes an archive by hand, for the shapes our own writer never makes.
-struct CraftedEntry {
-    std::string relative, content;
-    uint32_t mode = 0644;
-};
-std::string U32(uint32_t v) {
-    return std::string(reinterpret_cast<const char*>(&v), 4);
-}
-std::string U64(uint64_t v) {
-    return std::string(reinterpret_cast<const char*>(&v), 8);
-}
-uint32_t Crc(const std::string& s) {
-    return static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
-}
-std::string CraftArchive(const std::string& base, const std::vector<CraftedEntry>& entries) {
-    std::string out = "TVKUNDO2";
-    std::string b = "B" + U32(static_cast<uint32_t>(base.size())) + base;
-    out += b + U32(Crc(b));
-    for (const CraftedEntry& e : entries) {
-        std::string h = "F" + U32(static_cast<uint32_t>(e.relative.size())) + e.relative +
-                        U64(1000000000) + U64(0) + U32(e.mode) + U64(e.content.size()) +
-                        std::string(1, '\0') + U64(e.content.size()) + U32(Crc(e.content));
-        out += h + U32(Crc(h)) + e.content;
-    }
-    std::string end = "E" + U32(static_cast<uint32_t>(entries.size()));
-    return out + end + U32(Crc(end));
-}
-
 // An archive is input like any other: a path that would leave its base folder is refused
 // before anything is written, even the sound entries before it.
 TEST(UndoArchiveTest, PathsOutsideTheBaseFolderAreRefusedBeforeAnyWrite) {
@@ -221,11 +198,12 @@ TEST(UndoArchiveTest, SetuidSetgidAndStickyBitsAreNeverRestored) {
     TempDir dir;
     WriteFile(dir / "tool", "old");
     for (uint32_t mode : {04755u, 02755u, 01755u, 07777u}) {
+        ASSERT_EQ(chmod((dir / "tool").c_str(), 0755), 0);
         WriteFile(dir / "crafted.dat", CraftArchive(dir.Path(), {{"tool", "#!/bin/sh\n", mode}}));
         RestoreUndoArchive(dir / "crafted.dat", /*force=*/true);
         struct stat st;
         ASSERT_EQ(stat((dir / "tool").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
+        EXPECT_EQ(st.st_mode & 07777, 0755u) << std::oct << mode;
         EXPECT_EQ(ReadFile(dir / "tool"), "#!/bin/sh\n");
     }
 }

@@ -320,7 +320,8 @@ TEST_F(UndoFixture, RenamingPassIsUndoneAndATakenNameIsReported) {
     ASSERT_TRUE(Exists(files / "other.txt"));
     EXPECT_EQ(view.caption, "Undo Change File Extensions");
     EXPECT_TRUE(view.enabled);
-    EXPECT_TRUE(undo.Archives().size() == 1 && ReadFile(undo.Archives()[0]).size() < 200);
+    // Names and their tags, no content.
+    EXPECT_TRUE(undo.Archives().size() == 1 && ReadFile(undo.Archives()[0]).size() < 400);
 
     WriteFile(other, "made after the run");
     EXPECT_FALSE(undo.Undo());
