@@ -21,6 +21,7 @@
 #include "platform/SafeFile.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/Temporaries.h"
+#include "undo/ArchiveMac.h"
 #include "undo/ArchiveRestore.h"
 #include "undo/UndoArchive.h"
 
@@ -196,12 +197,11 @@ bool ArchiveIsANamedFile(const std::string& archive, const std::vector<NamedFile
 // tavrik-batch undo [--force] FILE.
 int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
     const std::string archive = AbsolutePath(r.undoArchive);
-    if (!r.undoInto.empty()) {
-        err << "tavrik-batch: --into is not available in this build yet; nothing was restored\n";
-        return kBatchUsage;
-    }
+    RestoreOptions options;
+    options.force = r.force;
+    if (!r.undoInto.empty()) options.intoFolder = AbsolutePath(r.undoInto);
     try {
-        const RestorePlan plan = PlanRestore(archive);
+        const RestorePlan plan = PlanRestore(archive, options);
         for (const std::string& path : plan.created) {
             if (!r.quiet) out << path << ": created by the run, left in place\n";
         }
@@ -211,7 +211,14 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
             err << "tavrik-batch: nothing was restored; give --force to restore these files too\n";
             return kBatchStopped;
         }
-        const std::vector<RestoreConflict> left = RestoreUndoArchive(archive, r.force);
+        const std::vector<RestoreConflict> left = RestoreUndoArchive(archive, options);
+        for (const Replacement& x : plan.replacements) {
+            const bool kept = std::any_of(left.begin(), left.end(), [&](const RestoreConflict& c) {
+                return c.path == x.output.path;
+            });
+            if (!r.quiet && !kept) out << x.output.path << ": converted by the run, deleted (" << x.source
+                              << " is back)\n";
+        }
         if (!left.empty()) {
             for (const RestoreConflict& c : left)
                 err << "tavrik-batch: " << c.path << ": " << c.reason << '\n';
@@ -221,10 +228,18 @@ int RunUndo(const BatchRequest& r, std::ostream& out, std::ostream& err) {
             return kBatchStopped;
         }
     } catch (const UndoArchiveError& e) {
-        err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
+        // An archive that is not ours is named first: the reason reads as a sentence about it.
+        if (e.what() == std::string(archive::kUntrusted))
+            err << "tavrik-batch: " << e.Path() << ": " << e.what() << '\n';
+        else
+            err << "tavrik-batch: " << e.what() << ": " << e.Path() << '\n';
         return kBatchStopped;
     }
-    if (!r.quiet) out << "Restored the files of " << r.undoArchive << '\n';
+    if (!r.quiet) {
+        out << "Restored the files of " << r.undoArchive;
+        if (!options.intoFolder.empty()) out << " under " << options.intoFolder;
+        out << '\n';
+    }
     return kBatchCompleted;
 }
 
@@ -495,22 +510,32 @@ int RunOperationRequest(const BatchRequest& r, std::istream& in, std::ostream& j
         // Nothing left to run when every named path was left out.
         if (total > 0) RunPreparedOperation(*op, queue, block);
         snapshot.RecordAfterRun(err);
-        SyncCommittedWrites();
     } catch (const std::exception& e) {
         snapshot.RecordAfterRun(err);
-        SyncCommittedWrites();
+        // Inside a handler the sync says its failure rather than throwing it.
+        const std::string unsynced = SyncCommittedWrites();
         observer.ClearProgress();
+        const std::string reason = ErrorText(e);
         if (IsGenerator(*op)) {
-            err << "tavrik-batch: " << e.what() << '\n';
+            err << "tavrik-batch: " << reason << '\n';
         } else if (queue.LastFailedFile().empty()) {
-            err << "tavrik-batch: stopped before the first file: " << e.what() << '\n';
+            err << "tavrik-batch: stopped before the first file: " << reason << '\n';
         } else {
-            err << "tavrik-batch: stopped at " << queue.LastFailedFile() << ": " << e.what()
-                << '\n';
+            err << "tavrik-batch: stopped at " << queue.LastFailedFile() << ": " << reason << '\n';
         }
+        if (!unsynced.empty()) err << "tavrik-batch: " << unsynced << '\n';
         WriteReport(r, *op, started, queue, named, jsonOut, err);
         // A generator stops on a signal with an error that says where it stopped.
         if (IsGenerator(*op) && stop.Signal() != 0) return 128 + stop.Signal();
+        return kBatchStopped;
+    }
+    // A run whose files may not be on disk has not succeeded, whatever it did before.
+    try {
+        SyncCommittedWrites();
+    } catch (const std::exception& e) {
+        observer.ClearProgress();
+        err << "tavrik-batch: " << ErrorText(e) << '\n';
+        WriteReport(r, *op, started, queue, named, jsonOut, err);
         return kBatchStopped;
     }
     observer.ClearProgress();

@@ -150,12 +150,13 @@ TEST(UndoCliTest, TextConversionsAreUndoneWithTheirNames) {
         const char* source;
         const char* output;
         std::string content;
+        int status = 0;  // a file the text pass leaves as it is counts as skipped
     };
     const Case cases[] = {
         {"ascii-to-html", "notes.txt", "notes.htm", "one\r\ntwo & three\r\n"},
         {"html-to-ascii", "page.htm", "page.txt", "<p>a<BR>b &amp; c</p>\r\n"},
         // Renamed, but left as it is by the text pass (not single-byte text).
-        {"ascii-to-html", "data.txt", "data.htm", std::string("one\0two\r\n", 9)},
+        {"ascii-to-html", "data.txt", "data.htm", std::string("one\0two\r\n", 9), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -165,7 +166,7 @@ TEST(UndoCliTest, TextConversionsAreUndoneWithTheirNames) {
         const std::string archive = dir / "undo.dat";
         BatchRun run =
             Batch("--undo-archive " + Q(archive) + " " + c.operation + " -- " + Q(dir / c.source));
-        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_EQ(run.status, c.status) << run.output;
         ASSERT_FALSE(Exists(dir / c.source));
         ASSERT_TRUE(Exists(dir / c.output));
 

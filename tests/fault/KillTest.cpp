@@ -67,8 +67,10 @@ std::vector<std::string> Arguments(const std::vector<std::string>& paths,
         args.push_back(std::to_string(config.jobs));
     }
     if (config.archive) {
+        // Each round's runs write the same archive: the killed run's, then the next run's.
         args.push_back("--undo-archive");
         args.push_back(archive);
+        args.push_back("--replace-archive");
     }
     for (const char* a : {"find-replace", "FIND=harbor", "REPLACE=seaport", "--"}) {
         args.push_back(a);
