@@ -12,6 +12,7 @@
 #include "base/TextLines.h"
 #include "base/UnifiedDiff.h"
 #include "engine/ParamBlock.h"
+#include "platform/ContentDigest.h"
 #include "platform/FdIo.h"
 #include "platform/SafeFile.h"
 
@@ -92,7 +93,8 @@ void Prepare(PreparedText& prepared, const std::string& path, const TextCallback
     if (checksums) {
         prepared.checksums =
             KnownContent{libdeflate_crc32(0, raw.data(), raw.size()),
-                         libdeflate_crc32(0, written.data(), written.size()), written.size()};
+                         libdeflate_crc32(0, written.data(), written.size()), written.size(),
+                         ContentDigest(written.data(), written.size())};
         writer->SetKnownContent(*prepared.checksums);
     }
     prepared.staged = std::move(writer);

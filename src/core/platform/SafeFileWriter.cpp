@@ -370,6 +370,7 @@ bool SafeFileWriter::SnapshotBeforeCopyIn(const struct stat& now, off_t newSize)
     // What the store records of the new content, so that the after-run state need not read it.
     if (known_) {
         known.newChecksum = known_->newChecksum;
+        known.newDigest = known_->newDigest;
     } else if (!ChecksumOf(fd_, newSize, known.newChecksum, error)) {
         return Fail(error);
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ struct KnownContent {
     uint32_t oldChecksum = 0;
     uint32_t newChecksum = 0;
     uint64_t newSize = 0;
+    // The ContentDigest of the new content when its caller made one (on its worker), so that the
+    // state recorded after the run need not read the file again.
+    std::optional<std::array<unsigned char, 32>> newDigest;
 };
 
 // Writes a file's new content so that the file is never left half-written: the content goes

@@ -16,7 +16,28 @@ namespace tavrik {
 
 using namespace archive;
 
-namespace {}  // namespace
+namespace {
+
+// The state of a file whose content its writer told: its time from the file, its digest from
+// the writer while the size matches (a file changed since then with the same size still
+// differs from it in its digest); read like any other file otherwise.
+FileState WrittenFileState(const std::string& path, const WrittenContent& written) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) != written.size) {
+        return FileStateAt(AT_FDCWD, path, path);
+    }
+    FileState s;
+    s.path = path;
+    s.exists = true;
+    s.size = written.size;
+    s.modifiedSeconds = st.st_mtim.tv_sec;
+    s.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    s.digest = written.digest;
+    return s;
+}
+
+}  // namespace
 
 void RecordAfterRunState(const std::string& archivePath,
                          const std::vector<std::string>& filesAfterRun) {
@@ -28,12 +49,14 @@ void RecordAfterRunState(const std::string& archivePath,
     // Without the records of its links the section would call those files unchanged by the run:
     // left out, undo asks before restoring anything.
     if (notes.recordsLost) throw UndoArchiveError(kCannotWrite, archivePath);
-    // Every file is read for its digest: the checksums its writer told are CRC-32s, which a
-    // change made on purpose can match.
+    // The digest a writer made of what it put in place (on its worker) spares reading the file.
+    const std::map<uint32_t, WrittenContent>& written = notes.written;
     for (const ArchiveEntry& e : contents.entries) {
         // A linked entry never linked: the run did not replace that file, undo leaves it.
         if (held.insert(e.path).second && !(e.linked && !e.linkTaken)) {
-            states.push_back(FileStateAt(AT_FDCWD, e.path, e.path, tail));
+            const auto known = e.linkTaken ? written.find(e.number) : written.end();
+            states.push_back(known != written.end() ? WrittenFileState(e.path, known->second)
+                                                    : FileStateAt(AT_FDCWD, e.path, e.path, tail));
         }
     }
     // Only a run that writes whole files may create one (a conversion's new name). A rename

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <libdeflate.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ContentDigest.h"
 #include "platform/FdIo.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
@@ -63,14 +63,8 @@ FileState FileStateAt(int folder, const std::string& name, const std::string& pa
     // One buffer for every file: a fresh 1 MB for each of thousands of small pages cost far
     // more (zeroing and page faults) than reading them.
     static thread_local std::string buffer(kChunk, '\0');
-    // Lets libsodium pick its fastest BLAKE2b for this processor (once).
-    static const int ready = ::sodium_init();
-    (void)ready;
-    crypto_generichash_state hash;
-    crypto_generichash_init(&hash, nullptr, 0, s.digest.size());
-    auto add = [&](std::size_t n) {
-        crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(buffer.data()), n);
-    };
+    ContentHasher hash;
+    auto add = [&](std::size_t n) { hash.Update(buffer.data(), n); };
     uint64_t size = 0;
     if (tailBytes > 0) {
         const uint64_t length = static_cast<uint64_t>(st.st_size);
@@ -88,7 +82,7 @@ FileState FileStateAt(int folder, const std::string& name, const std::string& pa
             if (static_cast<std::size_t>(got) < buffer.size()) break;
         }
     }
-    crypto_generichash_final(&hash, s.digest.data(), s.digest.size());
+    s.digest = hash.Final();
     s.exists = true;
     s.size = size;
     s.modifiedSeconds = st.st_mtim.tv_sec;

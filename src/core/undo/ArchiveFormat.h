@@ -33,7 +33,7 @@
 //   content only while it is the very inode the 'P' record names, of the same size and time.
 //   after the run (optional, added once the run is over):
 //           'S', u32 count, per file: u32 path length, absolute path, u8 exists, u64 size,
-//           i64 seconds, i64 nanoseconds, 32-byte BLAKE2b of the content (for the tail kind,
+//           i64 seconds, i64 nanoseconds, 32-byte SHA-256 of the content (for the tail kind,
 //           of its last tail bytes); u32 CRC-32 of the section, tag
 // Nothing may follow. A section after the run that is cut short (its CRC does not hold: a run
 // killed while writing it) counts as missing: undo then treats every file as changed. A record

@@ -46,6 +46,12 @@ void ForgetRunNotes(const std::string& archivePath) {
     gNotes.erase(archivePath);
 }
 
+void NoteWrittenContent(const std::string& archivePath, uint32_t entry, const KnownContent& known) {
+    if (!known.newDigest) return;
+    std::lock_guard lock(gNotesMutex);
+    gNotes[archivePath].written[entry] = {*known.newDigest, known.newSize};
+}
+
 void NoteRecordsLost(const std::string& archivePath) {
     std::lock_guard lock(gNotesMutex);
     gNotes[archivePath].recordsLost = true;
@@ -102,6 +108,7 @@ public:
         PutU32(records_, Crc(records_.data() + at, records_.size() - at));
         lastTag_ = ChainTag(key_, lastTag_, records_.data() + at, records_.size() - at);
         records_.append(reinterpret_cast<const char*>(lastTag_.data()), lastTag_.size());
+        if (known) NoteWrittenContent(archivePath_, entry, *known);
         pending_.erase(found);
         return {};
     }

@@ -2,7 +2,9 @@
 
 // The links a linked snapshot keeps beside its archive, and what its run tells of them.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace tavrik::archive {
@@ -29,10 +31,16 @@ void RemoveLinkFolder(const std::string& folder);
 // the background (see WaitForDiscardedLinks); a folder left aside before is deleted first.
 void DiscardLinkFolder(const std::string& folder);
 
-// What a linked snapshot's run left to record after it: whether records of links made could not
-// be written. (The files are read for the state after the run: what their writers tell is a
-// CRC-32, which a change made on purpose can match.)
+// The content a linked snapshot's run put in place, as its writer told it (by entry number).
+struct WrittenContent {
+    std::array<unsigned char, 32> digest{};  // SHA-256 (ContentDigest)
+    uint64_t size = 0;
+};
+// What a linked snapshot's run left to record after it: what the writers told of the content
+// they put in place (by entry number; none for a file no writer made a digest of), and whether
+// records of links made could not be written.
 struct LinkedRunNotes {
+    std::map<uint32_t, WrittenContent> written;
     bool recordsLost = false;
 };
 // Hands over (and forgets) the notes of this archive's run.

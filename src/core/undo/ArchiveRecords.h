@@ -54,7 +54,7 @@ struct FileState {
     uint64_t size = 0;
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
-    // BLAKE2b-256 of the content (of its last bytes for a tail snapshot): a file changed on
+    // SHA-256 of the content (of its last bytes for a tail snapshot): a file changed on
     // purpose to look unchanged would need a collision.
     std::array<unsigned char, 32> digest{};
     bool operator==(const FileState&) const = default;
