@@ -31,8 +31,10 @@ void OnJpegError(j_common_ptr cinfo) {
 }
 
 void OnJpegMessage(j_common_ptr cinfo, int level) {
-    // Warnings are level -1; a stream that ends early is the one that loses picture data.
-    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    // Warnings are level -1; a stream that ends early, or whose scan stops at a marker before
+    // the picture is complete, loses picture data (libjpeg fills the rest with grey).
+    if (level == -1 &&
+        (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)) {
         reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
     }
 }
