@@ -312,6 +312,116 @@ TEST(PictureLimitsTest, SizesAndCountsParse) {
     }
 }
 
+void PutLe(std::string& bytes, size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// Small files whose headers declare 10000 x 10000 (within the limits) with next to no data.
+struct LyingCase {
+    const char* name;
+    std::function<std::string()> make;
+};
+
+void PrintTo(const LyingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string LyingBmp() {
+    std::string b(54 + 30, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    PutLe(b, 2, static_cast<uint32_t>(b.size()), 4);
+    PutLe(b, 10, 54, 4);
+    PutLe(b, 14, 40, 4);
+    PutLe(b, 18, 10000, 4);
+    PutLe(b, 22, 10000, 4);
+    PutLe(b, 26, 1, 2);
+    PutLe(b, 28, 24, 2);
+    return b;
+}
+
+std::string LyingTga(bool rle) {
+    std::string t(18, '\0');
+    t[2] = static_cast<char>(rle ? 10 : 2);
+    PutLe(t, 12, 10000, 2);
+    PutLe(t, 14, 10000, 2);
+    t[16] = 24;
+    // Run packets of 128 pixels each, far too few.
+    for (int i = 0; i < 10; ++i) t += std::string("\xFF\x10\x20\x30", 4);
+    return t;
+}
+
+std::string LyingPcx() {
+    std::string p(128, '\0');
+    p[0] = 0x0A;
+    p[1] = 5;
+    p[2] = 1;
+    p[3] = 8;
+    PutLe(p, 8, 9999, 2);
+    PutLe(p, 10, 9999, 2);
+    p[65] = 3;
+    PutLe(p, 66, 10000, 2);
+    for (int i = 0; i < 10; ++i) p += std::string("\xFF\x80", 2);
+    return p;
+}
+
+std::string LyingGif() {
+    std::string g = "GIF89a";
+    g += std::string(7, '\0');
+    PutLe(g, 6, 10000, 2);
+    PutLe(g, 8, 10000, 2);
+    g += std::string("\x2C\0\0\0\0", 5) + std::string(4, '\0') + '\0';
+    PutLe(g, 13 + 5, 10000, 2);
+    PutLe(g, 13 + 7, 10000, 2);
+    // LZW with 8-bit codes: a clear code and a few pixels, then the end of the frame.
+    g += std::string("\x08\x04\x00\x01\x02\x03\x00\x3B", 8);
+    return g;
+}
+
+std::string LyingJ2k() {
+    std::string j = EncodeImage(test::MakePhoto(64, 64), ImageFormat::J2k);
+    // The SIZ segment: Xsiz and Ysiz after its marker, length and capabilities; one tile.
+    PutBe32(j, 8, 10000);
+    PutBe32(j, 12, 10000);
+    PutBe32(j, 24, 10000);
+    PutBe32(j, 28, 10000);
+    return j;
+}
+
+class LyingHeaderTest : public ::testing::TestWithParam<LyingCase> {};
+
+// A header that promises far more than the data holds costs little before it fails: buffers
+// grow with what is decoded (or the data is measured against the size first).
+TEST_P(LyingHeaderTest, FailsWithinLittleMemory) {
+    const std::string bytes = GetParam().make();
+    ScopedLimits limits({200'000'000, uint64_t{16} << 30});
+    const ChildRun run = RunInChild([&] { DecodeImage(bytes, "/p/lying"); });
+    EXPECT_TRUE(run.threw) << "decoded without the data";
+    EXPECT_EQ(run.error.rfind("Cannot read image /p/lying: ", 0), 0u) << run.error;
+    EXPECT_LT(run.extraPeak, 64 * kMB) << run.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, LyingHeaderTest,
+    ::testing::Values(LyingCase{"png", [] { return TinyPng(10000, 10000); }},
+                      LyingCase{"jpeg", [] { return TinyJpeg(10000, 10000); }},
+                      LyingCase{"tiff", [] { return TinyTiff(10000, 10000); }},
+                      LyingCase{"bmp", LyingBmp}, LyingCase{"tga", [] { return LyingTga(false); }},
+                      LyingCase{"tga_rle", [] { return LyingTga(true); }},
+                      LyingCase{"pcx", LyingPcx}, LyingCase{"gif", LyingGif},
+                      LyingCase{"ppm",
+                                [] {
+                                    return std::string("P6\n10000 10000\n255\n") +
+                                           std::string(30, '\x40');
+                                }},
+                      LyingCase{"pgm_text",
+                                [] {
+                                    return std::string("P2\n10000 10000\n255\n") +
+                                           std::string("1 2 3 4 5 6 7 8 9\n");
+                                }},
+                      LyingCase{"j2k", LyingJ2k}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A JPEG whose scan stops at EOI long before the last row: refused, never turned into a grey
 // picture, and a rotation leaves the file alone.
 TEST(PictureLimitsTest, JpegEndingBeforeThePictureIsCompleteIsRefused) {
