@@ -13,8 +13,10 @@
 #include "TestFiles.h"
 #include "TestImages.h"
 #include "base/Errors.h"
+#include "base/RunBuffers.h"
 #include "engine/MemoryBudget.h"
 #include "imaging/Codecs.h"
+#include "imaging/JpegEighth.h"
 #include "imaging/PictureLimits.h"
 #include "imaging/Transforms.h"
 
@@ -421,6 +423,112 @@ INSTANTIATE_TEST_SUITE_P(
                                 }},
                       LyingCase{"j2k", LyingJ2k}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file written for 64 x 32 whose header is then made to say 64 x 64: its data closes
+// properly (end markers, trailers) but stops halfway down the picture.
+struct ShortDataCase {
+    const char* name;
+    ImageFormat format;
+    std::function<void(std::string&)> makeTaller;
+};
+
+void PrintTo(const ShortDataCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void TallerPng(std::string& png) {
+    PutBe32(png, 20, 64);
+    PutBe32(png, 29,
+            static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
+}
+
+void TallerJpeg(std::string& jpeg) {
+    for (size_t pos = 2; pos + 9 < jpeg.size();) {
+        const uint8_t marker = static_cast<uint8_t>(jpeg[pos + 1]);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[pos + 5] = 0;
+            jpeg[pos + 6] = 64;
+            return;
+        }
+        pos +=
+            2 + ((static_cast<uint8_t>(jpeg[pos + 2]) << 8) | static_cast<uint8_t>(jpeg[pos + 3]));
+    }
+    FAIL() << "no frame header";
+}
+
+void TallerGif(std::string& gif) {
+    PutLe(gif, 8, 64, 2);
+    size_t pos = 13;
+    if (gif[10] & 0x80) pos += 3u << ((gif[10] & 7) + 1);
+    while (pos < gif.size() && gif[pos] == '\x21') {  // extensions: label, then sub-blocks
+        pos += 2;
+        while (gif[pos] != 0) pos += 1 + static_cast<uint8_t>(gif[pos]);
+        ++pos;
+    }
+    ASSERT_EQ(gif[pos], '\x2C');
+    PutLe(gif, pos + 7, 64, 2);
+}
+
+void TallerTiff(std::string& tiff) {
+    ASSERT_EQ(tiff.substr(0, 2), "II");
+    const uint32_t ifd = static_cast<uint8_t>(tiff[4]) | (static_cast<uint8_t>(tiff[5]) << 8);
+    const int entries =
+        static_cast<uint8_t>(tiff[ifd]) | (static_cast<uint8_t>(tiff[ifd + 1]) << 8);
+    for (int i = 0; i < entries; ++i) {
+        const size_t at = ifd + 2 + 12 * static_cast<size_t>(i);
+        const int tag = static_cast<uint8_t>(tiff[at]) | (static_cast<uint8_t>(tiff[at + 1]) << 8);
+        const int type = static_cast<uint8_t>(tiff[at + 2]);
+        if (tag == 257) PutLe(tiff, at + 8, 64, type == 3 ? 2 : 4);
+    }
+}
+
+void TallerBmp(std::string& bmp) {
+    PutLe(bmp, 22, 64, 4);
+}
+
+void TallerTga(std::string& tga) {
+    PutLe(tga, 14, 64, 2);
+}
+
+void TallerPcx(std::string& pcx) {
+    PutLe(pcx, 10, 63, 2);
+}
+
+void TallerPnm(std::string& pnm) {
+    pnm.replace(pnm.find(" 32"), 3, " 64");
+}
+
+void TallerJ2k(std::string& j2k) {
+    PutBe32(j2k, 12, 64);
+}
+
+class ShortDataTest : public ::testing::TestWithParam<ShortDataCase> {};
+
+// Every decoder refuses a picture whose data ends before its last row; none makes up the rest.
+TEST_P(ShortDataTest, DataEndingBeforeThePictureIsCompleteFails) {
+    const ShortDataCase& c = GetParam();
+    std::string bytes = EncodeImage(test::MakePhoto(64, 32), c.format);
+    c.makeTaller(bytes);
+    EXPECT_THROW(DecodeImage(bytes, "short"), TavrikError);
+    {
+        // During a run PNG goes through the fast reader.
+        RunBuffers run;
+        EXPECT_THROW(DecodeImage(bytes, "short"), TavrikError);
+    }
+    if (c.format == ImageFormat::Jpg) EXPECT_FALSE(DecodeJpegEighth(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ShortDataTest,
+                         ::testing::Values(ShortDataCase{"png", ImageFormat::Png, TallerPng},
+                                           ShortDataCase{"jpeg", ImageFormat::Jpg, TallerJpeg},
+                                           ShortDataCase{"gif", ImageFormat::Gif, TallerGif},
+                                           ShortDataCase{"tiff", ImageFormat::Tif, TallerTiff},
+                                           ShortDataCase{"bmp", ImageFormat::Bmp, TallerBmp},
+                                           ShortDataCase{"tga", ImageFormat::Tga, TallerTga},
+                                           ShortDataCase{"pcx", ImageFormat::Pcx, TallerPcx},
+                                           ShortDataCase{"ppm", ImageFormat::Ppm, TallerPnm},
+                                           ShortDataCase{"j2k", ImageFormat::J2k, TallerJ2k}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A JPEG whose scan stops at EOI long before the last row: refused, never turned into a grey
 // picture, and a rotation leaves the file alone.
