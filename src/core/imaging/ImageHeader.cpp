@@ -37,6 +37,8 @@ public:
     bool Ok() const { return (inMemory_ || fd_ >= 0) && headSize_ > 0; }
     size_t HeadSize() const { return headSize_; }
     const uint8_t* Head() const { return head_; }
+    // Whether the whole file is at hand (reads past the head cost nothing).
+    bool InMemory() const { return inMemory_; }
 
     // Reads `n` bytes at `offset`; false when the file is shorter.
     bool Read(uint64_t offset, void* out, size_t n) {
@@ -184,7 +186,8 @@ Size TiffSize(HeaderFile& f) {
             const uint64_t offset = big ? u64(v) : u32(v);
             if (valueCount * 2 <= (big ? 8u : 4u)) {
                 bits = u16(v);
-            } else if (f.Read(offset, first, 2)) {
+            } else if (f.InMemory() && f.Read(offset, first, 2)) {
+                // Only a load asks for the layout; a size alone need not read further.
                 bits = u16(first);
             }
         }

@@ -266,6 +266,39 @@ TEST(PictureLimitsTest, MemoryBudgetRefusalNamesTheBudget) {
     }
 }
 
+// What a picture will take once decoded, from its header: the 8-bit planes, alpha, and the
+// 16-bit samples kept beside them.
+TEST(PictureLimitsTest, FootprintFollowsTheHeadersLayout) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int bytesPerPixel;
+    };
+    const Image grey = test::MakePattern(40, 30, PixelKind::Grey8);
+    const Image rgba = test::MakePattern(40, 30, PixelKind::Rgb8, true);
+    Image deep = test::MakePattern(40, 30, PixelKind::Rgb8);
+    deep.AddSamples16();
+    deep.Params().bitsPerSample = 16;
+    const Case cases[] = {
+        {"png grey", EncodeImage(grey, ImageFormat::Png), 1},
+        {"png rgba", EncodeImage(rgba, ImageFormat::Png), 4},
+        {"png rgba 16", TinyPng(40, 30), 12},
+        {"jpeg grey", EncodeImage(grey, ImageFormat::Jpg), 1},
+        {"jpeg colour", EncodeImage(rgba, ImageFormat::Jpg), 3},
+        {"tiff rgb", EncodeImage(test::MakePhoto(40, 30), ImageFormat::Tif), 3},
+        {"tiff rgb 16", EncodeImage(deep, ImageFormat::Tif), 9},
+        {"bmp (not said)", EncodeImage(grey, ImageFormat::Bmp), 4},
+    };
+    for (const Case& c : cases) {
+        const PictureFootprint f = FootprintOf(c.bytes);
+        EXPECT_EQ(f.width, 40) << c.name;
+        EXPECT_EQ(f.height, 30) << c.name;
+        EXPECT_EQ(f.bytesPerPixel, c.bytesPerPixel) << c.name;
+        EXPECT_EQ(f.WorkingSet(), 40u * 30u * c.bytesPerPixel * 3) << c.name;
+    }
+    EXPECT_EQ(FootprintOf("not a picture").width, 0);
+}
+
 TEST(PictureLimitsTest, AreaLimitFollowsTheSetting) {
     const std::string photo = EncodeImage(test::MakePhoto(400, 300), ImageFormat::Png);
     {
