@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/MemoryBudget.h"
+
 namespace tavrik {
 
 // The number of workers a pass uses when none was set: the machine's core count.
@@ -20,9 +22,9 @@ int DefaultJobs();
 // strictly in position order. Workers run at most a window of positions ahead of the taker
 // (`window`, at least the default kAheadPerJob x jobs), so memory stays bounded. A failing
 // compute is handed out as its exception, in its turn; the positions after it go on being
-// computed (the taker decides whether to go on). When `stopRequested` turns true the workers claim no new position. The
-// destructor waits for the workers and drops whatever was not taken. With one job nothing
-// runs on another thread: Take computes each position itself.
+// computed (the taker decides whether to go on). When `stopRequested` turns true the workers claim
+// no new position. The destructor waits for the workers and drops whatever was not taken. With one
+// job nothing runs on another thread: Take computes each position itself.
 template <typename Result>
 class OrderedWork {
 public:
@@ -61,12 +63,12 @@ public:
     // kWaitingCall while the result is awaited. A position no worker will claim any more
     // (they stopped on request) is computed here either way.
     Result Take(int position, const std::function<void()>& whileWaiting = {}) {
-        if (workers_.empty()) return compute_(position);
+        if (workers_.empty()) return ComputeInScope(position);
         std::unique_lock<std::mutex> lock(mutex_);
         const auto computeHere = [&] {
             ++next_;
             lock.unlock();
-            Result result = compute_(position);
+            Result result = ComputeInScope(position);
             lock.lock();
             Handed(position);
             return result;
@@ -105,6 +107,13 @@ private:
 
     size_t Index(int position) const { return static_cast<size_t>(position % window_); }
 
+    // One position as one piece of work: the memory its pictures took from the run's budget
+    // is given back when it is done, so a worker waiting for room gets it.
+    Result ComputeInScope(int position) {
+        WorkScope scope;
+        return compute_(position);
+    }
+
     bool StopRequested() const { return stopRequested_ && stopRequested_->load(); }
 
     // Called with the lock held: the window moves on by one, so one waiting worker may claim.
@@ -126,7 +135,7 @@ private:
             lock.unlock();
             Slot slot;
             try {
-                slot.value.emplace(compute_(position));
+                slot.value.emplace(ComputeInScope(position));
             } catch (...) {
                 slot.error = std::current_exception();
             }

@@ -8,6 +8,7 @@
 
 #include "base/Errors.h"
 #include "imaging/CodecSupport.h"
+#include "imaging/PictureLimits.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {
@@ -24,6 +25,9 @@ void WriteFailed(const std::string& name, std::string_view reason) {
 
 void CheckDimensions(int64_t width, int64_t height, const std::string& name) {
     if (width <= 0 || height <= 0) Corrupt(name, "the image has no pixels");
+    // The header was checked before decoding began; this catches what that reading missed
+    // (the working set counted at its smallest, one byte a pixel).
+    RequirePictureFits({width, height, 1}, name);
     if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels) {
         Corrupt(name, "the image is too large");
     }
@@ -220,6 +224,8 @@ ImageFormat SniffImageFormat(const std::string& path) {
 
 Image DecodeImage(const std::string& bytes, const std::string& name, const LoadOptions& options) {
     if (bytes.empty()) Corrupt(name, "the file is empty");
+    // Refused, or room taken from the run's budget, before any buffer is allocated.
+    ClaimPictureRoom(bytes, name);
     Image image;
     switch (SniffBytes(bytes)) {
         case ImageFormat::Jpg:

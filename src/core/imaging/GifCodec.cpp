@@ -121,6 +121,13 @@ Image DecodeGif(std::string_view bytes, const std::string& name) {
     const int64_t screenW = std::max<int64_t>(gif->SWidth, int64_t{desc.Left} + desc.Width);
     const int64_t screenH = std::max<int64_t>(gif->SHeight, int64_t{desc.Top} + desc.Height);
     CheckDimensions(screenW, screenH, name);
+    // Before the frame is allocated: LZW codes are at most 12 bits and stand for at most 4096
+    // pixels each, and the first 4096 codes after a clear for fewer (their strings grow by one
+    // a code, 8.4 million pixels in all), so the file's size bounds the pixels it can hold.
+    const uint64_t framePixels = static_cast<uint64_t>(desc.Width) * desc.Height;
+    if (framePixels > 8'400'000 + uint64_t{bytes.size()} * 8 * 342) {
+        Corrupt(name, kTruncatedPicture);
+    }
 
     std::vector<GifPixelType> indices(static_cast<size_t>(desc.Width) * desc.Height);
     std::vector<int> order;

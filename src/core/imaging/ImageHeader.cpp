@@ -15,42 +15,69 @@ namespace {
 
 // Random access to the start of a file with one read for the common case: most headers lie
 // in the first 4 KB; anything further (a TIFF directory, a JPEG frame behind a large EXIF
-// block) is fetched with pread.
+// block) is fetched with pread. Or the same over a file already held in memory.
 class HeaderFile {
 public:
     explicit HeaderFile(const std::string& path) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) return;
-        const ssize_t n = ::pread(fd_, head_, sizeof head_, 0);
+        const ssize_t n = ::pread(fd_, buffer_, sizeof buffer_, 0);
         headSize_ = n > 0 ? static_cast<size_t>(n) : 0;
     }
+    explicit HeaderFile(std::string_view bytes)
+        : head_(reinterpret_cast<const uint8_t*>(bytes.data())),
+          headSize_(bytes.size()),
+          inMemory_(true) {}
     ~HeaderFile() {
         if (fd_ >= 0) ::close(fd_);
     }
     HeaderFile(const HeaderFile&) = delete;
     HeaderFile& operator=(const HeaderFile&) = delete;
 
-    bool Ok() const { return fd_ >= 0 && headSize_ > 0; }
+    bool Ok() const { return (inMemory_ || fd_ >= 0) && headSize_ > 0; }
     size_t HeadSize() const { return headSize_; }
     const uint8_t* Head() const { return head_; }
+    // Whether the whole file is at hand (reads past the head cost nothing).
+    bool InMemory() const { return inMemory_; }
 
     // Reads `n` bytes at `offset`; false when the file is shorter.
     bool Read(uint64_t offset, void* out, size_t n) {
-        if (offset + n <= headSize_) {
+        if (offset <= headSize_ && n <= headSize_ - offset) {
             std::memcpy(out, head_ + offset, n);
             return true;
         }
+        if (inMemory_) return false;
         return ::pread(fd_, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
     }
 
 private:
     int fd_ = -1;
-    uint8_t head_[4096];
+    uint8_t buffer_[4096];
+    const uint8_t* head_ = buffer_;
     size_t headSize_ = 0;
+    bool inMemory_ = false;
 };
 
-using Size = std::pair<int, int>;
+// A header's picture size, and the bytes a pixel takes once decoded (see PictureFootprint).
+struct Size {
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 4;
+};
 constexpr Size kNone{0, 0};
+
+// Bytes a decoded pixel takes: the 8-bit grey or RGB plane, the alpha plane, and for deeper
+// samples the 16-bit copy of both beside them.
+int BytesPerPixel(int channels, int bitsPerSample) {
+    if (channels < 1 || channels > 4) return 4;
+    const bool alpha = channels == 2 || channels == 4;
+    return (channels <= 2 ? 1 : 3) + (alpha ? 1 : 0) + (bitsPerSample > 8 ? 2 * channels : 0);
+}
+
+Size WithLayout(Size size, int channels, int bitsPerSample) {
+    if (size.width > 0) size.bytesPerPixel = BytesPerPixel(channels, bitsPerSample);
+    return size;
+}
 
 inline uint32_t Be16(const uint8_t* p) {
     return (p[0] << 8) | p[1];
@@ -91,8 +118,8 @@ Size JpegSize(HeaderFile& f) {
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            if (!f.Read(pos + 4, seg, 5)) return kNone;
-            return Checked(Be16(seg + 3), Be16(seg + 1));
+            if (!f.Read(pos + 4, seg, 6)) return kNone;
+            return WithLayout(Checked(Be16(seg + 3), Be16(seg + 1)), seg[5] == 1 ? 1 : 3, 8);
         }
         pos += 2 + length;
     }
@@ -101,8 +128,11 @@ Size JpegSize(HeaderFile& f) {
 
 Size PngSize(HeaderFile& f) {
     const uint8_t* h = f.Head();
-    if (f.HeadSize() < 24 || std::memcmp(h + 12, "IHDR", 4) != 0) return kNone;
-    return Checked(Be32(h + 16), Be32(h + 20));
+    if (f.HeadSize() < 26 || std::memcmp(h + 12, "IHDR", 4) != 0) return kNone;
+    // Colour types 0 grey, 2 RGB, 3 palette (shown as RGB with alpha), 4 grey and alpha, 6 RGBA.
+    const int channels[7] = {1, 0, 3, 4, 2, 0, 4};
+    const int type = h[25];
+    return WithLayout(Checked(Be32(h + 16), Be32(h + 20)), type <= 6 ? channels[type] : 4, h[24]);
 }
 
 Size GifSize(HeaderFile& f) {
@@ -140,7 +170,7 @@ Size TiffSize(HeaderFile& f) {
     const uint64_t entries = big ? u64(count) : u16(count);
     if (entries == 0 || entries > 4096) return kNone;
     int64_t width = 0, height = 0;
-    uint32_t orientation = 1;
+    uint32_t orientation = 1, bits = 8, samples = 0;
     uint8_t entry[20];
     for (uint64_t i = 0; i < entries; ++i) {
         if (!f.Read(ifd + countSize + entrySize * i, entry, entrySize)) return kNone;
@@ -149,11 +179,25 @@ Size TiffSize(HeaderFile& f) {
         const uint64_t value = type == 3 ? u16(v) : type == 4 ? u32(v) : type == 16 ? u64(v) : 0;
         if (tag == 256) width = static_cast<int64_t>(std::min<uint64_t>(value, INT32_MAX));
         if (tag == 257) height = static_cast<int64_t>(std::min<uint64_t>(value, INT32_MAX));
+        if (tag == 258 && type == 3) {
+            // One value a sample: inline while they fit, else at the offset the entry holds.
+            const uint64_t valueCount = big ? u64(entry + 4) : u32(entry + 4);
+            uint8_t first[2];
+            const uint64_t offset = big ? u64(v) : u32(v);
+            if (valueCount * 2 <= (big ? 8u : 4u)) {
+                bits = u16(v);
+            } else if (f.InMemory() && f.Read(offset, first, 2)) {
+                // Only a load asks for the layout; a size alone need not read further.
+                bits = u16(first);
+            }
+        }
         if (tag == 274) orientation = static_cast<uint32_t>(value);
-        if (tag > 274 && width != 0 && height != 0) break;  // entries are sorted by tag
+        if (tag == 277) samples = static_cast<uint32_t>(std::min<uint64_t>(value, 64));
+        if (tag > 277 && width != 0 && height != 0) break;  // entries are sorted by tag
     }
     if (orientation >= 5 && orientation <= 8) std::swap(width, height);
-    return Checked(width, height);
+    const Size size = Checked(width, height);
+    return samples >= 1 && samples <= 4 ? WithLayout(size, static_cast<int>(samples), bits) : size;
 }
 
 Size TgaSize(HeaderFile& f) {
@@ -236,8 +280,7 @@ Size Jp2Size(HeaderFile& f) {
     return kNone;
 }
 
-Size ReadSize(const std::string& path) {
-    HeaderFile f(path);
+Size ReadSize(HeaderFile& f) {
     if (!f.Ok()) return kNone;
     const uint8_t* h = f.Head();
     const size_t n = f.HeadSize();
@@ -266,16 +309,23 @@ Size ReadSize(const std::string& path) {
 }  // namespace
 
 ImageSize ReadImageSize(const std::string& path) {
-    const Size size = ReadSize(path);
-    return {size.first, size.second};
+    HeaderFile f(path);
+    const Size size = ReadSize(f);
+    return {size.width, size.height};
 }
 
 int ReadImageWidth(const std::string& path) {
-    return ReadSize(path).first;
+    return ReadImageSize(path).width;
 }
 
 int ReadImageHeight(const std::string& path) {
-    return ReadSize(path).second;
+    return ReadImageSize(path).height;
+}
+
+ImageLayout ReadImageLayout(std::string_view bytes) {
+    HeaderFile f(bytes);
+    const Size size = ReadSize(f);
+    return {size.width, size.height, size.bytesPerPixel};
 }
 
 }  // namespace tavrik

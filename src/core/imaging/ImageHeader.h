@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tavrik {
 
@@ -17,5 +18,15 @@ struct ImageSize {
     int height = 0;
 };
 ImageSize ReadImageSize(const std::string& path);
+
+// The size a picture held in memory announces, and the bytes a pixel takes once decoded (its
+// 8-bit planes, and the 16-bit samples kept beside them for deeper pictures; 4 when the header
+// does not say); all 0 when the header cannot be read.
+struct ImageLayout {
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+};
+ImageLayout ReadImageLayout(std::string_view bytes);
 
 }  // namespace tavrik

@@ -18,6 +18,8 @@ struct Jp2Stream {
     uint64_t position = 0;
     std::string error;
     bool shortStream = false;
+    // Tiles OpenJPEG reported decoded ("Tile n/m has been decoded.").
+    uint64_t tilesDecoded = 0;
 
     uint64_t Size() const { return output ? output->size() : input.size(); }
 };
@@ -83,7 +85,14 @@ void OnWarning(const char* message, void* user) {
     }
 }
 
-void OnInfo(const char*, void*) {}
+// OpenJPEG leaves a tile the stream never reached as zeros and says nothing of it; only its
+// progress messages tell which tiles it did decode.
+void OnInfo(const char* message, void* user) {
+    if (message && std::strncmp(message, "Tile ", 5) == 0 &&
+        std::strstr(message, "has been decoded")) {
+        ++static_cast<Jp2Stream*>(user)->tilesDecoded;
+    }
+}
 
 opj_stream_t* MakeStream(Jp2Stream& s, bool input) {
     opj_stream_t* stream = opj_stream_create(1 << 16, input ? OPJ_TRUE : OPJ_FALSE);
@@ -157,7 +166,9 @@ Image DecodeJpeg2000(std::string_view bytes, const std::string& name) {
 
     ImageParams params;
     params.format = codestream ? ImageFormat::J2k : ImageFormat::Jp2;
+    uint64_t tiles = 0;
     if (opj_codestream_info_v2_t* info = opj_get_cstr_info(o.codec)) {
+        tiles = uint64_t{info->tw} * info->th;
         params.jp2Progression = info->m_default_tile_info.prg == OPJ_RLCP ? 1 : 0;
         const bool reversible = info->m_default_tile_info.tccp_info &&
                                 info->m_default_tile_info.tccp_info[0].qmfbid == 1;
@@ -169,6 +180,9 @@ Image DecodeJpeg2000(std::string_view bytes, const std::string& name) {
         fail("corrupt file");
     }
     if (s.shortStream) Corrupt(name, kTruncatedPicture);
+    // A code stream that ends, properly closed, before its last tile is as incomplete as a cut
+    // one. (No progress messages at all: a library that does not report them; nothing known.)
+    if (s.tilesDecoded > 0 && s.tilesDecoded < tiles) Corrupt(name, kTruncatedPicture);
 
     const unsigned comps = o.image->numcomps;
     for (unsigned c = 0; c < comps; ++c) {

@@ -31,8 +31,10 @@ void OnJpegError(j_common_ptr cinfo) {
 }
 
 void OnJpegMessage(j_common_ptr cinfo, int level) {
-    // Warnings are level -1; a stream that ends early is the one that loses picture data.
-    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    // Warnings are level -1; a stream that ends early, or whose scan stops at a marker before
+    // the picture is complete, loses picture data (libjpeg fills the rest with grey).
+    if (level == -1 &&
+        (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)) {
         reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
     }
 }
@@ -296,7 +298,56 @@ bool EncodeInto(jpeg_compress_struct& cinfo, JpegError& err, const Image& image,
 
 }  // namespace
 
+namespace {
+
+// Refuses, before the picture is allocated, a Huffman-coded file whose scans are too short to
+// code every block of the frame: each block of each component takes at least a one-bit DC
+// code. A 210-byte file declaring 16384 x 16384 would otherwise take the whole picture's
+// memory before its data runs out. Arithmetic and lossless coding have no such bound.
+void RequireEnoughScanData(std::string_view bytes, const std::string& name) {
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    uint64_t blockBits = 0;
+    for (size_t pos = 2; pos + 4 <= bytes.size();) {
+        if (b[pos] != 0xFF) return;
+        const uint8_t marker = b[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        const size_t length = (b[pos + 2] << 8) | b[pos + 3];
+        if (length < 2 || pos + 2 + length > bytes.size()) return;
+        const uint8_t* seg = b + pos + 4;
+        if (marker == 0xDA) {
+            const uint64_t scanBytes = bytes.size() - (pos + 2 + length);
+            if (scanBytes * 8 < blockBits) Corrupt(name, kTruncatedPicture);
+            return;
+        }
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            if (length < 8) return;
+            const uint64_t height = (seg[1] << 8) | seg[2], width = (seg[3] << 8) | seg[4];
+            const int count = seg[5];
+            if (length < 8 + 3u * count) return;
+            int hMax = 1, vMax = 1;
+            for (int c = 0; c < count; ++c) {
+                hMax = std::max(hMax, seg[7 + 3 * c] >> 4);
+                vMax = std::max(vMax, seg[7 + 3 * c] & 15);
+            }
+            for (int c = 0; c < count; ++c) {
+                const int h = std::max(1, seg[7 + 3 * c] >> 4),
+                          v = std::max(1, seg[7 + 3 * c] & 15);
+                const uint64_t w = (width * h + hMax - 1) / hMax,
+                               ht = (height * v + vMax - 1) / vMax;
+                blockBits += ((w + 7) / 8) * ((ht + 7) / 8);
+            }
+        }
+        pos += 2 + length;
+    }
+}
+
+}  // namespace
+
 Image DecodeJpeg(std::string_view bytes, const std::string& name, const LoadOptions& options) {
+    RequireEnoughScanData(bytes, name);
     jpeg_decompress_struct cinfo;
     JpegError err;
     InitError(err);

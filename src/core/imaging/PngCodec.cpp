@@ -333,7 +333,40 @@ Image DecodeWithLibpng(std::string_view bytes, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// Deflate turns at most 258 bytes into one length code and one distance code of a bit each.
+constexpr uint64_t kMostInflatedPerByte = 1032;
+
+// Refuses, before anything is allocated, a file whose compressed picture data is too short to
+// inflate to the rows its header declares: a 142-byte file declaring 16384 x 16384 would
+// otherwise take the whole picture's memory before its data runs out.
+void RequireEnoughImageData(std::string_view bytes, const std::string& name) {
+    // Too short, or no IHDR first: the readers report what is wrong.
+    if (bytes.size() < 33 || bytes.compare(12, 4, "IHDR") != 0) return;
+    const uint64_t width = png::BigEndian32(bytes.data() + 16);
+    const uint64_t height = png::BigEndian32(bytes.data() + 20);
+    const unsigned depth = static_cast<uint8_t>(bytes[24]),
+                   colourType = static_cast<uint8_t>(bytes[25]);
+    const unsigned samples[7] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t bitsPerPixel = uint64_t{depth} * (colourType <= 6 ? samples[colourType] : 1);
+    // Interlaced pictures take a little more; the plain row layout is the least.
+    const uint64_t raw = height * (1 + (width * bitsPerPixel + 7) / 8);
+    uint64_t compressed = 0;
+    for (size_t pos = 8; pos + 8 <= bytes.size();) {
+        const uint64_t length = png::BigEndian32(bytes.data() + pos);
+        if (bytes.compare(pos + 4, 4, "IDAT") == 0) {
+            compressed += std::min<uint64_t>(length, bytes.size() - pos - 8);
+        }
+        pos += 12 + length;
+    }
+    if (compressed * kMostInflatedPerByte < raw) Corrupt(name, kTruncatedPicture);
+}
+
+}  // namespace
+
 Image DecodePng(std::string_view bytes, const std::string& name) {
+    RequireEnoughImageData(bytes, name);
     Image image;
     // The fast reader needs the whole inflated picture in a second buffer: during a run that
     // buffer is reused from picture to picture, but for a single load its fresh pages cost

@@ -6,6 +6,7 @@
 
 #include "imaging/Codecs.h"
 #include "imaging/JpegEighth.h"
+#include "imaging/PictureLimits.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {
@@ -36,6 +37,8 @@ Image LoadThumbnail(const std::string& path, int maxWidth, int maxHeight) {
     } release;
     // A photo at least twice the thumbnail's size at one eighth: its blocks' DC terms alone are
     // picture enough, subsampled colour included.
+    // Both ways of decoding below are checked against the limits (DecodeImage itself checks).
+    ClaimPictureRoom(bytes, path);
     std::optional<Image> eighth;
     if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xD8) {

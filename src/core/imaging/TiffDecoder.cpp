@@ -524,6 +524,41 @@ void ReadMetadata(TIFF* tif, ImageParams& params) {
     }
 }
 
+// The most bytes one stored byte of picture data can give back, per compression; 0 where
+// there is no useful bound (the fax codes give a white row for a bit, JPEG a flat block).
+uint64_t MostExpansion(uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:
+            return 64;  // two bytes repeat one up to 128 times
+        case COMPRESSION_LZW:
+            return 4096;  // a code of at least 9 bits stands for at most 4096 bytes
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            return 1032;
+        default:
+            return 0;
+    }
+}
+
+// Refuses, before the picture is allocated, strips or tiles whose stored bytes (as much of
+// them as the file holds) cannot decode to the rows the header declares.
+void RequireEnoughData(TIFF* tif, const TiffLayout& layout, uint64_t fileSize,
+                       const std::string& name) {
+    const uint64_t expansion = MostExpansion(layout.compression);
+    if (expansion == 0) return;
+    uint64_t* counts = nullptr;
+    const ttag_t tag = layout.tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS;
+    if (!TIFFGetField(tif, tag, &counts) || !counts) return;
+    const uint32_t pieces = layout.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < pieces; ++i) stored += std::min(counts[i], fileSize);
+    const uint64_t needed = TIFFScanlineSize64(tif) * layout.height *
+                            (layout.planar == PLANARCONFIG_SEPARATE ? layout.spp : 1);
+    if (std::min(stored, fileSize) * expansion < needed) Corrupt(name, kTruncatedPicture);
+}
+
 }  // namespace
 
 Image DecodeTiff(std::string_view bytes, const std::string& name) {
@@ -535,6 +570,7 @@ Image DecodeTiff(std::string_view bytes, const std::string& name) {
 
     TiffLayout layout = ReadLayout(tif);
     CheckDimensions(layout.width, layout.height, name);
+    RequireEnoughData(tif, layout, bytes.size(), name);
     if (layout.compression == COMPRESSION_JPEG && layout.photometric == PHOTOMETRIC_YCBCR) {
         // libjpeg turns the YCbCr back into RGB.
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);

@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "imaging/CodecSupport.h"
 #include "imaging/Codecs.h"
+#include "imaging/PictureLimits.h"
 #include "platform/SafeFile.h"
 
 namespace tavrik {
@@ -343,6 +344,8 @@ std::string TransformedImageBytes(const std::string& path, Transform transform) 
     const bool jpeg = bytes.size() > 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
                       static_cast<uint8_t>(bytes[1]) == 0xD8;
     if (jpeg && (target == ImageFormat::Jpg || target == ImageFormat::Unknown)) {
+        // The coefficient path holds the whole picture's coefficients too.
+        ClaimPictureRoom(bytes, path);
         std::string lossless = transform == Transform::Invert
                                    ? InvertJpegCoefficients(bytes)
                                    : LosslessJpegTransform(bytes, transform);

@@ -21,9 +21,9 @@
 #include "base/Errors.h"
 #include "common/DialogButtonRow.h"
 #include "common/DialogFocus.h"
-#include "undo/Undo.h"
 #include "shell/RunSettings.h"
 #include "shell/Settings.h"
+#include "undo/Undo.h"
 
 namespace tavrik {
 
@@ -142,7 +142,30 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
     jobsLabel->setBuddy(spinJobs_);
     form->addWidget(jobsLabel, 5, 0);
     form->addWidget(spinJobs_, 5, 1, Qt::AlignLeft);
-    form->setRowStretch(6, 1);
+    // How large a picture may be opened, so that a crafted or huge file cannot take the
+    // machine's memory.
+    const PictureLimits defaults = DefaultPictureLimits();
+    auto* pixelsLabel = new QLabel(QStringLiteral("Largest &picture (megapixels):"), general);
+    spinMaxMegapixels_ = new QSpinBox(general);
+    spinMaxMegapixels_->setRange(0, kMostMegapixels);
+    spinMaxMegapixels_->setSpecialValueText(
+        QStringLiteral("Default (%1)").arg(defaults.maxPixels / 1'000'000));
+    spinMaxMegapixels_->setToolTip(
+        QStringLiteral("Larger pictures are refused before they are opened"));
+    pixelsLabel->setBuddy(spinMaxMegapixels_);
+    form->addWidget(pixelsLabel, 6, 0);
+    form->addWidget(spinMaxMegapixels_, 6, 1, Qt::AlignLeft);
+    auto* memoryLabel = new QLabel(QStringLiteral("Picture &memory budget:"), general);
+    editMemoryLimit_ = new QLineEdit(general);
+    editMemoryLimit_->setPlaceholderText(
+        QStringLiteral("Default: a third of memory (%1 MB)").arg(defaults.memoryBudget >> 20));
+    editMemoryLimit_->setToolTip(
+        QStringLiteral("Memory the pictures being worked on may take together, e.g. 2G or "
+                       "512M; a picture that needs more is refused"));
+    memoryLabel->setBuddy(editMemoryLimit_);
+    form->addWidget(memoryLabel, 7, 0);
+    form->addWidget(editMemoryLimit_, 7, 1, 1, 2);
+    form->setRowStretch(8, 1);
     form->setColumnStretch(1, 1);
     pageControl_->addTab(general, QStringLiteral("General"));
 
@@ -187,7 +210,7 @@ TFormOptions::TFormOptions(GuiContext context, QWidget* parent)
     buttonCancel_ = buttonRow.cancel;
     buttonHelp_ = buttonRow.help;
     layout->addLayout(buttonRow.layout);
-    resize(520, 380);
+    resize(520, 440);
 
     connect(buttonOK_, &QPushButton::clicked, this, &TFormOptions::Ok);
     connect(buttonHelp_, &QPushButton::clicked, this, [this] {
@@ -236,6 +259,11 @@ void TFormOptions::showEvent(QShowEvent* event) {
     checkKeepDates_->setChecked(ReadSettingFlag("OPTIONS", kKeepDatesKey));
     comboLineEnds_->setCurrentIndex(ReadSetting("OPTIONS", kLineEndsKey) == "KEEP" ? 1 : 0);
     spinJobs_->setValue(JobsFromSetting(ReadSetting("OPTIONS", kJobsKey)));
+    const PictureLimits limits = PictureLimitsFromSettings();
+    spinMaxMegapixels_->setValue(static_cast<int>(limits.maxPixels / 1'000'000));
+    editMemoryLimit_->setText(limits.memoryBudget
+                                  ? QString::fromStdString(ReadSetting("OPTIONS", kMemoryLimitKey))
+                                  : QString());
     FocusFirstInput(this);
     QDialog::showEvent(event);
 }
@@ -257,6 +285,18 @@ void TFormOptions::Ok() {
         return;
     }
     const int levels = int(qMin<qlonglong>(value, std::numeric_limits<int>::max()));
+    const QString memory = editMemoryLimit_->text().trimmed();
+    if (!memory.isEmpty() && !ParseByteSize(memory.toStdString())) {
+        context_.prompt->ShowError(
+            this, QStringLiteral("'%1' is not a memory size such as 2G or 512M. Please enter the "
+                                 "picture memory budget again, or leave it empty for the "
+                                 "default.")
+                      .arg(memory));
+        pageControl_->setCurrentIndex(0);
+        editMemoryLimit_->setFocus();
+        editMemoryLimit_->selectAll();
+        return;
+    }
     try {
         WriteSetting("OPTIONS", "UNDO", typed.toStdString());
         if (context_.undo) context_.undo->SetLevels(levels);
@@ -267,6 +307,9 @@ void TFormOptions::Ok() {
         WriteSetting("OPTIONS", kLineEndsKey,
                      comboLineEnds_->currentIndex() == 1 ? "KEEP" : "CRLF");
         WriteSetting("OPTIONS", kJobsKey, std::to_string(spinJobs_->value()));
+        WriteSetting("OPTIONS", kMaxMegapixelsKey, std::to_string(spinMaxMegapixels_->value()));
+        WriteSetting("OPTIONS", kMemoryLimitKey, memory.toStdString());
+        SetPictureLimits(PictureLimitsFromSettings());
     } catch (const std::exception& e) {
         context_.prompt->ShowError(this, QString::fromStdString(e.what()));
         return;

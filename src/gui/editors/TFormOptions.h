@@ -17,7 +17,8 @@ class QSpinBox;
 
 namespace tavrik {
 
-// "Options": undo levels, two browsers and the four word lists (HTML tags, META tags, special
+// "Options": undo levels, two browsers, how runs treat files, the picture limits and the four
+// word lists (HTML tags, META tags, special
 // characters, DOCTYPEs) that other dialogs offer.
 class TFormOptions : public QDialog {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     QCheckBox* CheckKeepDates() const { return checkKeepDates_; }
     QComboBox* ComboLineEnds() const { return comboLineEnds_; }
     QSpinBox* SpinJobs() const { return spinJobs_; }
+    QSpinBox* SpinMaxMegapixels() const { return spinMaxMegapixels_; }
+    QLineEdit* EditMemoryLimit() const { return editMemoryLimit_; }
     QLineEdit* EditHtmlTag() const { return editHtmlTag_; }
     QListWidget* ListHtmlTags() const { return listHtmlTags_; }
     QPushButton* ButtonAddHtmlTag() const { return buttonAddHtmlTag_; }
@@ -57,7 +60,8 @@ public:
     QPushButton* ButtonHelp() const { return buttonHelp_; }
 
     // Stores everything and closes; stays open (after saying why) when the undo levels are
-    // not a whole number from 0 to 100 or a list file cannot be written.
+    // not a whole number from 0 up, the memory budget is not a size, or a list file cannot be
+    // written.
     void Ok();
 
 protected:
@@ -82,6 +86,8 @@ private:
     QCheckBox* checkKeepDates_ = nullptr;
     QComboBox* comboLineEnds_ = nullptr;
     QSpinBox* spinJobs_ = nullptr;
+    QSpinBox* spinMaxMegapixels_ = nullptr;
+    QLineEdit* editMemoryLimit_ = nullptr;
     QLineEdit* editHtmlTag_ = nullptr;
     QListWidget* listHtmlTags_ = nullptr;
     QPushButton* buttonAddHtmlTag_ = nullptr;

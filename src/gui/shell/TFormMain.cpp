@@ -34,6 +34,7 @@
 #include "shell/OperationActions.h"
 #include "shell/OperationDialogs.h"
 #include "shell/RunController.h"
+#include "shell/RunSettings.h"
 #include "shell/Settings.h"
 #include "shell/TFileSelector.h"
 #include "shell/TFormAbout.h"
@@ -84,6 +85,8 @@ TFormMain::TFormMain(IPrompt* prompt, QWidget* parent)
     context_.currentFolder = [this] { return CurrentFolder(); };
 
     BuildWindow();
+    // Every picture opened from now on is checked against the stored limits.
+    SetPictureLimits(PictureLimitsFromSettings());
     CreateUndoStore();
     CreateParts();
     BuildFileListTools();

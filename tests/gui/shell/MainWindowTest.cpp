@@ -861,6 +861,41 @@ private slots:
         QCOMPARE(ReadFile(sandbox_->program.Path() + "/META.txt"), std::string());
     }
 
+    void optionsPictureLimitsAreStoredAndApplied() {
+        auto* options = window_->OptionsDialog();
+        options->show();
+        QCOMPARE(options->SpinMaxMegapixels()->value(), 0);  // the default
+        QVERIFY(options->EditMemoryLimit()->text().isEmpty());
+        // Not a size: refused with the dialog left open, nothing applied.
+        options->SpinMaxMegapixels()->setValue(12);
+        options->EditMemoryLimit()->setText("lots");
+        options->ButtonOK()->click();
+        QVERIFY(options->isVisible());
+        QCOMPARE(prompt_.errors.size(), 1);
+        QCOMPARE(tavrik::CurrentPictureLimits().maxPixels,
+                 tavrik::DefaultPictureLimits().maxPixels);
+
+        options->EditMemoryLimit()->setText("64M");
+        options->ButtonOK()->click();
+        QVERIFY(!options->isVisible());
+        QCOMPARE(tavrik::CurrentPictureLimits().maxPixels, uint64_t{12'000'000});
+        QCOMPARE(tavrik::CurrentPictureLimits().memoryBudget, uint64_t{64} << 20);
+        QCOMPARE(Setting("OPTIONS", tavrik::kMaxMegapixelsKey), std::string("12"));
+        QCOMPARE(Setting("OPTIONS", tavrik::kMemoryLimitKey), std::string("64M"));
+        options->show();
+        QCOMPARE(options->SpinMaxMegapixels()->value(), 12);
+        QCOMPARE(options->EditMemoryLimit()->text(), QStringLiteral("64M"));
+
+        // Back to the defaults.
+        options->SpinMaxMegapixels()->setValue(0);
+        options->EditMemoryLimit()->clear();
+        options->ButtonOK()->click();
+        QCOMPARE(tavrik::CurrentPictureLimits().maxPixels,
+                 tavrik::DefaultPictureLimits().maxPixels);
+        QCOMPARE(tavrik::CurrentPictureLimits().memoryBudget,
+                 tavrik::DefaultPictureLimits().memoryBudget);
+    }
+
     void optionsCancelWritesNothingAndRemoveSelectsNeighbour() {
         WriteFile(sandbox_->program.Path() + "/META.txt", "author\r\nkeywords\r\n");
         auto* options = window_->OptionsDialog();
