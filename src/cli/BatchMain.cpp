@@ -16,6 +16,7 @@
 #include "engine/ParamBlock.h"
 #include "engine/Queue.h"
 #include "engine/RunReport.h"
+#include "imaging/PictureLimits.h"
 #include "platform/CommittedWrites.h"
 #include "platform/NoFollowPath.h"
 #include "platform/SafeFile.h"
@@ -502,6 +503,8 @@ int RunOperationRequest(const BatchRequest& r, std::istream& in, std::ostream& j
     options.keepDates = r.keepDates;
     options.lineEnds = r.keepLineEnds ? LineEnds::Keep : LineEnds::CrLf;
     options.jobs = r.jobs;
+    // Pictures over these are refused from their header, before anything is allocated.
+    SetPictureLimits({r.maxPixels, r.memoryLimit});
     options.stopRequested = &stop.Requested();
     queue.SetRunOptions(options);
     const std::string started = IsoTimeNow();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 #include "BatchOptions.h"
 #include "engine/RunControl.h"
+#include "imaging/PictureLimits.h"
 
 namespace tavrik {
 
@@ -38,32 +40,6 @@ std::int64_t WholeNumber(const std::string& text, std::int64_t most) {
     const auto [stop, error] = std::from_chars(text.data(), end, n);
     if (error != std::errc() || stop != end || n < 1 || n > most) return 0;
     return n;
-}
-
-// Bytes of "512M", "2G", "65536"; 0 when the text is not a size.
-std::int64_t SizeValue(std::string text) {
-    std::int64_t unit = 1;
-    if (!text.empty()) {
-        switch (text.back()) {
-            case 'K':
-            case 'k':
-                unit = std::int64_t{1} << 10;
-                break;
-            case 'M':
-            case 'm':
-                unit = std::int64_t{1} << 20;
-                break;
-            case 'G':
-            case 'g':
-                unit = std::int64_t{1} << 30;
-                break;
-            default:
-                break;
-        }
-        if (unit != 1) text.pop_back();
-    }
-    const std::int64_t n = WholeNumber(text, std::numeric_limits<std::int64_t>::max() / unit);
-    return n * unit;
 }
 
 // One option and its argument, or a usage error.
@@ -101,13 +77,13 @@ std::string ApplyOption(const BatchOption& o, const std::string& value, BatchReq
         r.jobs = static_cast<int>(WholeNumber(value, kMostJobs));
         if (r.jobs == 0) return "--jobs takes a number from 1 to 256, not '" + value + "'";
     } else if (n == "--max-pixels") {
-        r.maxPixels = WholeNumber(value, std::numeric_limits<std::int64_t>::max());
-        if (r.maxPixels == 0)
-            return "--max-pixels takes a whole number above 0, not '" + value + "'";
+        const std::optional<uint64_t> pixels = ParsePixelCount(value);
+        if (!pixels) return "--max-pixels takes a whole number above 0, not '" + value + "'";
+        r.maxPixels = *pixels;
     } else if (n == "--memory-limit") {
-        r.memoryLimit = SizeValue(value);
-        if (r.memoryLimit == 0)
-            return "--memory-limit takes a size such as 512M or 2G, not '" + value + "'";
+        const std::optional<uint64_t> bytes = ParseByteSize(value);
+        if (!bytes) return "--memory-limit takes a size such as 512M or 2G, not '" + value + "'";
+        r.memoryLimit = *bytes;
     } else if (n == "--force") {
         r.force = true;
     } else if (n == "--into") {

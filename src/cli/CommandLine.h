@@ -24,8 +24,8 @@ struct BatchRequest {
     std::string mask = "*";              // --mask MASK: the files a walked folder contributes
     std::string reportFile;              // --report FILE ("-": standard output)
     int jobs = 0;                        // --jobs N: workers of a text pass; 0: one per core
-    std::int64_t maxPixels = 0;          // --max-pixels N; 0: the default
-    std::int64_t memoryLimit = 0;        // --memory-limit SIZE in bytes; 0: the default
+    std::uint64_t maxPixels = 0;          // --max-pixels N; 0: the default
+    std::uint64_t memoryLimit = 0;        // --memory-limit SIZE in bytes; 0: the default
     std::vector<std::string> filesFrom;  // --files-from FILE, in order ("-": standard input)
     bool nullNames = false;              // --null: the lists' names end with NUL bytes
     std::vector<std::pair<std::string, std::string>> values;      // KEY=VALUE, in order

@@ -50,6 +50,37 @@ TEST(ImageCliTest, RotateThenUndoRestoresTheFiles) {
     EXPECT_EQ(ReadFile(jpg), jpgBefore);
 }
 
+// --max-pixels and --memory-limit reach the picture limits: a picture over either is refused
+// from its header, named, and left as it was; one within both is done.
+TEST(ImageCliTest, PictureLimitsFromTheCommandLineRefuseLargePictures) {
+    struct Case {
+        const char* options;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"--max-pixels 3000", 1, "the limit is"},
+        {"--memory-limit 16K", 1, "(Options / --max-pixels, --memory-limit)"},
+        {"--max-pixels 4000 --memory-limit 1M", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        TempDir dir;
+        const std::string png = dir / "a.png";
+        SaveImage(test::MakeNumbered(64, 48), png);  // 3,072 pixels
+        const std::string before = ReadFile(png);
+        const BatchRun run = Batch(std::string(c.options) + " rotate-180 -- " + Q(png));
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        if (c.status != 0) {
+            EXPECT_NE(run.output.find(png + " is 64 x 48"), std::string::npos) << run.output;
+            EXPECT_EQ(ReadFile(png), before);
+        } else {
+            EXPECT_NE(ReadFile(png), before);
+        }
+    }
+}
+
 // Copies go into TARGET_DIR, made with its parents when missing and said so; the dry run
 // makes nothing and says it would.
 TEST(ImageCliTest, ConversionCopiesMakeTheirMissingFolder) {

@@ -142,6 +142,32 @@ TEST(UndoCliTest, ConvertedFileEditedSinceIsNeverDeleted) {
     EXPECT_EQ(ReadFile(bmp), "edited in a paint program");
 }
 
+// undo --into puts the archive's files under the folder named, in their folders relative to
+// the run's, and leaves the files of the run as they are.
+TEST(UndoCliTest, IntoRestoresUnderTheFolderNamedOnly) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "site/sub");
+    std::filesystem::create_directories(dir / "elsewhere");
+    WriteFile(dir / "site/a.htm", "<p>harbor</p>\r\n");
+    WriteFile(dir / "site/sub/b.htm", "<p>harbor lights</p>\r\n");
+    const std::string archive = dir / "undo.dat";
+    BatchRun run = Batch("--undo-archive " + Q(archive) +
+                         " find-replace FIND=harbor REPLACE=port -- " + Q(dir / "site/a.htm") +
+                         " " + Q(dir / "site/sub/b.htm"));
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    run = Batch("undo --into " + Q(dir / "elsewhere") + " " + Q(archive));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(test::ReadFile(dir / "elsewhere/a.htm"), "<p>harbor</p>\r\n");
+    EXPECT_EQ(test::ReadFile(dir / "elsewhere/sub/b.htm"), "<p>harbor lights</p>\r\n");
+    EXPECT_EQ(test::ReadFile(dir / "site/a.htm"), "<p>port</p>\r\n");
+
+    // A second time the files are there: named, and nothing replaced without --force.
+    run = Batch("undo --into " + Q(dir / "elsewhere") + " " + Q(archive));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("already in the folder"), std::string::npos) << run.output;
+}
+
 // The text conversions give their files a new extension: undo gives back the old name with the
 // old content, and the new file goes.
 TEST(UndoCliTest, TextConversionsAreUndoneWithTheirNames) {
