@@ -107,7 +107,8 @@ TEST(FileFaultTest, HardLinkedPageKeepsACompleteNamedCopyAndTheNextRunFinishesIt
     EXPECT_NE(output.find("No space left on device"), std::string::npos) << output;
     const std::vector<std::string> kept = TemporariesIn(f.dir.Path());
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_NE(output.find("complete new content is kept in " + f.dir / kept[0]), std::string::npos)
+    EXPECT_NE(output.find("the next run over its folder finishes it from " + f.dir / kept[0]),
+              std::string::npos)
         << output;
     EXPECT_EQ(ContentOfCopy(f.dir / kept[0]), f.after);
 

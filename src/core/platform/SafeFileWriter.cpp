@@ -330,7 +330,8 @@ bool SafeFileWriter::CopyIntoLinkedFile(const struct stat& now, std::optional<mo
         fd_ = -1;
         return Fail("Cannot write file " + path_ + ": ",
                     SystemReason(error) +
-                        "; it may be incomplete, and its complete new content is kept in " + copy);
+                        "; it may be incomplete: the next run over its folder finishes it from " +
+                        copy);
     }
     if (mode) (void)::chmod(target_.c_str(), *mode & 07777);
     if (times) (void)::utimensat(AT_FDCWD, target_.c_str(), times, 0);

@@ -92,15 +92,16 @@ std::string FinishCopy(const std::string& prefix, const std::string& path, int f
         int error = 0;
         if (!CopyOverInPlace(from, static_cast<off_t>(record->contentSize), to.fd, error)) {
             return "Cannot finish the interrupted rewrite of " + target + ": " +
-                   SystemReason(error) + "; it may be incomplete, and its complete new " +
-                   "content is kept in " + path;
+                   SystemReason(error) + "; it may be incomplete: the next run over its " +
+                   "folder finishes it from " + path;
         }
         ::unlink(path.c_str());
         return "Finished the interrupted rewrite of " + target;
     }
     if (to.fd < 0 && openError != ELOOP && openError != ENXIO && openError != EISDIR) {
         return "Cannot finish the interrupted rewrite of " + target + ": " +
-               SystemReason(openError) + "; its complete new content is kept in " + path;
+               SystemReason(openError) + "; the next run over its folder finishes it from " +
+               path;
     }
     // Another file has the name now (or a link, a folder, a pipe): the copy is not for it.
     ::unlink(path.c_str());

@@ -201,9 +201,12 @@ bool TFormMakeWebSlideshow::ConfirmReplacing(std::string& lines, const QStringLi
         listed << QString::fromStdString(inTheWay[i]);
     }
     if (inTheWay.size() > kListed) listed << tr("and %1 more").arg(inTheWay.size() - kListed);
-    const QString question =
-        tr("%1 files in %2 would be replaced: replace them?").arg(inTheWay.size()).arg(folder) +
-        QStringLiteral("\n\n") + listed.join('\n');
+    const QString ask = inTheWay.size() == 1
+                            ? tr("1 file in %1 would be replaced: replace it?").arg(folder)
+                            : tr("%1 files in %2 would be replaced: replace them?")
+                                  .arg(inTheWay.size())
+                                  .arg(folder);
+    const QString question = ask + QStringLiteral("\n\n") + listed.join('\n');
     // No is the default: a stray Enter keeps the user's files.
     if (!Context().prompt || Context().prompt->AskChoice(this, tr("Confirm"), question,
                                                          {tr("&Yes"), tr("&No")}, 1) != 0) {

@@ -362,7 +362,7 @@ void SlideShowDialogTest::theRealQuestionHasNoAsItsDefault() {
         QTest::keyClick(box, Qt::Key_Return);  // a stray Enter
     });
     dialog.ButtonOK()->click();
-    QVERIFY2(shown.startsWith("1 files in " + bench.Path("show") + " would be replaced"),
+    QVERIFY2(shown.startsWith("1 file in " + bench.Path("show") + " would be replaced: replace it?"),
              qPrintable(shown));
     QVERIFY(shown.endsWith("\na.png"));
     QCOMPARE(defaultButton, QString("&No"));
