@@ -81,6 +81,7 @@ public:
     }
     void FileFinished(int /*position*/, const FileOutcome& outcome) override {
         ++counts_[static_cast<int>(outcome.status)];
+        if (outcome.status == FileStatus::Skipped && outcome.reason == kNamedTwice) ++namedTwice_;
         if (verbose_) {
             ClearProgress();
             out_ << VerboseLine(outcome) << '\n';
@@ -106,6 +107,8 @@ public:
     // A file the run left out before it started.
     void CountLeftOut() { ++counts_[static_cast<int>(FileStatus::Skipped)]; }
     int Count(FileStatus status) const { return counts_[static_cast<int>(status)]; }
+    // Skipped names of files done under another name: nothing of the user's was left undone.
+    int NamedTwice() const { return namedTwice_; }
 
 private:
     // "PATH: changed", "OLD: changed to NEW", "PATH: skipped (REASON)".
@@ -121,6 +124,7 @@ private:
     bool quiet_, progress_, verbose_, dryRun_, keepGoing_;
     bool drewProgress_ = false;
     int counts_[4] = {};
+    int namedTwice_ = 0;
 };
 
 // Writes the snapshot of an undoable run to the file named on the command line, and the
@@ -552,8 +556,8 @@ int RunOperationRequest(const BatchRequest& r, std::istream& in, std::ostream& j
     const int skipped = observer.Count(FileStatus::Skipped);
     if ((r.keepGoing || skipped > 0) && !r.quiet) out << Summary(observer) << '\n';
     out.flush();
-    // 0 only when every named file was done or found unchanged.
-    if (failed > 0 || skipped > 0 || !reported) return kBatchStopped;
+    // 0 only when every named file was done or found unchanged (under one of its names).
+    if (failed > 0 || skipped > observer.NamedTwice() || !reported) return kBatchStopped;
     return kBatchCompleted;
 }
 

@@ -22,8 +22,6 @@ namespace tavrik {
 
 namespace {
 
-// Why a pass leaves a file alone that it reached under another name before.
-constexpr const char* kNamedTwice = "named twice";
 
 constexpr const char* kChangingExtensions = "Changing file extensions...";
 constexpr const char* kDoneChangingExtensions = "Done changing file extensions.";

@@ -39,6 +39,10 @@ struct FilePreview {
 // callback would throw for that file.
 using PreviewCallback = std::function<FilePreview(const std::string& path)>;
 
+// Why a pass leaves a file alone that it reached under another name before (a symbolic or
+// hard link): the file itself was done once.
+inline constexpr const char* kNamedTwice = "named twice";
+
 // The ticked files, in the order they were ticked, and the passes that run an operation over
 // them. Paths compare exactly, as the file system does.
 class TQueue {

@@ -83,8 +83,15 @@ std::optional<uint64_t> ParseScaled(std::string_view text, double base, bool byt
 std::string Megapixels(uint64_t pixels) {
     const double mp = static_cast<double>(pixels) / 1e6;
     char text[32];
-    std::snprintf(text, sizeof text, mp < 10 ? "%.1f" : "%.0f", mp);
+    // Two significant digits below a tenth, so a small limit never reads "0.0".
+    std::snprintf(text, sizeof text, mp < 0.1 ? "%.2g" : mp < 10 ? "%.1f" : "%.0f", mp);
     return text;
+}
+
+// A budget in MB, or in KB below one MB (rounded down: the room there is).
+std::string BudgetText(uint64_t bytes) {
+    if (bytes < kMegabyte) return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes / kMegabyte) + " MB";
 }
 
 [[noreturn]] void Refuse(const PictureFootprint& f, const std::string& path,
@@ -137,7 +144,7 @@ void RequirePictureFits(const PictureFootprint& footprint, const std::string& pa
     }
     if (footprint.WorkingSet() > limits.memoryBudget) {
         Refuse(footprint, path,
-               "a memory budget of " + std::to_string(limits.memoryBudget / kMegabyte) + " MB");
+               "a memory budget of " + BudgetText(limits.memoryBudget));
     }
 }
 

@@ -168,7 +168,8 @@ void ImageDialogsTest::convertWritesCopiesAndReplacements() {
     QVERIFY(bench.prompt.errors.isEmpty());
     QVERIFY(!dialog.isVisible());
     QVERIFY(QString::fromStdString(bench.blocks.back())
-                .startsWith("OPERATION=CONVERT\r\n_PROGRESS=Converting Images...\r\n"
+                .startsWith("OPERATION=CONVERT\r\n_DESCRIPTION=Convert Image Format\r\n"
+                            "_PROGRESS=Converting Images...\r\n"
                             "_DONE=Done Converting Images.\r\nTARGET_TYPE=COPY\r\n"));
     QCOMPARE(QImageReader(bench.Path("out/a.jpg")).format(), QByteArray("jpeg"));
     QCOMPARE(PictureSize(bench.Path("out/b.jpg")), QSize(5, 4));
