@@ -35,15 +35,10 @@ uint32_t GetU32(const char* p) {
     return v;
 }
 
-// FNV-1a: the record guards against a temporary cut short or named like ours by chance, not
-// against its owner, who could write the file itself.
+// The record guards against a temporary cut short or named like ours by chance, not against
+// its owner, who could write the file itself: FNV-1a is enough.
 uint64_t Checksum(std::string_view bytes) {
-    uint64_t h = 14695981039346656037ULL;
-    for (char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return h;
+    return Fnv1a(bytes);
 }
 
 }  // namespace
@@ -115,6 +110,15 @@ std::optional<CopyRecord> ReadCopyRecord(int fd, off_t fileSize) {
     // The content and the record make the whole file: nothing cut, nothing added.
     if (r.contentSize + length != static_cast<uint64_t>(fileSize)) return std::nullopt;
     return r;
+}
+
+uint64_t Fnv1a(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ULL;
+    for (char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return h;
 }
 
 }  // namespace tavrik

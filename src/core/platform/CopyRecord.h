@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavrik {
 
@@ -34,5 +35,9 @@ std::string EncodeCopyRecord(const CopyRecord& record);
 // The record at the end of the open temporary of `fileSize` bytes; none when there is no
 // valid one (a file that is not ours, or one cut short).
 std::optional<CopyRecord> ReadCopyRecord(int fd, off_t fileSize);
+
+// The 64-bit FNV-1a of the bytes: a stable, cheap hash for names and records (not a guard
+// against anyone who means harm).
+uint64_t Fnv1a(std::string_view bytes);
 
 }  // namespace tavrik

@@ -45,12 +45,7 @@ std::string NameOf(const std::string& path) {
 // FNV-1a of the whole name: stable from one version to the next, so a later run finds the
 // temporaries of an earlier one.
 uint64_t NameHash(std::string_view name) {
-    uint64_t h = 14695981039346656037ULL;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return h;
+    return Fnv1a(name);
 }
 
 // The file's name as its temporaries hold it: whole when it fits, else cut with its hash.
