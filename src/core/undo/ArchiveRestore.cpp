@@ -23,23 +23,16 @@
 #include "undo/ArchiveFormat.h"
 #include "undo/ArchiveLinks.h"
 #include "undo/ArchiveRestore.h"
+#include "undo/ConversionUndo.h"
+#include "undo/RestoreInto.h"
+#include "undo/RestorePaths.h"
 
 namespace tavrik {
 
 using namespace archive;
+using namespace restore;
 
 namespace {
-
-constexpr const char* kThroughLink = "Cannot restore through a symbolic link";
-constexpr const char* kChangedSinceRun = "changed since the run";
-
-std::string NameOf(const std::string& path) {
-    return path.substr(path.find_last_of('/') + 1);
-}
-
-[[noreturn]] void OverwriteFailed(const std::string& path, int error) {
-    throw UndoArchiveError(std::string(kOverwriteFailed) + " (" + std::strerror(error) + ")", path);
-}
 
 // The mode bits a restored file gets: never more than the file has now (an archive, even one of
 // ours, cannot make a file executable), and no execute bit on a file made anew.
@@ -52,16 +45,6 @@ mode_t RestoredMode(uint32_t recorded, const struct stat* now) {
 // make a sparse file of any length).
 bool TailFits(const ArchiveEntry& e, uint64_t currentSize) {
     return e.size - e.tail.size() <= currentSize;
-}
-
-// The folder holding `path`, opened without following links; -1 when it is missing. Throws
-// when a link or a file stands on the way.
-int OpenParent(const std::string& path, bool create) {
-    const int fd = OpenFolderNoFollow(FolderOf(path), create);
-    if (fd >= 0) return fd;
-    if (errno == ELOOP || errno == ENOTDIR) throw UndoArchiveError(kThroughLink, path);
-    if (errno == ENOENT) return -1;
-    OverwriteFailed(path, errno);
 }
 
 // Whether the file is already as the archive holds it: its size, time and content are the
@@ -128,61 +111,6 @@ void CheckEntry(const ArchiveEntry& e, const ArchiveContents& contents,
     }
     if (st.st_uid != ::geteuid()) {
         plan.conflicts.push_back({e.path, "owned by another user"});
-    }
-}
-
-// The file name without its last extension: a conversion's output keeps its source's.
-std::string StemOf(const std::string& path) {
-    const std::string name = NameOf(path);
-    const std::size_t dot = name.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-// The files the run created. One that took the place of a file the run removed (a
-// conversion's output: the same name but for its extension) is deleted by undo while it is as
-// the run left it, and a conflict once changed; any other is named and left in place.
-void ClassifyCreated(const ArchiveContents& contents, const std::unordered_set<std::string>& held,
-                     RestorePlan& plan) {
-    std::unordered_map<std::string, std::string> removedByStem;
-    for (const FileState& s : contents.afterRun) {
-        if (!s.exists && held.count(s.path)) removedByStem.emplace(StemOf(s.path), s.path);
-    }
-    for (const FileState& s : contents.afterRun) {
-        if (!s.exists || held.count(s.path)) continue;
-        const auto source = removedByStem.find(StemOf(s.path));
-        if (source == removedByStem.end()) {
-            plan.created.push_back(s.path);
-            continue;
-        }
-        Fd folder(OpenParent(s.path, false));
-        const FileState now =
-            folder.fd < 0 ? FileState{s.path} : FileStateAt(folder.fd, NameOf(s.path), s.path);
-        if (!now.exists) continue;  // gone already (a second try)
-        if (now == s) {
-            plan.replacements.push_back({s, source->second});
-        } else {
-            // Newer work: asked about, and never deleted (forced, it stays where it is).
-            plan.conflicts.push_back({s.path, kChangedSinceRun});
-            plan.created.push_back(s.path);
-        }
-    }
-}
-
-// Deletes the outputs that took a restored file's place, each only while it is still as the
-// run left it; one changed in the meantime is left and returned.
-void RemoveReplacements(const RestorePlan& plan, std::vector<RestoreConflict>& left) {
-    for (const Replacement& r : plan.replacements) {
-        const FileState& s = r.output;
-        Fd folder(OpenParent(s.path, false));
-        const std::string name = NameOf(s.path);
-        if (folder.fd < 0) continue;
-        const FileState now = FileStateAt(folder.fd, name, s.path);
-        if (!now.exists) continue;
-        if (!(now == s)) {
-            left.push_back({s.path, "changed since the run; left in place"});
-        } else if (::unlinkat(folder.fd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            left.push_back({s.path, std::string("not deleted (") + std::strerror(errno) + ")"});
-        }
     }
 }
 
@@ -438,71 +366,6 @@ void RemoveLeftovers(const std::string& archivePath, const RestorePlan& plan) {
     std::vector<std::string> files{archivePath};
     for (const ArchiveEntry& e : plan.entries) files.push_back(e.path);
     (void)RecoverInterruptedWritesBeside(files);
-}
-
-}  // namespace
-
-namespace {
-
-// The folder a restore goes under, resolved (its own path may hold links; nothing under it is
-// followed), or empty for the files' own places.
-std::string IntoFolder(const RestoreOptions& options) {
-    if (options.intoFolder.empty()) return {};
-    const std::string folder = CanonicalPath(options.intoFolder);
-    struct stat st;
-    if (folder.empty() || ::stat(folder.c_str(), &st) != 0) {
-        OverwriteFailed(options.intoFolder, ENOENT);
-    }
-    if (!S_ISDIR(st.st_mode)) OverwriteFailed(options.intoFolder, ENOTDIR);
-    return folder;
-}
-
-// `path`, under the base folder `base`, put under `into` instead.
-std::string Rerooted(const std::string& path, const std::string& base, const std::string& into) {
-    const std::string relative = path.substr(base == "/" ? 1 : base.size() + 1);
-    return (into == "/" ? "" : into) + "/" + relative;
-}
-
-// Every path of the archive put under `into`.
-void Reroot(ArchiveContents& contents, const std::string& into) {
-    const std::string& base = contents.header.base;
-    for (ArchiveEntry& e : contents.entries) e.path = Rerooted(e.path, base, into);
-    for (RenameRecord& r : contents.renames) {
-        r.from = Rerooted(r.from, base, into);
-        r.to = Rerooted(r.to, base, into);
-    }
-    // The state after the run is of the files at their own places: nothing to compare with.
-    contents.afterRun.clear();
-}
-
-// Passes the entries on to another sink under the folder named by the user.
-class RerootingSink : public IEntrySink {
-public:
-    RerootingSink(IEntrySink& inner, std::string into) : inner_(inner), into_(std::move(into)) {}
-    void SetBase(const std::string& base) { base_ = base; }
-    void Begin(const ArchiveEntry& e) override { inner_.Begin(Moved(e)); }
-    void Data(const char* data, std::size_t n) override { inner_.Data(data, n); }
-    void End(const ArchiveEntry& e) override { inner_.End(Moved(e)); }
-
-private:
-    ArchiveEntry Moved(const ArchiveEntry& e) const {
-        ArchiveEntry moved = e;
-        moved.path = Rerooted(e.path, base_, into_);
-        return moved;
-    }
-    IEntrySink& inner_;
-    std::string into_, base_;
-};
-
-// A restore under a folder the user named compares nothing with the run: a file already there
-// is the conflict.
-void CheckEntryInto(const ArchiveEntry& e, RestorePlan& plan) {
-    Fd folder(OpenParent(e.path, false));
-    struct stat st;
-    if (folder.fd >= 0 &&
-        ::fstatat(folder.fd, NameOf(e.path).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        plan.conflicts.push_back({e.path, "already in the folder"});
-    }
 }
 
 // Reads the archive open as `fd` (its tags verified unless it goes under `into`) and plans.
