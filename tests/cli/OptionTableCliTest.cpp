@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "BatchOptions.h"
@@ -59,6 +60,24 @@ TEST(OptionTableCliTest, HelpManPageAndCompletionNameEveryOption) {
     }
     EXPECT_EQ(man.find("@OPTIONS@"), std::string::npos);
     EXPECT_EQ(man.find("cannot be previewed"), std::string::npos);  // every operation can
+}
+
+// The README describes the options in prose; it must still name each one of the table, so a new
+// option cannot be left out of it.
+TEST(OptionTableCliTest, ReadmeNamesEveryOption) {
+    const std::string readme = ReadFile(std::string(TAVRIK_SOURCE_DIR) + "/README.md");
+    for (const BatchOption& o : BatchOptions()) {
+        const std::string name(o.name);
+        bool named = false;
+        for (std::size_t at = readme.find(name); at != std::string::npos && !named;
+             at = readme.find(name, at + 1)) {
+            const std::size_t end = at + name.size();
+            // "--report" must not count as a mention of "--re".
+            named = end == readme.size() ||
+                    !(std::isalnum(static_cast<unsigned char>(readme[end])) || readme[end] == '-');
+        }
+        EXPECT_TRUE(named) << name;
+    }
 }
 
 // The completion offers options after the operation too, and files after an option that
