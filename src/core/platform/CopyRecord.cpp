@@ -35,12 +35,6 @@ uint32_t GetU32(const char* p) {
     return v;
 }
 
-// The record guards against a temporary cut short or named like ours by chance, not against
-// its owner, who could write the file itself: FNV-1a is enough.
-uint64_t Checksum(std::string_view bytes) {
-    return Fnv1a(bytes);
-}
-
 }  // namespace
 
 CopyRecord CopyRecord::For(const struct stat& st, const std::string& name, uint64_t contentSize) {
@@ -69,7 +63,9 @@ std::string EncodeCopyRecord(const CopyRecord& r) {
     PutU64(out, static_cast<uint64_t>(r.modifiedNanoseconds));
     PutU32(out, static_cast<uint32_t>(r.name.size()));
     out += r.name;
-    PutU64(out, Checksum(out));
+    // The record guards against a temporary cut short or named like ours by chance, not against
+    // its owner, who could write the file itself: FNV-1a is enough.
+    PutU64(out, Fnv1a(out));
     PutU32(out, static_cast<uint32_t>(out.size() + 4 + kMagic.size()));
     out += kMagic;
     return out;
@@ -97,7 +93,7 @@ std::optional<CopyRecord> ReadCopyRecord(int fd, off_t fileSize) {
     const uint32_t nameLength = GetU32(p + kMagic.size() + 48);
     if (kFixed + nameLength + kTail != length) return std::nullopt;
     const size_t checked = kFixed + nameLength;
-    if (GetU64(p + checked) != Checksum(std::string_view(p, checked))) return std::nullopt;
+    if (GetU64(p + checked) != Fnv1a(std::string_view(p, checked))) return std::nullopt;
     CopyRecord r;
     const char* n = p + kMagic.size();
     r.contentSize = GetU64(n);

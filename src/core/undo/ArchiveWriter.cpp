@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -274,18 +273,11 @@ std::string CommonFolder(const std::vector<Source>& files) {
 
 namespace {
 
-// A new file beside `path` under a hidden name of our own (".NAME.tvk<hex>.tmp", as every
+// A new file beside `path` under a hidden name of our own (TemporaryNameBeside, as every
 // temporary file of ours); throws "Cannot write to archive".
 int CreateTempBeside(const std::string& path, std::string& temp) {
-    std::random_device random;
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[40];
-        const unsigned long long tag = (uint64_t{random()} << 16 ^ random()) & 0xffffffffffffULL;
-        std::snprintf(suffix, sizeof suffix, ".tvk%012llx.tmp", tag);
-        temp = folder + "/." + name + suffix;
+        temp = TemporaryNameBeside(path);
         const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         // Locked while it lives, as every temporary of ours: the recovery of another run or
         // undo removes it only once its writer is gone.
